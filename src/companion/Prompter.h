@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+// Every message the user sees goes through a Prompter, so that tests can
+// read the message and give the answer a user would.
+class Prompter {
+public:
+    enum class Icon { None, Information, Warning, Critical, Question };
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Prompter() = default;
+    virtual Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) = 0;
+
+    // The application title of message boxes that have none of their own.
+    static QString appTitle() { return QStringLiteral("ミルネRid4"); }
+
+    // A plain message: OK only, no icon, the application title.
+    void message(const QString& text) { ask(appTitle(), text, Buttons::Ok, Icon::None); }
+};
+
+// Shows real message boxes (QMessageBox); needs a QApplication.
+class WidgetPrompter : public Prompter {
+public:
+    explicit WidgetPrompter(class QWidget* parent = nullptr) : parent_(parent) {}
+    Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
+
+private:
+    class QWidget* parent_;
+};
+
+// Records every message and answers from a script (Ok / the first listed answer).
+class RecordingPrompter : public Prompter {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        Buttons buttons;
+        Icon icon;
+    };
+    std::vector<Shown> shown;
+    std::deque<Answer> nextAnswers;
+
+    void setNextAnswer(Answer a) { nextAnswers.push_back(a); }
+    Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) override {
+        shown.push_back({title, text, buttons, icon});
+        if (!nextAnswers.empty()) {
+            Answer a = nextAnswers.front();
+            nextAnswers.pop_front();
+            return a;
+        }
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+};

@@ -1,0 +1,29 @@
+#include "TextB.h"
+
+#include "Cp932.h"
+
+int LenB_ASCII(const QString& text) {
+    return static_cast<int>(Cp932::encodeLenient(text).size());
+}
+
+QString MidB_ASCII(const QString& text, int start, int count) {
+    if (count <= 0)
+        return {};
+    const QByteArray bytes = Cp932::encodeLenient(text);
+    const qint64 n = bytes.size();
+    const qint64 from = start < 1 ? 0 : qint64(start) - 1;
+    const qint64 to = std::min<qint64>(n, qint64(start) - 1 + count);
+    if (from >= to)
+        return {};
+    // Character boundaries come from the whole text, so a range that starts on
+    // a trail byte does not turn that byte into a character of its own.
+    QByteArray kept;
+    for (qint64 i = 0; i < to;) {
+        const qint64 width =
+            (Cp932::isLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < n) ? 2 : 1;
+        if (i >= from && i + width <= to)
+            kept.append(bytes.constData() + i, width);
+        i += width;
+    }
+    return Cp932::decodeLenient(kept, QChar());
+}

@@ -1,0 +1,153 @@
+#include "DataIo.h"
+
+#include "Cp932.h"
+#include "OptionValues.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor on every path out of the load.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+qint16 readI16(const char* p) {
+    return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned char>(p[0])) |
+                               static_cast<quint16>(static_cast<unsigned char>(p[1])) << 8);
+}
+
+quint16 readU16(const char* p) { return static_cast<quint16>(readI16(p)); }
+
+QString shortFile(int record, qsizetype offset) {
+    return QStringLiteral("運賃データが途中で終わっています（%1件目、%2バイト目）")
+        .arg(record)
+        .arg(offset);
+}
+
+bool readAll(int fd, QByteArray& out, int& err) {
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out.append(buf, n);
+    }
+}
+
+} // namespace
+
+QString FareDataPath(const QString& fareFolder, const QString& routeNumberText) {
+    return folderPrefix(fareFolder) + routeNumberText + QStringLiteral(".hy3");
+}
+
+int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames) {
+    if (size < 2)
+        throw RidError(shortFile(0, size));
+    const int n = readI16(data);
+    if (n < 0)
+        throw RidError(QStringLiteral("運賃データの件数 %1 が負の数です").arg(n));
+
+    ClearStopData(table);
+    Cp932::Decoder decoder;
+    qsizetype pos = 2;
+    for (int k = 1; k <= n; ++k) {
+        if (k > StopTable::kMaxEntries)
+            throw RidError(QStringLiteral("運賃データの件数 %1 が上限の %2 件を超えています")
+                               .arg(n)
+                               .arg(StopTable::kMaxEntries));
+        if (size - pos < 2)
+            throw RidError(shortFile(k, size));
+        const qsizetype len = readU16(data + pos);
+        pos += 2;
+        if (size - pos < len + 2 + 2 * StopTable::kColumns)
+            throw RidError(shortFile(k, size));
+
+        Cp932::Error err;
+        auto name = decoder.decode(data + pos, len, &err);
+        if (!name) {
+            if (strictNames)
+                throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
+                                   .arg(k)
+                                   .arg(pos + err.offset)
+                                   .arg(err.description));
+            name = Cp932::decodeLenient(QByteArray(data + pos, len));
+        }
+        pos += len;
+        SetStopData(table, k, 1, *name);
+        SetStopData(table, k, 2, readI16(data + pos));
+        pos += 2;
+        for (int c = 3; c <= StopTable::kColumns + 2; ++c, pos += 2)
+            SetStopData(table, k, c, readI16(data + pos));
+    }
+    return n;
+}
+
+LoadResult LoadFareData(StopTable& table, const QString& fareFolder,
+                        const QString& routeNumberText, int section) {
+    const QString path = FareDataPath(fareFolder, routeNumberText);
+    const QByteArray native = QFile::encodeName(path);
+
+    Fd file;
+    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) {
+        const int err = errno;
+        // A missing file is "no data for this route" only where its folder exists;
+        // a missing folder is a broken option and reported as such.
+        if (err == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            return {LoadOutcome::NotFound, 0, {}};
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1 を開けません: %2").arg(path, systemError(err))};
+    }
+    struct stat st{};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    int err = 0;
+    if (!readAll(file.fd, bytes, err))
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1 を読み込めません: %2").arg(path, systemError(err))};
+    ::close(file.fd);
+    file.fd = -1;
+
+    if (bytes.size() < 2)
+        return {LoadOutcome::Failed, 0, shortFile(0, bytes.size())};
+    const int n = readI16(bytes.constData());
+    if (n == 0)
+        return {LoadOutcome::Empty, 0, {}};
+    if (n - 1 < section)
+        return {LoadOutcome::SectionBeyondData, 0, {}};
+
+    // Read into a scratch table and commit only a complete route.
+    auto scratch = std::make_unique<StopTable>();
+    try {
+        ParseFareData(bytes.constData(), bytes.size(), *scratch);
+    } catch (const RidError& e) {
+        return {LoadOutcome::Failed, 0, QStringLiteral("%1: %2").arg(path, e.description())};
+    }
+    table.swap(*scratch);
+    return {LoadOutcome::Loaded, n, {}};
+}

@@ -1,0 +1,134 @@
+#include "RouteOps.h"
+
+#include "OptionValues.h"
+#include "Prompter.h"
+
+namespace {
+
+// The leading decimal digits of a text as a number; anything else stops it.
+qint64 leadingNumber(const QString& text) {
+    qint64 v = 0;
+    for (QChar c : text.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > 1'000'000'000)
+            break;
+    }
+    return v;
+}
+
+constexpr int kCells = 40;
+
+} // namespace
+
+RouteOps::RouteOps(StopTable& table, RouteState& state, const OptionValues& options, Ports ports)
+    : table_(table), state_(state), options_(options), ports_(ports) {}
+
+qint16 RouteOps::SectionFromText(const QString& sectionText) {
+    const qint64 v = leadingNumber(sectionText);
+    if (v == 0)
+        return 1;
+    return static_cast<qint16>(v > 300 ? 300 : v);
+}
+
+QString RouteOps::RouteNumberText(const QString& routeText) {
+    return QString::number(leadingNumber(routeText));
+}
+
+QString RouteOps::MessageFor(const LoadResult& r) {
+    switch (r.outcome) {
+    case LoadOutcome::NotFound: return QStringLiteral("指定した系統のデータがありません...");
+    case LoadOutcome::Empty:
+        return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
+    case LoadOutcome::SectionBeyondData:
+        return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"
+                              "  解決法：正しい区間を入力して下さい.");
+    case LoadOutcome::Failed: return r.description;
+    case LoadOutcome::Loaded: break;
+    }
+    return {};
+}
+
+void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
+    const QString fareFolder = folderPrefix(options_.text(OptId::Text2_0));
+    const QString tapeFolder = folderPrefix(options_.text(OptId::Text2_1));
+
+    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), QStringLiteral("S1"), false);
+
+    state_.RouteText.clear();
+    state_.RouteText = routeText;
+    state_.Section = SectionFromText(sectionText);
+    const QString routeNumber = RouteNumberText(state_.RouteText);
+
+    ports_.tape.LoadTapeData(tapeFolder, routeNumber);
+
+    const LoadResult r = LoadFareData(table_, fareFolder, routeNumber, state_.Section);
+    if (r.outcome != LoadOutcome::Loaded) {
+        ports_.prompter.message(MessageFor(r));
+        return;
+    }
+    state_.RecordCount = static_cast<qint16>(r.recordCount);
+    state_.CurrentIndex = static_cast<qint16>(state_.Section - 1);
+
+    const int savedMode = ports_.stopName.TsugiwaMode();
+    try {
+        ports_.stopName.setTsugiwaMode(0);
+        ports_.stopName.SetChimei(QStringLiteral("系統選別中"));
+        ports_.stopName.setTsugiwaMode(savedMode);
+
+        for (int i = 1; i <= kCells; ++i)
+            ports_.cells.ResetDegit(i, true);
+        ports_.pump.processEvents();
+        ports_.pump.pause(kLampTestMs);
+        for (int i = 1; i <= kCells; ++i)
+            ports_.cells.setValue(i, QStringLiteral("0"));
+
+        ports_.panel.EnableStepping();
+
+        if (options_.isSelected(OptId::Option4_0) || options_.isSelected(OptId::Option4_1))
+            state_.TicketDate = today().toString(QStringLiteral("MM-dd-yyyy"));
+        else
+            state_.TicketDate = options_.text(OptId::Label10);
+
+        ports_.stopName.setTsugiwaMode(savedMode);
+        ports_.panel.DispData(state_.CurrentIndex + 1);
+    } catch (const RidError& e) {
+        ports_.prompter.message(e.description());
+    } catch (const std::exception& e) {
+        ports_.prompter.message(QString::fromUtf8(e.what()));
+    }
+}
+
+void RouteOps::Step(int index) {
+    if (index == 1) {
+        if (state_.CurrentIndex >= state_.RecordCount - 1)
+            return;
+        ++state_.CurrentIndex;
+    } else {
+        if (state_.CurrentIndex <= 0)
+            return;
+        --state_.CurrentIndex;
+    }
+    playStepSound();
+    ports_.panel.DispData(state_.CurrentIndex + 1);
+}
+
+void RouteOps::playStepSound() {
+    const bool wait = options_.isSelected(OptId::Option6_0);
+    QString file;
+    if (options_.isSelected(OptId::Option2_0)) {
+        file = options_.text(OptId::txtSelectSound_7);
+    } else {
+        const int c = options_.number(OptId::Combo1) + 1;
+        if (c < 1 || c > StopTable::kColumns)
+            return;
+        switch (table_[state_.CurrentIndex + 1].column(c)) {
+        case 1: file = options_.text(OptId::txtSelectSound_8); break;
+        case 2: file = options_.text(OptId::txtSelectSound_9); break;
+        case 3: file = options_.text(OptId::txtSelectSound_10); break;
+        default: return;
+        }
+    }
+    ports_.sound.PlaySnd(file, QStringLiteral("S2"), wait);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DataIo.h"
+#include "Ports.h"
+#include "RouteState.h"
+#include "StopTable.h"
+
+#include <QDate>
+
+#include <functional>
+
+class OptionValues;
+class Prompter;
+
+// The route set ("リセット") and the data steps ("データ送り" / "データ戻し").
+class RouteOps {
+public:
+    struct Ports {
+        SoundPort& sound;
+        TapePort& tape;
+        StopNamePort& stopName;
+        FareCellsPort& cells;
+        ControlPanelPort& panel;
+        EventPump& pump;
+        Prompter& prompter;
+    };
+
+    RouteOps(StopTable& table, RouteState& state, const OptionValues& options, Ports ports);
+
+    // The date source for TicketDate; tests fix it.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    static constexpr int kLampTestMs = 3000;
+
+    // A route set with the route and section texts read from the panel.
+    void RouteSet(const QString& routeText, const QString& sectionText);
+
+    // One step: index 1 forward, 0 back. Does nothing at either end.
+    void Step(int index);
+
+    // The section a section text selects: 0 or empty → 1, above 300 → 300.
+    static qint16 SectionFromText(const QString& sectionText);
+    // The route number text for file names: digits without leading zeros.
+    static QString RouteNumberText(const QString& routeText);
+
+    static QString MessageFor(const LoadResult& r);
+
+private:
+    void playStepSound();
+
+    StopTable& table_;
+    RouteState& state_;
+    const OptionValues& options_;
+    Ports ports_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+// One stop of the loaded route.
+struct StopEntry {
+    QString Name;
+    qint16 TicketNumber = 0;
+    std::array<qint16, 151> Columns{}; // 1..150; element 0 is unused
+
+    qint16 column(int c) const { return Columns.at(static_cast<size_t>(c)); }
+};
+
+// Failure of an operation that must abort its caller; what() is the text the
+// user is shown (UTF-8).
+class RidError : public std::runtime_error {
+public:
+    explicit RidError(const QString& description)
+        : std::runtime_error(description.toStdString()) {}
+    QString description() const { return QString::fromUtf8(what()); }
+};
+
+// The loaded route's stops, entries 1..301.
+class StopTable {
+public:
+    static constexpr int kMaxEntries = 301;
+    static constexpr int kColumns = 150;
+
+    StopTable() : entries_(kMaxEntries + 1) {}
+
+    const StopEntry& entry(int k) const;
+    const StopEntry& operator[](int k) const { return entry(k); }
+
+    void swap(StopTable& other) noexcept { entries_.swap(other.entries_); }
+
+private:
+    friend void ClearStopData(StopTable&);
+    friend void SetStopData(StopTable&, int, int, const QString&);
+    friend void SetStopData(StopTable&, int, int, qint16);
+    std::vector<StopEntry> entries_; // index 0 unused
+};
+
+// Empties every entry: names empty, numbers 0.
+void ClearStopData(StopTable& table);
+
+// Stores one field of entry 1..301. Column 1 is Name, 2 TicketNumber,
+// 3..152 Columns 1..150. Out-of-range entry or column throws RidError.
+void SetStopData(StopTable& table, int entry, int column, const QString& name);
+void SetStopData(StopTable& table, int entry, int column, qint16 value);

@@ -1,0 +1,77 @@
+#include "Cp932.h"
+#include "TextB.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp932, RoundTripsTheCharactersWindowsMapsSpecially) {
+    // 0x5C is a backslash and 0x8160 the wave dash form U+FF5E in code page 932.
+    const QByteArray bytes("\x5C\x81\x60\x82\xA0\x8E\x9F\xB1", 8);
+    const auto text = Cp932::decode(bytes);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QString::fromUtf8("\\～あ次ｱ"));
+    EXPECT_EQ(Cp932::encode(*text).value(), bytes);
+}
+
+TEST(Cp932, StrictConversionsReportWhereTheyStopped) {
+    Cp932::Error err;
+    EXPECT_FALSE(Cp932::decode(QByteArray("ab\x82", 3), &err));
+    EXPECT_EQ(err.offset, 2);
+    EXPECT_FALSE(Cp932::decode(QByteArray("a\xA0", 2), &err));
+    EXPECT_FALSE(Cp932::encode(QString::fromUtf8("x😀"), &err));
+    EXPECT_EQ(err.offset, 1);
+}
+
+TEST(Cp932, LenientConversionsReplaceOnlyTheBadPart) {
+    EXPECT_EQ(Cp932::decodeLenient(QByteArray("a\x82\xA0\x82", 4)), QString::fromUtf8("aあ\uFFFD"));
+    EXPECT_EQ(Cp932::decodeLenient(QByteArray("\x82", 1), QChar()), QString());
+    EXPECT_EQ(Cp932::encodeLenient(QString::fromUtf8("あ😀b")), QByteArray("\x82\xA0?b"));
+}
+
+TEST(Cp932, DecoderReusedAcrossTextsAgreesWithOneShotDecoding) {
+    Cp932::Decoder d;
+    const QByteArray a("\x93\x8C\x8B\x9E", 4), b("plain"), bad("\x82", 1);
+    EXPECT_EQ(d.decode(a.data(), a.size()).value(), QString::fromUtf8("東京"));
+    EXPECT_EQ(d.decode(b.data(), b.size()).value(), QStringLiteral("plain"));
+    EXPECT_FALSE(d.decode(bad.data(), bad.size()));
+    EXPECT_EQ(d.decode(a.data(), a.size()).value(), QString::fromUtf8("東京"));
+}
+
+TEST(TextB, LengthCountsCodePage932Bytes) {
+    EXPECT_EQ(LenB_ASCII(QString()), 0);
+    EXPECT_EQ(LenB_ASCII(QStringLiteral("ab")), 2);
+    EXPECT_EQ(LenB_ASCII(QString::fromUtf8("次はｱ")), 5);
+    EXPECT_EQ(LenB_ASCII(QString::fromUtf8("😀")), 1);
+}
+
+TEST(TextB, MidTakesWholeCharactersOfTheByteRange) {
+    const QString t = QString::fromUtf8("aあbいう");  // bytes: a 82A0 b 82A2 82A4
+    struct Case {
+        int start, count;
+        const char* expected;
+    } cases[] = {
+        {1, 2, "a"},     // cuts あ after its lead byte
+        {2, 2, "あ"},
+        {3, 2, "b"},     // starts on あ's trail byte: never a character of its own
+        {1, 100, "aあbいう"},
+        {7, 2, "う"},
+        {8, 2, ""},      // trail byte only
+        {9, 1, ""},      // past the end
+        {0, 2, "a"},     // positions below 1 count from 1
+        {-5, 7, "a"},
+        {2, 0, ""},
+        {2, -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MidB_ASCII(t, c.start, c.count), QString::fromUtf8(c.expected))
+            << "start " << c.start << " count " << c.count;
+}
+
+TEST(TextB, MidPairsHalfWidthCharacters) {
+    const QString t = QString::fromUtf8("ｱｲｳ");
+    EXPECT_EQ(MidB_ASCII(t, 1, 2), QString::fromUtf8("ｱｲ"));
+    EXPECT_EQ(MidB_ASCII(t, 3, 2), QString::fromUtf8("ｳ"));
+}
+
+} // namespace
