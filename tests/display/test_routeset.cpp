@@ -30,12 +30,6 @@ struct StopName : StopNamePort {
     void SetChimei(const QString& t) override { names << t; }
 };
 
-struct NoPreview : TicketPreviewPort {
-    void clear() override {}
-    void draw(const TicketPreviewRequest&) override {}
-    void refresh() override {}
-};
-
 struct Panel : ControlPanelPort, PanelInputsPort {
     FarePresentation* presentation = nullptr;
     void EnableStepping() override {}
@@ -88,7 +82,7 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     ClearFareCells(cells);
     Silent silent;
     StopName stopName;
-    NoPreview preview;
+    NoTicketPreview preview;
     Panel panel;
     Pump pump;
     pump.form = &form;
