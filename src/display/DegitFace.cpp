@@ -160,6 +160,10 @@ const QImage& glyph(quint8 segments, QColor colour, Style style, int degitSize, 
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
+    // Every colour ever chosen keeps its glyphs; start afresh now and then
+    // rather than grow without end.
+    if (cache.size() > 4096)
+        cache.clear();
     const SizeClass sc = sizeClass(degitSize);
     QImage img(sc.pitch, sc.height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

@@ -40,7 +40,8 @@ inline int textWidth(const QString& text, int degitSize, int charExtra) {
 }
 
 // One glyph cell (pitch × height) with the given segments in `colour` on
-// transparency; cached, so the same glyph is rasterised once.
+// transparency; cached, so the same glyph is rasterised once. The reference
+// holds until the next call.
 const QImage& glyph(quint8 segments, QColor colour, Style style, int degitSize, bool bold);
 
 } // namespace DegitFace
