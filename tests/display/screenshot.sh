@@ -63,6 +63,8 @@ expect 300 21 "255,255,255" "stop-name box"
 expect 37 140 "255,255,255" "grid line"
 expect 41 140 "128,128,128" "fare cell background"
 expect 623 200 "168,168,168" "dark outline"
+expect 46 126 "150,150,150" "unlit segment of cell 1"
+expect 556 250 "150,150,150" "unlit segment of cell 40"
 [[ $fail == 0 ]] || exit 1
 cp "$work/shot.png" "$out"
 echo "screenshot: $out"
