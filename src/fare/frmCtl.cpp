@@ -126,7 +126,9 @@ void frmCtl::build() {
     Check2 = place(new QCheckBox(QStringLiteral("深夜料金"), Frame6), 7, 75, 101, 18);
     {
         QPalette p = Check2->palette();
+        // A check box fills with its button colour.
         p.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+        p.setColor(QPalette::Button, QColor(0x00, 0x00, 0x80));
         p.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0xC0));
         p.setColor(QPalette::ButtonText, QColor(0xFF, 0xFF, 0xC0));
         Check2->setPalette(p);
@@ -149,8 +151,10 @@ void frmCtl::build() {
     Label1[0] = place(
         label(Frame6, QStringLiteral("1"), kValueText, kBlack, Qt::AlignRight | Qt::AlignVCenter),
         70, 9, 38, 16);
-    Label1[0]->setBorder(true);
-    Label1[1]->setBorder(true);
+    for (CtlLabel* value : Label1) {
+        value->setBorder(true);
+        value->setContentsMargins(2, 1, 3, 1);
+    }
     stackFrontToBack(
         {Check2, HScroll1[1], HScroll1[0], Label1[1], Label3[1], Label3[0], Label1[0]});
 

@@ -2,6 +2,7 @@
 
 #include "CtlDoubles.h"
 #include "Dlg110.h"
+#include "QtPorts.h"
 #include "frmCtl.h"
 #include "frmOption.h"
 
@@ -473,6 +474,20 @@ TEST(Dlg110, ShowsTheTextModallyUntilClosed) {
     EXPECT_TRUE(modal);
     EXPECT_EQ(title, QStringLiteral("ミルネRid4"));
     EXPECT_EQ(shownText, QStringLiteral("機種：rid860\nバージョン：4.0.0\n"));
+}
+
+TEST(QtEventPump, PauseLetsTimersRunUntilItsEnd) {
+    QtEventPump pump;
+    std::vector<int> fired;
+    QTimer::singleShot(0, [&] { fired.push_back(0); });
+    QTimer::singleShot(5, [&] { fired.push_back(5); });
+    pump.pause(30);
+    EXPECT_EQ(fired, (std::vector<int>{0, 5}));
+    bool queued = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { queued = true; }, Qt::QueuedConnection);
+    pump.processEvents();
+    EXPECT_TRUE(queued);
 }
 
 } // namespace
