@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -392,6 +394,23 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_EQ(rig.log.calls,
               (QStringList{QStringLiteral("TapeNext"), QStringLiteral("TapeBack"),
                            QStringLiteral("StopTape"), QStringLiteral("ShowTapeAdjust")}));
+}
+
+TEST(frmCtlPreview, RightClickOffersACopyOfThePicture) {
+    WindowRig rig;
+    frmCtl& w = rig.window;
+    rig.click(w.Check4);
+    w.picSeirikenPrev->image().setPixel(3, 4, qRgb(255, 0, 0));
+    QTest::mouseClick(w.picSeirikenPrev, Qt::LeftButton);
+    EXPECT_FALSE(w.MnuHide->isVisible());
+    QTest::mouseClick(w.picSeirikenPrev, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(w.MnuHide->isVisible());
+    w.MnuHideCopy->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(220, 93));
+    EXPECT_EQ(QColor(copied.pixel(3, 4)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(copied.pixel(100, 50)), QColor(255, 255, 255));
+    w.MnuHide->hide();
 }
 
 TEST(frmCtlLoad, TitlesTheMainWindowAndStartsSpeech) {
