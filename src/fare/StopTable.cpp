@@ -1,5 +1,7 @@
 #include "StopTable.h"
 
+#include <algorithm>
+
 namespace {
 
 void checkEntry(int entry) {
@@ -20,6 +22,13 @@ void checkColumn(int column) {
 const StopEntry& StopTable::entry(int k) const {
     checkEntry(k);
     return entries_[static_cast<size_t>(k)];
+}
+
+qint16 StopEntry::column(int c) const {
+    if (c < 1 || c > StopTable::kColumns)
+        throw RidError(
+            QStringLiteral("データ列 %1 は範囲外です（1～%2）").arg(c).arg(StopTable::kColumns));
+    return Columns[static_cast<size_t>(c)];
 }
 
 void ClearStopData(StopTable& table) {
@@ -55,4 +64,13 @@ void SetStopData(StopTable& table, int entry, int column, qint16 value) {
         e.TicketNumber = value;
     else
         e.Columns[static_cast<size_t>(column - 2)] = value;
+}
+
+void SetStopRecord(StopTable& table, int entry, QString name, qint16 ticket,
+                   const qint16* columns) {
+    checkEntry(entry);
+    auto& e = table.entries_[static_cast<size_t>(entry)];
+    e.Name = std::move(name);
+    e.TicketNumber = ticket;
+    std::copy(columns, columns + StopTable::kColumns, e.Columns.begin() + 1);
 }

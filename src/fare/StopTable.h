@@ -12,15 +12,15 @@ struct StopEntry {
     qint16 TicketNumber = 0;
     std::array<qint16, 151> Columns{}; // 1..150; element 0 is unused
 
-    qint16 column(int c) const { return Columns.at(static_cast<size_t>(c)); }
+    // Column 1..150; any other number throws RidError.
+    qint16 column(int c) const;
 };
 
 // Failure of an operation that must abort its caller; what() is the text the
 // user is shown (UTF-8).
 class RidError : public std::runtime_error {
 public:
-    explicit RidError(const QString& description)
-        : std::runtime_error(description.toStdString()) {}
+    explicit RidError(const QString& description) : std::runtime_error(description.toStdString()) {}
     QString description() const { return QString::fromUtf8(what()); }
 };
 
@@ -41,6 +41,7 @@ private:
     friend void ClearStopData(StopTable&);
     friend void SetStopData(StopTable&, int, int, const QString&);
     friend void SetStopData(StopTable&, int, int, qint16);
+    friend void SetStopRecord(StopTable&, int, QString, qint16, const qint16*);
     std::vector<StopEntry> entries_; // index 0 unused
 };
 
@@ -51,3 +52,7 @@ void ClearStopData(StopTable& table);
 // 3..152 Columns 1..150. Out-of-range entry or column throws RidError.
 void SetStopData(StopTable& table, int entry, int column, const QString& name);
 void SetStopData(StopTable& table, int entry, int column, qint16 value);
+
+// Stores a whole record at once: the same as SetStopData for columns 1..152
+// in order, with one range check instead of 152. `columns` holds 150 values.
+void SetStopRecord(StopTable& table, int entry, QString name, qint16 ticket, const qint16* columns);
