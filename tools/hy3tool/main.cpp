@@ -11,9 +11,10 @@
 
 namespace {
 
-const char kUsage[] = "usage: hy3tool dump FILE.hy3            CSV (UTF-8) to standard output\n"
-                      "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
-                      "       hy3tool check FILE.hy3           validate, print the record count\n";
+const char kUsage[] =
+    "usage: hy3tool dump FILE.hy3               CSV (UTF-8) to standard output\n"
+    "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
+    "       hy3tool check FILE.hy3              validate, print the record count\n";
 
 int failWith(const QString& file, const std::string& message) {
     std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
