@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,12 @@ qint16 readI16(const char* p) {
 
 quint16 readU16(const char* p) {
     return static_cast<quint16>(readI16(p));
+}
+
+// Out of line, so that the copy goes to the C library's memcpy: the compiler's
+// own expansion for a fixed 300 bytes is several times slower here.
+[[gnu::noinline]] void copyBytes(void* to, const void* from, size_t n) {
+    std::memcpy(to, from, n);
 }
 
 QString shortFile(int record, qsizetype offset) {
@@ -97,9 +104,10 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table, bool stric
                            .arg(n)
                            .arg(StopTable::kMaxEntries));
 
-    ClearStopData(table);
+    // First every check, so that a damaged file throws before the table is
+    // touched; then the stores, which cannot fail.
     Cp932::Decoder decoder;
-    std::array<qint16, StopTable::kColumns> columns;
+    QString scratch;
     qsizetype pos = 2;
     for (int k = 1; k <= n; ++k) {
         if (size - pos < 2)
@@ -108,26 +116,35 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table, bool stric
         pos += 2;
         if (size - pos < len + kRecordFixedBytes - 2)
             throw RidError(shortFile(k, pos));
-
         Cp932::Error err;
-        auto name = decoder.decode(data + pos, len, &err);
-        if (!name) {
-            if (strictNames)
-                throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
-                                   .arg(k)
-                                   .arg(pos + err.offset)
-                                   .arg(err.description));
-            name = Cp932::decodeLenient(QByteArray(data + pos, len));
-        }
-        pos += len;
-        const qint16 ticket = readI16(data + pos);
-        pos += 2;
-        for (auto& v : columns) {
-            v = readI16(data + pos);
-            pos += 2;
-        }
-        SetStopRecord(table, k, std::move(*name), ticket, columns.data());
+        if (strictNames && !decoder.decodeInto(data + pos, len, scratch, &err))
+            throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
+                               .arg(k)
+                               .arg(pos + err.offset)
+                               .arg(err.description));
+        pos += len + kRecordFixedBytes - 2;
     }
+
+    const char* p = data + 2;
+    for (int k = 1; k <= n; ++k) {
+        StopEntry& e = table.entries_[static_cast<size_t>(k)];
+        const qsizetype len = readU16(p);
+        p += 2;
+        // Reusing the entry's name keeps a reload of a route free of allocations.
+        if (!decoder.decodeInto(p, len, e.Name))
+            e.Name = Cp932::decodeLenient(QByteArray(p, len));
+        p += len;
+        e.TicketNumber = readI16(p);
+        p += 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            copyBytes(&e.Columns[1], p, 2 * StopTable::kColumns);
+        } else {
+            for (int c = 1; c <= StopTable::kColumns; ++c)
+                e.Columns[static_cast<size_t>(c)] = readI16(p + 2 * (c - 1));
+        }
+        p += 2 * StopTable::kColumns;
+    }
+    ClearStopData(table, n + 1);
     if (end)
         *end = pos;
     return n;
@@ -173,14 +190,12 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
     if (n - 1 < section)
         return {LoadOutcome::SectionBeyondData, 0, {}};
 
-    // Read into a scratch table and commit only a complete route, so that a
-    // damaged file never leaves a route half loaded.
-    auto scratch = std::make_unique<StopTable>();
+    // The parser checks the whole file before it stores anything, so a damaged
+    // file never leaves a route half loaded.
     try {
-        ParseFareData(bytes.constData(), bytes.size(), *scratch);
+        ParseFareData(bytes.constData(), bytes.size(), table);
     } catch (const RidError& e) {
         return {LoadOutcome::Failed, 0, QStringLiteral("%1: %2").arg(path, e.description())};
     }
-    table.swap(*scratch);
     return {LoadOutcome::Loaded, n, {}};
 }

@@ -28,7 +28,7 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
 // Parses the bytes of a whole fare file into `table` (entries 1..N, the rest
 // empty) and returns N. Throws RidError naming the record and byte offset on a
 // short or damaged file, a negative count or more than 301 records; the table
-// is then partly filled, so callers that keep a route parse into a scratch table.
+// is then left as it was.
 // With `strictNames`, a name that is not valid code page 932 is an error;
 // otherwise its bad bytes read as U+FFFD. `end`, when given, receives the
 // offset just past record N (bytes after it are not looked at).

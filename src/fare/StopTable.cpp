@@ -31,8 +31,9 @@ qint16 StopEntry::column(int c) const {
     return Columns[static_cast<size_t>(c)];
 }
 
-void ClearStopData(StopTable& table) {
-    for (auto& e : table.entries_) {
+void ClearStopData(StopTable& table, int firstEntry) {
+    for (size_t k = static_cast<size_t>(std::max(firstEntry, 1)); k < table.entries_.size(); ++k) {
+        auto& e = table.entries_[k];
         e.Name.clear();
         e.TicketNumber = 0;
         e.Columns.fill(0);
@@ -64,13 +65,4 @@ void SetStopData(StopTable& table, int entry, int column, qint16 value) {
         e.TicketNumber = value;
     else
         e.Columns[static_cast<size_t>(column - 2)] = value;
-}
-
-void SetStopRecord(StopTable& table, int entry, QString name, qint16 ticket,
-                   const qint16* columns) {
-    checkEntry(entry);
-    auto& e = table.entries_[static_cast<size_t>(entry)];
-    e.Name = std::move(name);
-    e.TicketNumber = ticket;
-    std::copy(columns, columns + StopTable::kColumns, e.Columns.begin() + 1);
 }

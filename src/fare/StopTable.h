@@ -24,6 +24,10 @@ public:
     QString description() const { return QString::fromUtf8(what()); }
 };
 
+class StopTable;
+int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames,
+                  qsizetype* end);
+
 // The loaded route's stops, entries 1..301.
 class StopTable {
 public:
@@ -38,21 +42,18 @@ public:
     void swap(StopTable& other) noexcept { entries_.swap(other.entries_); }
 
 private:
-    friend void ClearStopData(StopTable&);
+    friend void ClearStopData(StopTable&, int);
     friend void SetStopData(StopTable&, int, int, const QString&);
     friend void SetStopData(StopTable&, int, int, qint16);
-    friend void SetStopRecord(StopTable&, int, QString, qint16, const qint16*);
+    // The fare file reader stores whole records in place (DataIo.h).
+    friend int ParseFareData(const char*, qsizetype, StopTable&, bool, qsizetype*);
     std::vector<StopEntry> entries_; // index 0 unused
 };
 
-// Empties every entry: names empty, numbers 0.
-void ClearStopData(StopTable& table);
+// Empties entries `firstEntry`..301 (all of them by default): names empty, numbers 0.
+void ClearStopData(StopTable& table, int firstEntry = 1);
 
 // Stores one field of entry 1..301. Column 1 is Name, 2 TicketNumber,
 // 3..152 Columns 1..150. Out-of-range entry or column throws RidError.
 void SetStopData(StopTable& table, int entry, int column, const QString& name);
 void SetStopData(StopTable& table, int entry, int column, qint16 value);
-
-// Stores a whole record at once: the same as SetStopData for columns 1..152
-// in order, with one range check instead of 152. `columns` holds 150 values.
-void SetStopRecord(StopTable& table, int entry, QString name, qint16 ticket, const qint16* columns);
