@@ -97,7 +97,9 @@ TEST_F(Hy3ToolCli, BadInputLeavesNoFileAndSaysWhere) {
     EXPECT_EQ(hy3tool({"build", at("in.csv"), "-o", at("none/out.hy3")}).exitCode, 1);
 
     // Damaged fare files: dump and check name the byte offset and print nothing else.
-    ASSERT_TRUE(writeAll(at("bad.hy3"), QByteArray("\x01\x00\x05\x00ab", 6)));
+    ASSERT_TRUE(writeAll(at("bad.hy3"), QByteArray("\x01\x00\x05\x00"
+                                                   "ab",
+                                                   6)));
     for (const char* command : {"dump", "check"}) {
         const ToolRun r = hy3tool({command, at("bad.hy3")});
         EXPECT_EQ(r.exitCode, 1) << command;
