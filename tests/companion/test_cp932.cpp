@@ -94,13 +94,18 @@ TEST(TextB, MidTakesWholeCharactersOfTheByteRange) {
         int start, count;
         const char* expected;
     } cases[] = {
-        {1, 2, "a"},                       // cuts あ after its lead byte
-        {2, 2, "あ"},         {3, 2, "b"}, // starts on あ's trail byte: never a character of its
-                                           // own
-        {1, 100, "aあbいう"}, {7, 2, "う"}, {8, 2, ""}, // trail byte only
-        {9, 1, ""},                                     // past the end
-        {0, 2, "a"},                                    // positions below 1 count from 1
-        {-5, 7, "a"},         {2, 0, ""},   {2, -1, ""},
+        {1, 2, "a"}, // cuts あ after its lead byte
+        {2, 2, "あ"},
+        {3, 2, "b"}, // starts on あ's trail byte: never a character of its
+                     // own
+        {1, 100, "aあbいう"},
+        {7, 2, "う"},
+        {8, 2, ""},  // trail byte only
+        {9, 1, ""},  // past the end
+        {0, 2, "a"}, // positions below 1 count from 1
+        {-5, 7, "a"},
+        {2, 0, ""},
+        {2, -1, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MidB_ASCII(t, c.start, c.count), QString::fromUtf8(c.expected))
