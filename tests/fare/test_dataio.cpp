@@ -165,7 +165,11 @@ TEST_F(LoadFareDataTest, FieldsLandWhereTheRecordKeepsThem) {
 }
 
 TEST_F(LoadFareDataTest, ShorterRouteAfterLongerLeavesTheRestEmpty) {
-    ASSERT_EQ(load(fareBytes(route(20)), 1).outcome, LoadOutcome::Loaded);
+    auto longer = route(20);
+    for (auto& r : longer) // longer names, so that a reused name must shrink
+        r.name = QByteArray("\x93\x8C\x8B\x9E\x89\x77\x91\x4F\x96\x6B\x8C\xFB") + r.name;
+    ASSERT_EQ(load(fareBytes(longer), 1).outcome, LoadOutcome::Loaded);
+    ASSERT_EQ(table[3].Name, QString::fromUtf8("東京駅前北口Stop 3"));
     ASSERT_EQ(load(fareBytes(route(5)), 1).outcome, LoadOutcome::Loaded);
     EXPECT_TRUE(holdsRoute(table, 5)); // entries 6..301: empty names, all zero
 }
@@ -215,10 +219,13 @@ TEST(ParseFareData, StrictNamesNameTheRecordAndOffset) {
     r[1].name = QByteArray("ab\x82", 3);
     const QByteArray bytes = fareBytes(r);
     StopTable t;
+    const QByteArray other = fareBytes(route(3));
+    ParseFareData(other.constData(), other.size(), t);
     try {
         ParseFareData(bytes.constData(), bytes.size(), t, true);
         FAIL() << "accepted a cut double-byte character";
     } catch (const RidError& e) {
+        EXPECT_TRUE(holdsRoute(t, 3)); // nothing stored from the refused file
         // Record 2's name starts after the count, record 1 (306 bytes with "Stop 1") and its
         // length.
         const qsizetype nameAt = 2 + 304 + 6 + 2;
