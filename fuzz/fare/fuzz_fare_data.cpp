@@ -5,6 +5,7 @@
 #include "StopTable.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 
 #include <cstdint>
@@ -14,13 +15,18 @@
 
 namespace {
 
-QString scratchFolder() {
-    char name[] = "/tmp/fuzz_fare_data.XXXXXX";
-    const char* made = mkdtemp(name);
-    if (!made)
-        std::abort();
-    return QString::fromLocal8Bit(made);
-}
+// One folder for the run's file, removed when the fuzzer exits.
+struct ScratchFolder {
+    QString path;
+    ScratchFolder() {
+        char name[] = "/tmp/fuzz_fare_data.XXXXXX";
+        const char* made = mkdtemp(name);
+        if (!made)
+            std::abort();
+        path = QString::fromLocal8Bit(made);
+    }
+    ~ScratchFolder() { QDir(path).removeRecursively(); }
+};
 
 void check(bool ok) {
     if (!ok)
@@ -30,7 +36,8 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString folder = scratchFolder();
+    static const ScratchFolder scratch;
+    const QString& folder = scratch.path;
     static auto parsed = std::make_unique<StopTable>();
     static auto strict = std::make_unique<StopTable>();
     static auto loaded = std::make_unique<StopTable>();
