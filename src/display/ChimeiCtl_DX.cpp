@@ -35,27 +35,42 @@ QRgb toRgb(ColorRef c) {
 
 } // namespace
 
-// Picture1: keeps what is drawn on it, so moving it is all a scroll cycle does.
-class ChimeiTextSurface : public QWidget {
+// Picture2, the frame, with Picture1, the text surface, inside it. The text
+// surface keeps what is drawn on it, so all a scroll cycle does is change its
+// left edge and repaint the frame; the frame draws only the part of the
+// surface that lies in it.
+class ChimeiFrame : public QWidget {
 public:
-    explicit ChimeiTextSurface(QWidget* parent) : QWidget(parent) {
+    explicit ChimeiFrame(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     const QImage& canvas() const { return canvas_; }
+    int shownX() const { return shownX_; }
+
+    void setBack(ColorRef back) {
+        back_ = toRgb(back);
+        update();
+    }
 
     void reset(int width, ColorRef back) {
         if (canvas_.width() != width)
             canvas_ = QImage(width, ChimeiCtl_DX::Height, QImage::Format_RGB32);
-        canvas_.fill(toRgb(back));
-        resize(width, ChimeiCtl_DX::Height);
-        update();
+        fill(back);
     }
 
     void fill(ColorRef back) {
         canvas_.fill(toRgb(back));
         update();
+    }
+
+    // Returns whether the surface moved by a whole pixel.
+    bool showAt(int x) {
+        if (x == shownX_)
+            return false;
+        shownX_ = x;
+        return true;
     }
 
     // A 2 x 2 lamp dot with its top left at (x, y); clipped to the surface.
@@ -73,11 +88,33 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
-        p.drawImage(e->rect(), canvas_, e->rect());
+        const QRect area = e->rect();
+        const QRect surface(shownX_, TextTop, canvas_.width(), canvas_.height());
+        const QRect shown = surface & area;
+        if (shown.isEmpty()) {
+            p.fillRect(area, QColor(back_));
+            return;
+        }
+        p.drawImage(shown.topLeft(), canvas_, shown.translated(-surface.topLeft()));
+        // The frame shows through left and right of the surface and below it.
+        const QColor back(back_);
+        if (area.left() < shown.left())
+            p.fillRect(QRect(area.left(), area.top(), shown.left() - area.left(), area.height()),
+                       back);
+        if (area.right() > shown.right())
+            p.fillRect(
+                QRect(shown.right() + 1, area.top(), area.right() - shown.right(), area.height()),
+                back);
+        if (area.bottom() > shown.bottom())
+            p.fillRect(QRect(shown.left(), shown.bottom() + 1, shown.width(),
+                             area.bottom() - shown.bottom()),
+                       back);
     }
 
 private:
     QImage canvas_;
+    QRgb back_ = 0;
+    int shownX_ = 0;
 };
 
 ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent, std::unique_ptr<ChimeiClock> clock)
@@ -85,13 +122,11 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent, std::unique_ptr<ChimeiClock> clock)
       speed_(DefaultSpeed), scrollStartWait_(DefaultScrollStartWait), mode_(0),
       appearance_(DefaultAppearance), fontMode_(0), fontBold_(false), tsugiwaMode_(0),
       tsugiwaColor_(DefaultTsugiwaColor), tsugiwaFontMode_(0), tsugiwaBold_(false),
-      frame_(new QWidget(this)), text_(new ChimeiTextSurface(frame_)),
+      frame_(new ChimeiFrame(this)),
       clock_(clock ? std::move(clock) : std::make_unique<ChimeiQtClock>()) {
     setFixedSize(Width, Height);
     frame_->setGeometry(0, 0, Width, FrameHeight);
-    frame_->setAutoFillBackground(true);
-    text_->move(0, TextTop);
-    text_->reset(Chimei::FrameWidth, backColor_);
+    frame_->reset(Chimei::FrameWidth, backColor_);
     setBackColor(backColor_);
     clock_->setHandler([this] { scrollCycle(); });
 }
@@ -103,10 +138,8 @@ ChimeiCtl_DX::~ChimeiCtl_DX() {
 
 void ChimeiCtl_DX::setBackColor(ColorRef color) {
     backColor_ = color;
-    text_->fill(color);
-    QPalette pal = frame_->palette();
-    pal.setColor(QPalette::Window, toQColor(color));
-    frame_->setPalette(pal);
+    frame_->fill(color);
+    frame_->setBack(color);
 }
 
 void ChimeiCtl_DX::setFontBold(bool bold) {
@@ -167,16 +200,16 @@ QList<QPair<QString, QVariant>> ChimeiCtl_DX::WriteProperties() const {
 }
 
 int ChimeiCtl_DX::textWidth() const {
-    return text_->width();
+    return frame_->canvas().width();
 }
 
 const QImage& ChimeiCtl_DX::textImage() const {
-    return text_->canvas();
+    return frame_->canvas();
 }
 
 void ChimeiCtl_DX::SetChimei(const QString& text) {
-    text_->fill(backColor_);
-    setBackColor(backColor_);
+    frame_->fill(backColor_);
+    frame_->setBack(backColor_);
     // The empty text blanks the line and leaves a running scroll to move the
     // blank surface until the next name.
     if (text.isEmpty()) {
@@ -189,7 +222,7 @@ void ChimeiCtl_DX::SetChimei(const QString& text) {
     placeText(c < 9 ? 0.0f : float(Chimei::FrameWidth));
     const bool prefix = tsugiwaMode_ != 0;
     const Chimei::Layout layout = Chimei::layoutFor(c, prefix);
-    text_->reset(std::min(layout.surfaceWidth, MaxTextWidth), backColor_);
+    frame_->reset(std::min(layout.surfaceWidth, MaxTextWidth), backColor_);
     if (prefix)
         DrawTsugiwa();
 
@@ -232,7 +265,7 @@ void ChimeiCtl_DX::DrawDot54(qint32 X, qint32 Y, const QString& strText) {
 void ChimeiCtl_DX::sampleInto(int x, int y, ColorRef color) {
     const QRgb rgb = toRgb(color);
     sampler_.forEachDot(
-        [&](int i, int j) { text_->dot(qint64(x) + 3 * i, qint64(y) + 3 * j, rgb); });
+        [&](int i, int j) { frame_->dot(qint64(x) + 3 * i, qint64(y) + 3 * j, rgb); });
 }
 
 void ChimeiCtl_DX::DrawTsugiwa() {
@@ -266,7 +299,7 @@ void ChimeiCtl_DX::DrawTsugiwa() {
 }
 
 void ChimeiCtl_DX::Refresh() {
-    text_->update();
+    frame_->update();
 }
 
 void ChimeiCtl_DX::startScroll() {
@@ -280,7 +313,7 @@ void ChimeiCtl_DX::startScroll() {
 void ChimeiCtl_DX::scrollCycle() {
     const ChimeiScroller::Step step =
         scroller_.cycle({speed_, scrollStartWait_, scrollStop_, textWidth()});
-    placeText(step.leftEdge);
+    placeText(step.leftEdge, true);
     const double now = clock_->nowMs();
     switch (step.next) {
     case ChimeiScroller::Next::Frame:
@@ -304,11 +337,18 @@ void ChimeiCtl_DX::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void ChimeiCtl_DX::placeText(float left) {
+bool ChimeiCtl_DX::placeText(float left, bool paintNow) {
     textLeft_ = left;
     // The surface sits on whole pixels; a position far outside the frame is
     // as invisible as any other, so it is held within the widget range.
     const double x = std::clamp(std::floor(double(left)), -1e8, 1e8);
-    if (text_->x() != int(x))
-        text_->move(int(x), TextTop);
+    if (!frame_->showAt(int(x)))
+        return false;
+    // A scroll cycle is the frame of the display: it paints at once, as a
+    // queued update would cost one more pass of the event loop.
+    if (paintNow)
+        frame_->repaint();
+    else
+        frame_->update();
+    return true;
 }

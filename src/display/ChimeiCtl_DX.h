@@ -14,7 +14,7 @@
 
 #include <memory>
 
-class ChimeiTextSurface;
+class ChimeiFrame;
 
 // The dot-matrix stop-name line: a name is drawn as 2 x 2 lamp dots on a
 // 3-pixel pitch, up to 18 x 18 dots a character, optionally after the prefix
@@ -94,7 +94,8 @@ protected:
 private:
     void startScroll();
     void scrollCycle();
-    void placeText(float left);
+    // Returns whether the surface moved on screen.
+    bool placeText(float left, bool paintNow = false);
     void sampleInto(int x, int y, ColorRef color);
     void chooseUnitFace(const QString& unit);
 
@@ -112,8 +113,7 @@ private:
     bool tsugiwaBold_;
     bool scrollStop_ = true;
 
-    QWidget* frame_;
-    ChimeiTextSurface* text_;
+    ChimeiFrame* frame_;
     ChimeiSampler sampler_;
     float textLeft_ = 0;
 
