@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// From the sanitizer runtime; its header does not ship with every compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -195,19 +200,19 @@ TEST(ChimeiScroll, EmptyTextLeavesTheScrollRunning) {
     EXPECT_TRUE(litColumns(shot(line.el), rgbOf(line.el.ForeColor())).empty());
 }
 
+// Values as a damaged settings file may hold them; reading applies no checks.
 TEST(ChimeiScroll, ExtremeSpeedsNeitherCrashNorRunAway) {
-    for (qint16 speed : {qint16(32767), qint16(-32768), qint16(-5)}) {
+    for (qint64 speed : {32767LL, -32768LL, -5LL, 100000LL}) {
         SCOPED_TRACE(speed);
         Line line;
-        line.el.setSpeed(speed);
-        line.el.setScrollStartWait(-2147483647 - 1);
+        line.el.ReadProperties({{"Speed", speed}, {"ScrollStartWait", -2147483647LL - 1}});
         line.el.SetChimei(LongName);
         for (int i = 0; i < 20000; ++i)
             ASSERT_TRUE(line.clock->step());
         EXPECT_TRUE(line.el.scrolling());
         EXPECT_TRUE(std::isfinite(line.el.textLeft()));
         EXPECT_GE(line.clock->delay(), 0);
-        if (speed > 0) {
+        if (line.el.Speed() > 0) {
             EXPECT_LE(line.el.textLeft(), 432.0f);
         }
         // A name set now still ends the scroll and stands at its place.
@@ -220,11 +225,15 @@ TEST(ChimeiScroll, ExtremeSpeedsNeitherCrashNorRunAway) {
 
 namespace {
 
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// Bytes the heap holds for live allocations (not what the allocator keeps
+// cached, nor what a sanitizer keeps in quarantine).
+long long heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+#endif
 }
 
 } // namespace
@@ -242,7 +251,7 @@ TEST(ChimeiScroll, TenThousandNamesLeaveStackAndMemoryFlat) {
     // Warm up the font caches and the surface before measuring.
     for (const QString& n : names)
         el.SetChimei(n);
-    const long before = residentKiB();
+    const long long before = heapInUse();
 
     QEventLoop loop;
     int left = 10000;
@@ -266,7 +275,7 @@ TEST(ChimeiScroll, TenThousandNamesLeaveStackAndMemoryFlat) {
     loop.exec();
 
     EXPECT_LT(highest - lowest, 1024u) << "handlers nest";
-    EXPECT_LT(residentKiB() - before, 16 * 1024) << "KiB grown";
+    EXPECT_LT(heapInUse() - before, 8LL << 20) << "bytes grown";
     EXPECT_GT(moved, 0) << "the scroll timer never ran between the names";
 
     // The last name still scrolls on the real clock.
