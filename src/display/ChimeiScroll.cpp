@@ -1,0 +1,53 @@
+#include "ChimeiScroll.h"
+
+#include "ChimeiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+ChimeiQtClock::ChimeiQtClock() {
+    elapsed_.start();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
+}
+
+double ChimeiQtClock::nowMs() const {
+    return double(elapsed_.nsecsElapsed()) / 1e6;
+}
+
+void ChimeiQtClock::wakeAt(double ms) {
+    const double wait = std::ceil(std::max(0.0, ms - nowMs()));
+    timer_.start(int(std::min<double>(wait, std::numeric_limits<int>::max())));
+}
+
+void ChimeiQtClock::cancel() {
+    timer_.stop();
+}
+
+void ChimeiScroller::start() {
+    pos_ = Chimei::FrameWidth;
+    running_ = true;
+    first_ = true;
+}
+
+ChimeiScroller::Step ChimeiScroller::cycle(const Inputs& in) {
+    if (!running_)
+        return {0.0f, Next::Ended, 0};
+    if (!first_) {
+        if (in.stop) {
+            running_ = false;
+            return {0.0f, Next::Ended, 0};
+        }
+        pos_ -= double(in.speed) / 200.0;
+    }
+    first_ = false;
+    pos_ -= in.speed / 200; // truncated toward zero
+    const float left = float(pos_);
+    if (left <= -float(in.surfaceWidth)) {
+        pos_ = Chimei::FrameWidth;
+        return {float(Chimei::FrameWidth), Next::Pause, std::max<qint32>(0, in.startWait)};
+    }
+    return {left, Next::Frame, 0};
+}
