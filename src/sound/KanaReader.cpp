@@ -1,0 +1,141 @@
+#include "KanaReader.h"
+
+#include "NumberReading.h"
+
+#include <QStringList>
+
+#include <mecab.h>
+
+#include <algorithm>
+
+namespace {
+
+// MeCab's pronunciation is the ninth feature of the IPA dictionary.
+constexpr int kPronunciationField = 8;
+
+} // namespace
+
+const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
+    // Longest first, so that お降りの方 wins over お降り.
+    static const std::vector<std::pair<QString, QString>> words = [] {
+        std::vector<std::pair<QString, QString>> w = {
+            {QStringLiteral("お降りの方"), QStringLiteral("おおりのかた")},
+            {QStringLiteral("お降りのお客様"), QStringLiteral("おおりのおきゃくさま")},
+            {QStringLiteral("お降りの際"), QStringLiteral("おおりのさい")},
+            {QStringLiteral("お降り"), QStringLiteral("おおり")},
+            {QStringLiteral("お乗りの方"), QStringLiteral("おのりのかた")},
+            {QStringLiteral("不自由な方"), QStringLiteral("ふじゆうなかた")},
+            {QStringLiteral("ご利用の方"), QStringLiteral("ごりようのかた")},
+            {QStringLiteral("後払い"), QStringLiteral("あとばらい")},
+            {QStringLiteral("先払い"), QStringLiteral("さきばらい")},
+            {QStringLiteral("出口"), QStringLiteral("でぐち")},
+            {QStringLiteral("行き先"), QStringLiteral("ゆきさき")},
+            {QStringLiteral("行きです"), QStringLiteral("ゆきです")},
+            {QStringLiteral("前扉"), QStringLiteral("まえとびら")},
+            {QStringLiteral("中扉"), QStringLiteral("なかとびら")},
+            {QStringLiteral("後扉"), QStringLiteral("うしろとびら")},
+            {QStringLiteral("降車口"), QStringLiteral("こうしゃぐち")},
+            {QStringLiteral("乗車口"), QStringLiteral("じょうしゃぐち")},
+            {QStringLiteral("両替機"), QStringLiteral("りょうがえき")},
+            {QStringLiteral("運賃箱"), QStringLiteral("うんちんばこ")},
+            {QStringLiteral("整理券"), QStringLiteral("せいりけん")},
+            {QStringLiteral("一日乗車券"), QStringLiteral("いちにちじょうしゃけん")},
+        };
+        std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
+        return w;
+    }();
+    return words;
+}
+
+std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error) {
+    mecab_t* m = mecab_new2(mecabArgs.toLocal8Bit().constData());
+    if (!m) {
+        if (error) {
+            *error = QString::fromLocal8Bit(mecab_strerror(nullptr));
+            if (error->isEmpty())
+                *error = QStringLiteral("MeCab or its dictionary cannot be loaded");
+        }
+        return nullptr;
+    }
+    // A dictionary of another layout would give no pronunciation field.
+    const mecab_dictionary_info_t* info = mecab_dictionary_info(m);
+    if (!info || QByteArray(info->charset).toLower().replace('-', "") != "utf8") {
+        if (error)
+            *error = QStringLiteral("MeCab dictionary is not UTF-8");
+        mecab_destroy(m);
+        return nullptr;
+    }
+    return std::unique_ptr<KanaReader>(new KanaReader(m));
+}
+
+KanaReader::~KanaReader() {
+    mecab_destroy(mecab_);
+}
+
+QString KanaReader::toHiragana(const QString& katakana) {
+    QString s = katakana;
+    for (QChar& c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x30A1 && u <= 0x30F6)
+            c = QChar(static_cast<char16_t>(u - 0x60));
+    }
+    return s;
+}
+
+QString KanaReader::mecabReading(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+            continue;
+        const QString surface = QString::fromUtf8(node->surface, node->length);
+        const QStringList features = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        // Unknown words carry no pronunciation: the voice gets them as written.
+        if (features.size() > kPronunciationField && features[kPronunciationField] != u"*")
+            out += toHiragana(features[kPronunciationField]);
+        else
+            out += toHiragana(surface);
+    }
+    return out;
+}
+
+QString KanaReader::reading(const QString& input) {
+    const QString text = input.normalized(QString::NormalizationForm_KC);
+    const auto& words = userDictionary();
+    QString out;
+    QString plain;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        bool matched = false;
+        for (const auto& [word, kana] : words) {
+            if (QStringView(text).mid(i, word.size()) == word) {
+                out += mecabReading(plain);
+                plain.clear();
+                out += kana;
+                i += word.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        qsizetype len = 0;
+        const QString number = NumberReading::readAt(text, i, &len);
+        if (len > 0) {
+            out += mecabReading(plain);
+            plain.clear();
+            out += number;
+            i += len;
+            continue;
+        }
+        plain += text[i++];
+    }
+    out += mecabReading(plain);
+    return out;
+}
