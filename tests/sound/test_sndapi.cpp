@@ -20,7 +20,7 @@ public:
     void stop(int ch) override { log << QStringLiteral("stop %1").arg(ch); }
 };
 
-struct Fixture : ::testing::Test {
+struct SndApiSteps : ::testing::Test {
     QTemporaryDir dir;
     RecordingChannels channels;
     SndAPI snd{channels};
@@ -52,31 +52,31 @@ TEST(SoundKind, LastThreeCharactersDecide) {
         EXPECT_EQ(soundKindOf(QString::fromUtf8(c.path)), c.kind) << c.path;
 }
 
-TEST_F(Fixture, EmptyOrMissingFileSendsNothing) {
+TEST_F(SndApiSteps, EmptyOrMissingFileSendsNothing) {
     snd.PlaySnd(QString(), QStringLiteral("S1"), false);
     snd.PlaySnd(dir.filePath("missing.wav"), QStringLiteral("S1"), true);
     snd.PlaySnd(dir.path(), QStringLiteral("S1"), false); // a folder is no file
     EXPECT_TRUE(channels.log.isEmpty()) << channels.log.join(", ").toStdString();
 }
 
-TEST_F(Fixture, OtherKindClosesTheChannelOnly) {
+TEST_F(SndApiSteps, OtherKindClosesTheChannelOnly) {
     snd.PlaySnd(file("notes.txt"), QStringLiteral("S2"), false);
     EXPECT_EQ(channels.log, QStringList{"close 1"});
 }
 
-TEST_F(Fixture, NoWaitStopsThenPlays) {
+TEST_F(SndApiSteps, NoWaitStopsThenPlays) {
     snd.PlaySnd(file("a.WAV"), QStringLiteral("S3"), false, 500);
     EXPECT_EQ(channels.log, (QStringList{"close 2", "wave 2", "stop 2", "play 2"}));
     EXPECT_TRUE(sleeps.empty()) << "pause is not used without wait";
 }
 
-TEST_F(Fixture, WaitPlaysToTheEndThenPauses) {
+TEST_F(SndApiSteps, WaitPlaysToTheEndThenPauses) {
     snd.PlaySnd(file("song.mid"), QStringLiteral("S1"), true, 250);
     EXPECT_EQ(channels.log, (QStringList{"close 0", "midi 0", "play 0 wait"}));
     EXPECT_EQ(sleeps, std::vector<int>{250});
 }
 
-TEST_F(Fixture, KeysPickTheirChannel) {
+TEST_F(SndApiSteps, KeysPickTheirChannel) {
     const QString f = file("k.wav");
     for (const char* key : {"S1", "S2", "S3", "S4", "S5", "s1", ""})
         snd.PlaySnd(f, QString::fromLatin1(key), false);
@@ -84,7 +84,7 @@ TEST_F(Fixture, KeysPickTheirChannel) {
     EXPECT_EQ(closes, (QStringList{"close 0", "close 1", "close 2", "close 3"}));
 }
 
-TEST_F(Fixture, CloseAllClosesFourInOrder) {
+TEST_F(SndApiSteps, CloseAllClosesFourInOrder) {
     snd.CloseSndAll();
     EXPECT_EQ(channels.log, (QStringList{"close 0", "close 1", "close 2", "close 3"}));
 }
