@@ -1,10 +1,14 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
 // its settings and dialog.
+#include "Cp932.h"
 #include "EspeakSpeechEngine.h"
 #include "EspeakVoice.h"
+#include "KTape.h"
 #include "KanaReader.h"
 #include "MixerDevice.h"
+#include "OptionValues.h"
 #include "SoundFixtures.h"
+#include "SoundSystem.h"
 #include "TapeAdjustDialog.h"
 
 #include <QElapsedTimer>
@@ -186,4 +190,44 @@ TEST_F(Speech, AdjustDialogKeepsOkAndDropsCancel) {
     }
     EXPECT_EQ(engine->settings().rate, 250);
     EXPECT_EQ(SpeechSettings::load(engine->settingsPath()).rate, 250);
+}
+
+namespace {
+struct QuietFrame : TapeFramePort {
+    bool enabled = false;
+    void setTapeFrameEnabled(bool e) override { enabled = e; }
+    void setTapeFrameCaption(const QString&) override {}
+    void enableTapeButtons() override {}
+};
+} // namespace
+
+TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
+    QTemporaryDir dir;
+    SoundSystem sys;
+    OptionValues options{QDate(2026, 1, 1)};
+    const QString chime = dir.filePath("chime.wav");
+    Fixtures::writeFile(chime, Fixtures::sineWav(660, 300));
+    options.setText(OptId::txtSelectSound_4, chime);
+    options.select(OptId::Option2_3);
+    options.select(OptId::Option7_0);
+    Fixtures::writeFile(dir.filePath("9tp.csv"),
+                        Cp932::encodeLenient(QStringLiteral("次は、駅前です,0,1\r\n")));
+    QuietFrame frame;
+    EspeakSpeechEngine::Config config;
+    config.settingsPath = dir.filePath("speech.ini");
+    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    tape.InitTape();
+    ASSERT_TRUE(tape.SpeechAvailable());
+    tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9"));
+    ASSERT_TRUE(frame.enabled);
+
+    QElapsedTimer t;
+    t.start();
+    tape.TapeNext();
+    EXPECT_GE(t.elapsed(), 270) << "the chime plays to its end first";
+    auto* engine = static_cast<EspeakSpeechEngine*>(tape.engine());
+    EXPECT_TRUE(engine->speaking());
+    tape.StopTape();
+    tape.ReleaseTape();
 }
