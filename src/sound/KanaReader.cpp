@@ -40,6 +40,10 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             {QStringLiteral("運賃箱"), QStringLiteral("うんちんばこ")},
             {QStringLiteral("整理券"), QStringLiteral("せいりけん")},
             {QStringLiteral("一日乗車券"), QStringLiteral("いちにちじょうしゃけん")},
+            // Names that hold numerals read as numbers otherwise.
+            {QStringLiteral("八百屋"), QStringLiteral("やおや")},
+            {QStringLiteral("八千代"), QStringLiteral("やちよ")},
+            {QStringLiteral("八百万"), QStringLiteral("やおよろず")},
         };
         std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) {
             return a.first.size() > b.first.size();
@@ -125,6 +129,19 @@ QString KanaReader::reading(const QString& input) {
         }
         if (matched)
             continue;
+        qsizetype kanjiLen = 0;
+        const QString kanji = NumberReading::kanjiNumeralAt(text, i, &kanjiLen);
+        if (kanjiLen > 0) {
+            // Read with the counter after it: 三百円 as 300円.
+            const QString asDigits = kanji + text.mid(i + kanjiLen, 4);
+            qsizetype len = 0;
+            const QString number = NumberReading::readAt(asDigits, 0, &len);
+            out += mecabReading(plain);
+            plain.clear();
+            out += number;
+            i += kanjiLen + std::max<qsizetype>(0, len - kanji.size());
+            continue;
+        }
         qsizetype len = 0;
         const QString number = NumberReading::readAt(text, i, &len);
         if (len > 0) {

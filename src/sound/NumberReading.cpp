@@ -263,6 +263,54 @@ QString readAt(const QString& text, qsizetype pos, qsizetype* length) {
     return s;
 }
 
+QString kanjiNumeralAt(const QString& text, qsizetype pos, qsizetype* length) {
+    *length = 0;
+    static const QString digitsK = QStringLiteral("〇一二三四五六七八九");
+    auto digitK = [&](QChar c) { return static_cast<int>(digitsK.indexOf(c)); };
+    auto smallUnit = [](QChar c) {
+        return c == u'十' ? 10 : c == u'百' ? 100 : c == u'千' ? 1000 : 0;
+    };
+    auto bigUnit = [](QChar c) -> qint64 {
+        return c == u'万' ? 10000 : c == u'億' ? 100000000 : 0;
+    };
+    qsizetype end = pos;
+    bool strong = false;
+    while (end < text.size() && end - pos < 24) {
+        const QChar c = text[end];
+        if (digitK(c) < 0 && !smallUnit(c) && !bigUnit(c))
+            break;
+        if (c == u'百' || c == u'千' || bigUnit(c))
+            strong = true;
+        ++end;
+    }
+    if (end - pos < 2 || !strong)
+        return {};
+    qint64 total = 0, group = 0;
+    int pending = -1; // a digit waiting for its unit
+    for (qsizetype i = pos; i < end; ++i) {
+        const QChar c = text[i];
+        if (const int d = digitK(c); d >= 0) {
+            if (pending >= 0)
+                return {}; // 二〇: digits in a row are not this kind of number
+            pending = d;
+        } else if (const int u = smallUnit(c)) {
+            group += (pending < 0 ? 1 : pending) * u;
+            pending = -1;
+        } else {
+            const qint64 big = bigUnit(c);
+            group += pending < 0 ? 0 : pending;
+            if (group == 0)
+                group = 1;
+            total += group * big;
+            group = 0;
+            pending = -1;
+        }
+    }
+    total += group + (pending < 0 ? 0 : pending);
+    *length = end - pos;
+    return QString::number(total);
+}
+
 QString readNumbersIn(const QString& text) {
     QString out;
     qsizetype i = 0;

@@ -17,6 +17,12 @@ QString readDigits(const QString& digits);
 // the characters it covers; empty with `length` 0 when no digit is at `pos`.
 QString readAt(const QString& text, qsizetype pos, qsizetype* length);
 
+// A number in kanji numerals at `pos` (三百, 二千五百, 一万二千) as ASCII
+// digits, with `length` set to the characters it covers. Only runs of two
+// or more numerals with 百, 千, 万 or 億 among them count, since those are
+// the ones whose sound changes a word-by-word reading misses; empty otherwise.
+QString kanjiNumeralAt(const QString& text, qsizetype pos, qsizetype* length);
+
 // Every number of `text` replaced by its reading; the rest unchanged.
 QString readNumbersIn(const QString& text);
 

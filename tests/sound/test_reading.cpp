@@ -92,6 +92,13 @@ TEST(KanaReader, UsesMeCabsPronunciation) {
         {"運賃は230円です", "うんちんわにひゃくさんじゅうえんです"},
         {"２３０円", "にひゃくさんじゅうえん"}, // full-width digits
         {"ｶﾀｶﾅ", "かたかな"},
+        {"三百円", "さんびゃくえん"}, // kanji numerals get the number rules
+        {"八百円", "はっぴゃくえん"},
+        {"二千五百円", "にせんごひゃくえん"},
+        {"一万二千円", "いちまんにせんえん"},
+        {"十三", "じゅーさん"}, // no 百 or 千: left to MeCab
+        {"千円", "せんえん"},
+        {"八千代行き", "やちよいき"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
