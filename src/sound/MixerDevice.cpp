@@ -40,7 +40,7 @@ MixerDevice::MixerDevice() {
         return;
     if (const char* name = SDL_GetCurrentAudioDriver())
         driver_ = QString::fromUtf8(name);
-    Mix_AllocateChannels(kSoundChannels + 1 + 3);
+    Mix_AllocateChannels(kSoundChannels + 1);
     Mix_ReserveChannels(kSoundChannels + 1);
     Mix_ChannelFinished(&MixerDevice::channelFinished);
     Mix_SetPostMix(&MixerDevice::postMix, this);

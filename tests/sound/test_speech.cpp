@@ -195,8 +195,9 @@ TEST_F(Speech, AdjustDialogKeepsOkAndDropsCancel) {
 namespace {
 struct QuietFrame : TapeFramePort {
     bool enabled = false;
+    QString caption;
     void setTapeFrameEnabled(bool e) override { enabled = e; }
-    void setTapeFrameCaption(const QString&) override {}
+    void setTapeFrameCaption(const QString& c) override { caption = c; }
     void enableTapeButtons() override {}
 };
 } // namespace
@@ -230,4 +231,21 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     EXPECT_TRUE(engine->speaking());
     tape.StopTape();
     tape.ReleaseTape();
+}
+
+TEST(SoundChain, WithoutTheDictionaryTheFrameSaysUnavailable) {
+    QTemporaryDir dir;
+    SoundSystem sys;
+    OptionValues options{QDate(2026, 1, 1)};
+    QuietFrame frame;
+    frame.enabled = true;
+    EspeakSpeechEngine::Config config;
+    config.settingsPath = dir.filePath("speech.ini");
+    config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
+    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    tape.InitTape();
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_FALSE(frame.enabled);
+    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
 }
