@@ -49,7 +49,6 @@ void EspeakSpeechEngine::speak(const QString& text) {
     {
         std::lock_guard lock(mutex_);
         job_ = Job{text, epoch, settings_};
-        firstSamples_.reset();
         busy_ = true;
     }
     cv_.notify_all();
@@ -89,11 +88,6 @@ bool EspeakSpeechEngine::saveSettings() const {
     return settings().save(config_.settingsPath);
 }
 
-std::optional<std::chrono::steady_clock::time_point> EspeakSpeechEngine::firstSamplesAt() const {
-    std::lock_guard lock(mutex_);
-    return firstSamples_;
-}
-
 void EspeakSpeechEngine::showAdjustDialog(QWidget* owner, const QString& title) {
     TapeAdjustDialog dialog(*this, owner);
     dialog.setWindowTitle(title);
@@ -123,7 +117,6 @@ void EspeakSpeechEngine::run() {
         if (!stream)
             continue;
         std::vector<std::int16_t> out;
-        bool first = true;
         auto drain = [&] {
             const int bytes = SDL_AudioStreamAvailable(stream);
             if (bytes <= 0)
@@ -136,12 +129,6 @@ void EspeakSpeechEngine::run() {
                 got / static_cast<int>(sizeof(std::int16_t) * MixerDevice::kOutChannels);
             device_.speechWaitRoom(outRate * kAheadMs / 1000, job.epoch);
             device_.speechPush(out.data(), frames, job.epoch);
-            if (first) {
-                first = false;
-                std::lock_guard lock(mutex_);
-                if (device_.speechEpoch() == job.epoch)
-                    firstSamples_ = std::chrono::steady_clock::now();
-            }
         };
         const EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
                                          config_.voice};

@@ -4,7 +4,6 @@
 #include "SpeechSettings.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -45,9 +44,6 @@ public:
     bool saveSettings() const;
     QString settingsPath() const { return config_.settingsPath; }
 
-    // When the worker pushed the first samples of the latest speak.
-    std::optional<std::chrono::steady_clock::time_point> firstSamplesAt() const;
-
 private:
     EspeakSpeechEngine(MixerDevice& device, std::unique_ptr<KanaReader> reader, Config config);
     void run();
@@ -68,6 +64,5 @@ private:
     SpeechSettings settings_;
     bool quit_ = false;
     std::atomic<bool> busy_{false};
-    std::optional<std::chrono::steady_clock::time_point> firstSamples_;
     std::thread worker_;
 };
