@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,30 +51,71 @@ bool convert(Converter& c, const char* in, size_t inLen, QByteArray& out, size_t
     return true;
 }
 
+// U+FFFF is no character of code page 932, so it marks the codes that are none.
+constexpr char16_t kNoChar = 0xFFFF;
+
+// Every code of code page 932 as iconv decodes it, filled once per run.
+struct CodeTable {
+    bool ok = false;
+    std::array<bool, 256> lead{};
+    std::array<char16_t, 256> single{};
+    std::vector<char16_t> pairs; // lead << 8 | trail
+};
+
+CodeTable buildCodeTable() {
+    CodeTable t;
+    Converter c("UTF-16LE", "CP932");
+    if (!c.ok())
+        return t;
+    // Decodes exactly one character from `len` bytes; EINVAL marks a lead byte alone.
+    auto one = [&](const char* in, size_t len, int& err) -> char16_t {
+        iconv(c.cd, nullptr, nullptr, nullptr, nullptr);
+        char buf[8];
+        char* src = const_cast<char*>(in);
+        size_t srcLeft = len;
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        err = 0;
+        if (iconv(c.cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+            err = errno;
+            return kNoChar;
+        }
+        if (srcLeft != 0 || dst - buf != 2)
+            return kNoChar;
+        return static_cast<char16_t>(static_cast<unsigned char>(buf[0]) |
+                                     static_cast<unsigned char>(buf[1]) << 8);
+    };
+    t.pairs.assign(65536, kNoChar);
+    for (int b = 0; b < 256; ++b) {
+        const char in = static_cast<char>(b);
+        int err = 0;
+        t.single[static_cast<size_t>(b)] = one(&in, 1, err);
+        t.lead[static_cast<size_t>(b)] = err == EINVAL;
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (!t.lead[static_cast<size_t>(b)])
+            continue;
+        for (int trail = 0; trail < 256; ++trail) {
+            const char in[2] = {static_cast<char>(b), static_cast<char>(trail)};
+            int err = 0;
+            t.pairs[static_cast<size_t>(b << 8 | trail)] = one(in, 2, err);
+        }
+    }
+    t.ok = true;
+    return t;
+}
+
+const CodeTable& codeTable() {
+    static const CodeTable table = buildCodeTable();
+    return table;
+}
+
 } // namespace
 
 namespace Cp932 {
 
 std::optional<QString> decode(const QByteArray& bytes, Error* error) {
-    Converter c("UTF-16LE", "CP932");
-    if (!c.ok()) {
-        if (error)
-            *error = {0, QStringLiteral("コードページ932の変換器を開けません")};
-        return std::nullopt;
-    }
-    QByteArray out;
-    size_t at = 0;
-    int err = 0;
-    if (!convert(c, bytes.constData(), static_cast<size_t>(bytes.size()), out, at, err)) {
-        if (error) {
-            error->offset = static_cast<qsizetype>(at);
-            error->description =
-                err == EINVAL ? QStringLiteral("途中で切れた2バイト文字があります")
-                              : QStringLiteral("コードページ932の文字ではないバイトがあります");
-        }
-        return std::nullopt;
-    }
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), out.size() / 2);
+    return Decoder().decode(bytes.constData(), bytes.size(), error);
 }
 
 std::optional<QByteArray> encode(const QString& text, Error* error) {
@@ -138,39 +181,49 @@ QByteArray encodeLenient(const QString& text) {
 
 namespace Cp932 {
 
-Decoder::Decoder() : cd_(iconv_open("UTF-16LE", "CP932")) {}
-
-Decoder::~Decoder() {
-    if (cd_ != reinterpret_cast<void*>(-1))
-        iconv_close(static_cast<iconv_t>(cd_));
+std::optional<QString> Decoder::decode(const char* data, qsizetype size, Error* error) {
+    QString out;
+    if (!decodeInto(data, size, out, error))
+        return std::nullopt;
+    return out;
 }
 
-std::optional<QString> Decoder::decode(const char* data, qsizetype size, Error* error) {
-    bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(data[i]) < 0x80;
-    if (ascii)
-        return QString::fromLatin1(data, size);
-    if (cd_ == reinterpret_cast<void*>(-1))
-        return Cp932::decode(QByteArray(data, size), error);
-    iconv(static_cast<iconv_t>(cd_), nullptr, nullptr, nullptr, nullptr);
-    buffer_.resize(size * 2 + 8);
-    char* src = const_cast<char*>(data);
-    size_t srcLeft = static_cast<size_t>(size);
-    char* dst = buffer_.data();
-    size_t dstLeft = static_cast<size_t>(buffer_.size());
-    if (iconv(static_cast<iconv_t>(cd_), &src, &srcLeft, &dst, &dstLeft) ==
-        static_cast<size_t>(-1)) {
-        if (error) {
-            error->offset = size - static_cast<qsizetype>(srcLeft);
-            error->description =
-                errno == EINVAL ? QStringLiteral("途中で切れた2バイト文字があります")
-                                : QStringLiteral("コードページ932の文字ではないバイトがあります");
-        }
-        return std::nullopt;
+bool Decoder::decodeInto(const char* data, qsizetype size, QString& out, Error* error) {
+    const CodeTable& t = codeTable();
+    if (!t.ok) {
+        if (error)
+            *error = {0, QStringLiteral("コードページ932の変換器を開けません")};
+        return false;
     }
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer_.constData()),
-                              (dst - buffer_.data()) / 2);
+    // Never more characters than bytes.
+    out.resize(size);
+    auto* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < size;) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        char16_t u = 0;
+        if (t.lead[b]) {
+            if (i + 1 >= size) {
+                if (error)
+                    *error = {i, QStringLiteral("途中で切れた2バイト文字があります")};
+                return false;
+            }
+            u = t.pairs[static_cast<size_t>(b) << 8 | static_cast<unsigned char>(data[i + 1])];
+            i += 2;
+        } else {
+            u = t.single[b];
+            i += 1;
+        }
+        if (u == kNoChar) {
+            if (error)
+                *error = {i - (t.lead[b] ? 2 : 1),
+                          QStringLiteral("コードページ932の文字ではないバイトがあります")};
+            return false;
+        }
+        o[j++] = u;
+    }
+    out.truncate(j);
+    return true;
 }
 
 } // namespace Cp932

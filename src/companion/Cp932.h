@@ -41,21 +41,22 @@ constexpr bool isLeadByte(unsigned char b) {
 
 namespace Cp932 {
 
-// A decoder that keeps its iconv descriptor for many short texts, for readers
-// that convert every record of a file. Not for use on two threads at once.
+// Strict decoding of many short texts, for readers that convert every record
+// of a file. It looks characters up in a table that is filled once per run
+// from iconv's own answers for every one- and two-byte code, so it gives what
+// decode() gives, without a converter call per text. Safe on any thread.
 class Decoder {
 public:
-    Decoder();
-    ~Decoder();
+    Decoder() = default;
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
     // Strict; `error->offset` is relative to `data`.
     std::optional<QString> decode(const char* data, qsizetype size, Error* error = nullptr);
 
-private:
-    void* cd_;
-    QByteArray buffer_;
+    // The same into `out`, whose storage is reused when it is large enough;
+    // on failure `out` is left with some unspecified content.
+    bool decodeInto(const char* data, qsizetype size, QString& out, Error* error = nullptr);
 };
 
 } // namespace Cp932

@@ -3,16 +3,27 @@
 #include "Cp932.h"
 #include "OptionValues.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Name length, ticket number and the 150 columns around the name bytes.
+constexpr qsizetype kRecordFixedBytes = 2 + 2 + 2 * StopTable::kColumns;
+
+// No file can hold more that matters: 301 records with the longest names.
+// Reading stops there, so a huge file cannot exhaust memory.
+constexpr qsizetype kMaxUsefulBytes = 2 + StopTable::kMaxEntries * (kRecordFixedBytes + 0xFFFF);
 
 // Closes the descriptor on every path out of the load.
 struct Fd {
@@ -23,14 +34,24 @@ struct Fd {
     }
 };
 
-QString systemError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString systemError(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 qint16 readI16(const char* p) {
     return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned char>(p[0])) |
                                static_cast<quint16>(static_cast<unsigned char>(p[1])) << 8);
 }
 
-quint16 readU16(const char* p) { return static_cast<quint16>(readI16(p)); }
+quint16 readU16(const char* p) {
+    return static_cast<quint16>(readI16(p));
+}
+
+// Out of line, so that the copy goes to the C library's memcpy: the compiler's
+// own expansion for a fixed 300 bytes is several times slower here.
+[[gnu::noinline]] void copyBytes(void* to, const void* from, size_t n) {
+    std::memcpy(to, from, n);
+}
 
 QString shortFile(int record, qsizetype offset) {
     return QStringLiteral("運賃データが途中で終わっています（%1件目、%2バイト目）")
@@ -38,11 +59,18 @@ QString shortFile(int record, qsizetype offset) {
         .arg(offset);
 }
 
-bool readAll(int fd, QByteArray& out, int& err) {
-    out.clear();
-    char buf[65536];
+// Reads up to `cap` bytes; `sizeHint` (the file's size) lets one read do it.
+bool readUpTo(int fd, qsizetype sizeHint, qsizetype cap, QByteArray& out, int& err) {
+    // One byte more than the size, so that the read that sees the end needs no growth.
+    out.resize(std::clamp<qsizetype>(sizeHint + 1, 2, cap));
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (got == out.size()) {
+            if (got >= cap)
+                break;
+            out.resize(std::min(cap, got * 2));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -50,9 +78,11 @@ bool readAll(int fd, QByteArray& out, int& err) {
             return false;
         }
         if (n == 0)
-            return true;
-        out.append(buf, n);
+            break;
+        got += n;
     }
+    out.truncate(got);
+    return true;
 }
 
 } // namespace
@@ -61,50 +91,67 @@ QString FareDataPath(const QString& fareFolder, const QString& routeNumberText) 
     return folderPrefix(fareFolder) + routeNumberText + QStringLiteral(".hy3");
 }
 
-int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames) {
+int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames,
+                  qsizetype* end) {
     if (size < 2)
-        throw RidError(shortFile(0, size));
+        throw RidError(
+            QStringLiteral("運賃データの件数を読めません（%1バイトしかありません）").arg(size));
     const int n = readI16(data);
     if (n < 0)
         throw RidError(QStringLiteral("運賃データの件数 %1 が負の数です").arg(n));
+    if (n > StopTable::kMaxEntries)
+        throw RidError(QStringLiteral("運賃データの件数 %1 が上限の %2 件を超えています")
+                           .arg(n)
+                           .arg(StopTable::kMaxEntries));
 
-    ClearStopData(table);
+    // First every check, so that a damaged file throws before the table is
+    // touched; then the stores, which cannot fail.
     Cp932::Decoder decoder;
+    QString scratch;
     qsizetype pos = 2;
     for (int k = 1; k <= n; ++k) {
-        if (k > StopTable::kMaxEntries)
-            throw RidError(QStringLiteral("運賃データの件数 %1 が上限の %2 件を超えています")
-                               .arg(n)
-                               .arg(StopTable::kMaxEntries));
         if (size - pos < 2)
-            throw RidError(shortFile(k, size));
+            throw RidError(shortFile(k, pos));
         const qsizetype len = readU16(data + pos);
         pos += 2;
-        if (size - pos < len + 2 + 2 * StopTable::kColumns)
-            throw RidError(shortFile(k, size));
-
+        if (size - pos < len + kRecordFixedBytes - 2)
+            throw RidError(shortFile(k, pos));
         Cp932::Error err;
-        auto name = decoder.decode(data + pos, len, &err);
-        if (!name) {
-            if (strictNames)
-                throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
-                                   .arg(k)
-                                   .arg(pos + err.offset)
-                                   .arg(err.description));
-            name = Cp932::decodeLenient(QByteArray(data + pos, len));
-        }
-        pos += len;
-        SetStopData(table, k, 1, *name);
-        SetStopData(table, k, 2, readI16(data + pos));
-        pos += 2;
-        for (int c = 3; c <= StopTable::kColumns + 2; ++c, pos += 2)
-            SetStopData(table, k, c, readI16(data + pos));
+        if (strictNames && !decoder.decodeInto(data + pos, len, scratch, &err))
+            throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
+                               .arg(k)
+                               .arg(pos + err.offset)
+                               .arg(err.description));
+        pos += len + kRecordFixedBytes - 2;
     }
+
+    const char* p = data + 2;
+    for (int k = 1; k <= n; ++k) {
+        StopEntry& e = table.entries_[static_cast<size_t>(k)];
+        const qsizetype len = readU16(p);
+        p += 2;
+        // Reusing the entry's name keeps a reload of a route free of allocations.
+        if (!decoder.decodeInto(p, len, e.Name))
+            e.Name = Cp932::decodeLenient(QByteArray(p, len));
+        p += len;
+        e.TicketNumber = readI16(p);
+        p += 2;
+        if constexpr (std::endian::native == std::endian::little) {
+            copyBytes(&e.Columns[1], p, 2 * StopTable::kColumns);
+        } else {
+            for (int c = 1; c <= StopTable::kColumns; ++c)
+                e.Columns[static_cast<size_t>(c)] = readI16(p + 2 * (c - 1));
+        }
+        p += 2 * StopTable::kColumns;
+    }
+    ClearStopData(table, n + 1);
+    if (end)
+        *end = pos;
     return n;
 }
 
-LoadResult LoadFareData(StopTable& table, const QString& fareFolder,
-                        const QString& routeNumberText, int section) {
+LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QString& routeNumberText,
+                        int section) {
     const QString path = FareDataPath(fareFolder, routeNumberText);
     const QByteArray native = QFile::encodeName(path);
 
@@ -119,35 +166,36 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder,
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 を開けません: %2").arg(path, systemError(err))};
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
 
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(st.st_size));
     int err = 0;
-    if (!readAll(file.fd, bytes, err))
+    if (!readUpTo(file.fd, static_cast<qsizetype>(st.st_size), kMaxUsefulBytes, bytes, err))
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 を読み込めません: %2").arg(path, systemError(err))};
     ::close(file.fd);
     file.fd = -1;
 
     if (bytes.size() < 2)
-        return {LoadOutcome::Failed, 0, shortFile(0, bytes.size())};
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1: 運賃データの件数を読めません（%2バイトしかありません）")
+                    .arg(path)
+                    .arg(bytes.size())};
     const int n = readI16(bytes.constData());
     if (n == 0)
         return {LoadOutcome::Empty, 0, {}};
     if (n - 1 < section)
         return {LoadOutcome::SectionBeyondData, 0, {}};
 
-    // Read into a scratch table and commit only a complete route.
-    auto scratch = std::make_unique<StopTable>();
+    // The parser checks the whole file before it stores anything, so a damaged
+    // file never leaves a route half loaded.
     try {
-        ParseFareData(bytes.constData(), bytes.size(), *scratch);
+        ParseFareData(bytes.constData(), bytes.size(), table);
     } catch (const RidError& e) {
         return {LoadOutcome::Failed, 0, QStringLiteral("%1: %2").arg(path, e.description())};
     }
-    table.swap(*scratch);
     return {LoadOutcome::Loaded, n, {}};
 }

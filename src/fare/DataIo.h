@@ -13,8 +13,8 @@ enum class LoadOutcome { Loaded, NotFound, Empty, SectionBeyondData, Failed };
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Failed;
-    int recordCount = 0;  // with Loaded
-    QString description;  // with Failed
+    int recordCount = 0; // with Loaded
+    QString description; // with Failed
 };
 
 // The path of a route's fare file: folder (with "/" added) + number + ".hy3".
@@ -22,12 +22,15 @@ QString FareDataPath(const QString& fareFolder, const QString& routeNumberText);
 
 // Loads the file into `table`. The table changes only when the outcome is
 // Loaded; the file is closed on every path.
-LoadResult LoadFareData(StopTable& table, const QString& fareFolder,
-                        const QString& routeNumberText, int section);
+LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QString& routeNumberText,
+                        int section);
 
 // Parses the bytes of a whole fare file into `table` (entries 1..N, the rest
-// empty). Throws RidError naming the byte offset on a short or damaged file,
-// or when it holds more than 301 records. Used by LoadFareData and hy3tool.
+// empty) and returns N. Throws RidError naming the record and byte offset on a
+// short or damaged file, a negative count or more than 301 records; the table
+// is then left as it was.
 // With `strictNames`, a name that is not valid code page 932 is an error;
-// otherwise its bad bytes read as U+FFFD.
-int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames = false);
+// otherwise its bad bytes read as U+FFFD. `end`, when given, receives the
+// offset just past record N (bytes after it are not looked at).
+int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames = false,
+                  qsizetype* end = nullptr);

@@ -58,3 +58,56 @@ public:
     // Pauses `ms` milliseconds; input that arrives meanwhile is handled later.
     virtual void pause(int ms) = 0;
 };
+
+// The fare cells with the two kinds of value a digit element shows: fares and
+// information digits are numbers (a doubled late-night fare may need more than
+// 16 bits), the route number is text so that its leading zeros stay.
+class FareValuesPort {
+public:
+    virtual ~FareValuesPort() = default;
+    virtual void setNumber(int cell, qint32 value) = 0;
+    virtual void setText(int cell, const QString& text) = 0;
+};
+
+// The boarding-ticket-number labels lblSeiriNum(1)..lblSeiriNum(40).
+class TicketLabelsPort {
+public:
+    enum class Face {
+        Number,  // the labels' own number face
+        PGothic, // proportional Gothic, for the words of label 1
+    };
+    virtual ~TicketLabelsPort() = default;
+    virtual void setCaption(int label, const QString& caption) = 0;
+    virtual void setLabelOneFace(Face face) = 0;
+};
+
+// What the control panel contributes to showing a stop.
+class PanelInputsPort {
+public:
+    virtual ~PanelInputsPort() = default;
+    // The late-night check box "深夜料金".
+    virtual bool lateNight() const = 0;
+    // The selected company of the company list, -1 when none.
+    virtual int companyIndex() const = 0;
+};
+
+// One drawing of the boarding-ticket preview, texts as the plugin gets them.
+struct TicketPreviewRequest {
+    QString pluginPath;
+    QString stopName;
+    QString dateText; // MM-DD-YYYY or the fixed date
+    QString timeText; // HH:MM:SS
+    qint32 routeNumber = 0;
+    qint16 ticketNumber = 0;
+    qint16 stop = 0;
+    qint16 company = -1;
+};
+
+// The control panel's ticket preview surface.
+class TicketPreviewPort {
+public:
+    virtual ~TicketPreviewPort() = default;
+    virtual void clear() = 0;
+    virtual void draw(const TicketPreviewRequest& request) = 0;
+    virtual void refresh() = 0;
+};

@@ -20,6 +20,11 @@ qint64 leadingNumber(const QString& text) {
 
 constexpr int kCells = 40;
 
+// RidError carries its description as UTF-8, as do the standard exceptions we meet.
+QString describe(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace
 
 RouteOps::RouteOps(StopTable& table, RouteState& state, const OptionValues& options, Ports ports)
@@ -38,14 +43,17 @@ QString RouteOps::RouteNumberText(const QString& routeText) {
 
 QString RouteOps::MessageFor(const LoadResult& r) {
     switch (r.outcome) {
-    case LoadOutcome::NotFound: return QStringLiteral("指定した系統のデータがありません...");
+    case LoadOutcome::NotFound:
+        return QStringLiteral("指定した系統のデータがありません...");
     case LoadOutcome::Empty:
         return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります...");
     case LoadOutcome::SectionBeyondData:
         return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n"
                               "  解決法：正しい区間を入力して下さい.");
-    case LoadOutcome::Failed: return r.description;
-    case LoadOutcome::Loaded: break;
+    case LoadOutcome::Failed:
+        return r.description;
+    case LoadOutcome::Loaded:
+        break;
     }
     return {};
 }
@@ -56,7 +64,6 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
 
     ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), QStringLiteral("S1"), false);
 
-    state_.RouteText.clear();
     state_.RouteText = routeText;
     state_.Section = SectionFromText(sectionText);
     const QString routeNumber = RouteNumberText(state_.RouteText);
@@ -72,8 +79,10 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
     state_.CurrentIndex = static_cast<qint16>(state_.Section - 1);
 
     const int savedMode = ports_.stopName.TsugiwaMode();
+    bool modeChanged = false;
     try {
         ports_.stopName.setTsugiwaMode(0);
+        modeChanged = true;
         ports_.stopName.SetChimei(QStringLiteral("系統選別中"));
         ports_.stopName.setTsugiwaMode(savedMode);
 
@@ -92,11 +101,14 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
             state_.TicketDate = options_.text(OptId::Label10);
 
         ports_.stopName.setTsugiwaMode(savedMode);
+        modeChanged = false;
         ports_.panel.DispData(state_.CurrentIndex + 1);
-    } catch (const RidError& e) {
-        ports_.prompter.message(e.description());
     } catch (const std::exception& e) {
-        ports_.prompter.message(QString::fromUtf8(e.what()));
+        // A failure between the two mode changes must not leave the "次は"
+        // prefix switched off for the rest of the run.
+        if (modeChanged)
+            ports_.stopName.setTsugiwaMode(savedMode);
+        ports_.prompter.message(describe(e));
     }
 }
 
@@ -110,8 +122,14 @@ void RouteOps::Step(int index) {
             return;
         --state_.CurrentIndex;
     }
-    playStepSound();
-    ports_.panel.DispData(state_.CurrentIndex + 1);
+    // The step runs from a button's click: a failure is shown like the route
+    // set's, never let out into the event loop.
+    try {
+        playStepSound();
+        ports_.panel.DispData(state_.CurrentIndex + 1);
+    } catch (const std::exception& e) {
+        ports_.prompter.message(describe(e));
+    }
 }
 
 void RouteOps::playStepSound() {
@@ -124,10 +142,17 @@ void RouteOps::playStepSound() {
         if (c < 1 || c > StopTable::kColumns)
             return;
         switch (table_[state_.CurrentIndex + 1].column(c)) {
-        case 1: file = options_.text(OptId::txtSelectSound_8); break;
-        case 2: file = options_.text(OptId::txtSelectSound_9); break;
-        case 3: file = options_.text(OptId::txtSelectSound_10); break;
-        default: return;
+        case 1:
+            file = options_.text(OptId::txtSelectSound_8);
+            break;
+        case 2:
+            file = options_.text(OptId::txtSelectSound_9);
+            break;
+        case 3:
+            file = options_.text(OptId::txtSelectSound_10);
+            break;
+        default:
+            return;
         }
     }
     ports_.sound.PlaySnd(file, QStringLiteral("S2"), wait);

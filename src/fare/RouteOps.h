@@ -33,9 +33,11 @@ public:
     static constexpr int kLampTestMs = 3000;
 
     // A route set with the route and section texts read from the panel.
+    // Every failure is shown as a plain message; none escapes.
     void RouteSet(const QString& routeText, const QString& sectionText);
 
-    // One step: index 1 forward, 0 back. Does nothing at either end.
+    // One step: index 1 forward, 0 back. Does nothing at either end. A failure
+    // of the sound or of DispData is shown as a plain message.
     void Step(int index);
 
     // The section a section text selects: 0 or empty → 1, above 300 → 300.

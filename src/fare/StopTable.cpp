@@ -1,5 +1,7 @@
 #include "StopTable.h"
 
+#include <algorithm>
+
 namespace {
 
 void checkEntry(int entry) {
@@ -22,8 +24,16 @@ const StopEntry& StopTable::entry(int k) const {
     return entries_[static_cast<size_t>(k)];
 }
 
-void ClearStopData(StopTable& table) {
-    for (auto& e : table.entries_) {
+qint16 StopEntry::column(int c) const {
+    if (c < 1 || c > StopTable::kColumns)
+        throw RidError(
+            QStringLiteral("データ列 %1 は範囲外です（1～%2）").arg(c).arg(StopTable::kColumns));
+    return Columns[static_cast<size_t>(c)];
+}
+
+void ClearStopData(StopTable& table, int firstEntry) {
+    for (size_t k = static_cast<size_t>(std::max(firstEntry, 1)); k < table.entries_.size(); ++k) {
+        auto& e = table.entries_[k];
         e.Name.clear();
         e.TicketNumber = 0;
         e.Columns.fill(0);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <optional>
+
 namespace {
 
 TEST(Cp932, RoundTripsTheCharactersWindowsMapsSpecially) {
@@ -29,13 +33,52 @@ TEST(Cp932, LenientConversionsReplaceOnlyTheBadPart) {
     EXPECT_EQ(Cp932::encodeLenient(QString::fromUtf8("あ😀b")), QByteArray("\x82\xA0?b"));
 }
 
-TEST(Cp932, DecoderReusedAcrossTextsAgreesWithOneShotDecoding) {
+TEST(Cp932, DecoderReusedAcrossTextsKeepsNothingBetweenThem) {
     Cp932::Decoder d;
     const QByteArray a("\x93\x8C\x8B\x9E", 4), b("plain"), bad("\x82", 1);
     EXPECT_EQ(d.decode(a.data(), a.size()).value(), QString::fromUtf8("東京"));
     EXPECT_EQ(d.decode(b.data(), b.size()).value(), QStringLiteral("plain"));
     EXPECT_FALSE(d.decode(bad.data(), bad.size()));
     EXPECT_EQ(d.decode(a.data(), a.size()).value(), QString::fromUtf8("東京"));
+    QString reused = QStringLiteral("a much longer text than the next one");
+    ASSERT_TRUE(d.decodeInto(a.data(), a.size(), reused));
+    EXPECT_EQ(reused, QString::fromUtf8("東京"));
+}
+
+// The table decoder against iconv itself, for every one- and two-byte code
+// and for each code followed by an ASCII byte.
+TEST(Cp932, TableDecodingAgreesWithIconvForEveryCode) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto viaIconv = [&](const QByteArray& in) -> std::optional<QString> {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char out[16];
+        char* src = const_cast<char*>(in.constData());
+        size_t srcLeft = static_cast<size_t>(in.size());
+        char* dst = out;
+        size_t dstLeft = sizeof out;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1))
+            return std::nullopt;
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(out), (dst - out) / 2);
+    };
+    int valid = 0;
+    for (int first = 0; first < 256; ++first) {
+        for (int second = -1; second < 256; ++second) {
+            QByteArray in(1, static_cast<char>(first));
+            if (second >= 0)
+                in.append(static_cast<char>(second));
+            in.append('A');
+            const auto want = viaIconv(in);
+            const auto got = Cp932::decode(in);
+            ASSERT_EQ(got.has_value(), want.has_value()) << first << " " << second;
+            if (got) {
+                ASSERT_EQ(*got, *want) << first << " " << second;
+                ++valid;
+            }
+        }
+    }
+    iconv_close(cd);
+    EXPECT_GT(valid, 7000); // JIS X 0208 alone has 6879 characters
 }
 
 TEST(TextB, LengthCountsCodePage932Bytes) {
@@ -46,19 +89,20 @@ TEST(TextB, LengthCountsCodePage932Bytes) {
 }
 
 TEST(TextB, MidTakesWholeCharactersOfTheByteRange) {
-    const QString t = QString::fromUtf8("aあbいう");  // bytes: a 82A0 b 82A2 82A4
+    const QString t = QString::fromUtf8("aあbいう"); // bytes: a 82A0 b 82A2 82A4
     struct Case {
         int start, count;
         const char* expected;
     } cases[] = {
-        {1, 2, "a"},     // cuts あ after its lead byte
+        {1, 2, "a"}, // cuts あ after its lead byte
         {2, 2, "あ"},
-        {3, 2, "b"},     // starts on あ's trail byte: never a character of its own
+        {3, 2, "b"}, // starts on あ's trail byte: never a character of its
+                     // own
         {1, 100, "aあbいう"},
         {7, 2, "う"},
-        {8, 2, ""},      // trail byte only
-        {9, 1, ""},      // past the end
-        {0, 2, "a"},     // positions below 1 count from 1
+        {8, 2, ""},  // trail byte only
+        {9, 1, ""},  // past the end
+        {0, 2, "a"}, // positions below 1 count from 1
         {-5, 7, "a"},
         {2, 0, ""},
         {2, -1, ""},

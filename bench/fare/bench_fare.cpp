@@ -1,0 +1,113 @@
+// Loading a full route (301 records) against only reading the file's bytes,
+// in one run; prints the ratio, whose goal is at most 3.
+#include "DataIo.h"
+#include "StopTable.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QTemporaryDir* folder = nullptr;
+QString filePath;
+
+// 301 stops with names of ten full-width characters and fares in every column.
+QByteArray fullRoute() {
+    QByteArray out;
+    auto put = [&](int v) {
+        out.append(static_cast<char>(v & 0xFF));
+        out.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    put(301);
+    const QByteArray name = QByteArray("\x82\xDD\x82\xC8\x82\xC6\x91\xE4\x89\x77\x91\x4F\x96\x6B"
+                                       "\x8C\xFB\x93\x8C\x8A\x58",
+                                       20); // みなと台駅前北口東街
+    for (int k = 1; k <= 301; ++k) {
+        put(static_cast<int>(name.size()));
+        out.append(name);
+        put(k);
+        for (int c = 1; c <= 150; ++c)
+            put(c <= 40 ? 170 + 10 * c : k % 4);
+    }
+    return out;
+}
+
+void BM_ReadFileBytes(benchmark::State& state) {
+    const QByteArray path = filePath.toLocal8Bit();
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::vector<char> bytes(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReadFileBytes);
+
+void BM_LoadFareData(benchmark::State& state) {
+    auto table = std::make_unique<StopTable>();
+    for (auto _ : state) {
+        const LoadResult r = LoadFareData(*table, folder->path(), QStringLiteral("301"), 1);
+        if (r.outcome != LoadOutcome::Loaded) {
+            state.SkipWithError("the route did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(table.get());
+    }
+}
+BENCHMARK(BM_LoadFareData);
+
+// Keeps the console output and remembers each benchmark's real time.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    folder = &dir;
+    filePath = dir.filePath(QStringLiteral("301.hy3"));
+    {
+        QFile f(filePath);
+        const QByteArray bytes = fullRoute();
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double read = reporter.ns["BM_ReadFileBytes"], load = reporter.ns["BM_LoadFareData"];
+    if (read > 0 && load > 0)
+        std::printf(
+            "LoadFareData / reading the bytes: %.0f ns / %.0f ns = %.2f (goal: at most 3)\n", load,
+            read, load / read);
+    benchmark::Shutdown();
+    return 0;
+}

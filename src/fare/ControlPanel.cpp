@@ -1,0 +1,278 @@
+#include "ControlPanel.h"
+
+#include "OptionValues.h"
+#include "Prompter.h"
+
+#include <exception>
+
+namespace {
+
+constexpr int kCells = 40;
+
+const QString kS1 = QStringLiteral("S1");
+
+} // namespace
+
+ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValues& options,
+                           Ports ports)
+    : table_(table), state_(state), options_(options), ports_(ports),
+      routeOps_(table, state, options,
+                RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
+                                ports.pump, ports.prompter}) {}
+
+void ControlPanel::notify() {
+    if (changed)
+        changed();
+}
+
+void ControlPanel::Load(const QString& exeBaseName) {
+    ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
+    ports_.tape.InitTape();
+}
+
+void ControlPanel::KeypadKey(int k) {
+    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
+    if (k >= 0 && k <= 9) {
+        const bool route = target_ == KeypadTarget::Route;
+        QString& field = route ? routeField_ : sectionField_;
+        if (field.size() >= (route ? kRouteDigits : kSectionDigits))
+            return;
+        field += QChar(u'0' + k);
+    } else if (k == kKeyRouteMode) {
+        target_ = KeypadTarget::Route;
+        routeField_.clear();
+    } else if (k == kKeySectionMode) {
+        target_ = KeypadTarget::Section;
+        sectionField_.clear();
+    } else {
+        return;
+    }
+    notify();
+}
+
+void ControlPanel::SelectRouteDigit(int i, int digit) {
+    routeDigits_.at(static_cast<size_t>(i)) = digit;
+    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
+    notify();
+}
+
+void ControlPanel::SelectSectionDigit(int i, int digit) {
+    sectionDigits_.at(static_cast<size_t>(i)) = digit;
+    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), kS1, false);
+    notify();
+}
+
+QString ControlPanel::listRouteText() const {
+    QString s;
+    for (int d : routeDigits_)
+        if (d >= 0 && d <= 9)
+            s += QChar(u'0' + d);
+    return s;
+}
+
+QString ControlPanel::listSectionText() const {
+    QString s;
+    for (int d : sectionDigits_)
+        if (d >= 0 && d <= 9)
+            s += QChar(u'0' + d);
+    return s;
+}
+
+void ControlPanel::RouteSet(int index) {
+    if (index == 1)
+        routeOps_.RouteSet(routeField_, sectionField_);
+    else
+        routeOps_.RouteSet(listRouteText(), listSectionText());
+}
+
+void ControlPanel::PanelDoubleClick(int k) {
+    if (k != 0 && k != 1)
+        return;
+    backFrame_ = k;
+    notify();
+}
+
+void ControlPanel::DisplayClear(bool clear) {
+    if (clear) {
+        ports_.stopName.SetChimei(QString());
+        for (int i = 1; i <= kCells; ++i)
+            ports_.cells.ResetDegit(i, false);
+        ports_.mainWindow.StopClock();
+        ports_.mainWindow.SetClockValue(0, QString());
+        ports_.mainWindow.SetClockValue(1, QString());
+        cleared_ = true;
+        enables_.entryPanels = false;
+        enables_.stepButtons = false;
+        enables_.tapeFrame = false;
+        enables_.frame6 = false;
+        notify();
+        return;
+    }
+    cleared_ = false;
+    enables_.entryPanels = true;
+    enables_.stepButtons = true;
+    enables_.frame6 = true;
+    if (ports_.mainWindow.ClockInUse())
+        ports_.mainWindow.StartClock();
+    enables_.tapeFrame = ports_.tape.SpeechAvailable();
+    notify();
+    DispData(state_.CurrentIndex + 1);
+}
+
+void ControlPanel::SetLateNight(bool on) {
+    lateNight_ = on;
+    notify();
+}
+
+void ControlPanel::SetPreviewOpen(bool open) {
+    previewOpen_ = open;
+    notify();
+}
+
+QString ControlPanel::previewToggleCaption() const {
+    return previewOpen_ ? QStringLiteral("<<") : QStringLiteral(">>");
+}
+
+QString ControlPanel::previewToggleToolTip() const {
+    return previewOpen_ ? QStringLiteral("整理券プレビューを隠します")
+                        : QStringLiteral("整理券プレビューを開きます");
+}
+
+void ControlPanel::SliderChanged(int k, int value) {
+    const SliderRange& r = kSliders.at(static_cast<size_t>(k));
+    if (value < r.minimum() || value > r.maximum())
+        throw RidError(QStringLiteral("スクロールの値 %1 は範囲外です（%2～%3）")
+                           .arg(value)
+                           .arg(r.minimum())
+                           .arg(r.maximum()));
+    sliders_.at(static_cast<size_t>(k)) = value;
+    ports_.stopName.setSpeed(static_cast<qint16>(sliders_[0]));
+    ports_.stopName.setScrollStartWait(sliders_[1]);
+    notify();
+}
+
+void ControlPanel::Option4_Click(int mode) {
+    if (mode < 0 || mode > 2)
+        return;
+    backlight_ = mode;
+    ports_.backlight.ApplyBacklight(mode);
+    notify();
+}
+
+void ControlPanel::TapeNextPressed() {
+    // A failing engine must not keep the fares from stepping.
+    try {
+        ports_.tape.TapeNext();
+    } catch (const std::exception&) {
+    }
+    if (ports_.tape.GetTapeStepFlag(ports_.tape.GetTapePos()) == 1)
+        routeOps_.Step(1);
+}
+
+void ControlPanel::TapeBackPressed() {
+    try {
+        ports_.tape.TapeBack();
+    } catch (const std::exception&) {
+    }
+    if (ports_.tape.GetTapeStepFlag(ports_.tape.GetTapePos()) == 1)
+        routeOps_.Step(0);
+}
+
+void ControlPanel::TapeStopPressed() {
+    ports_.tape.StopTape();
+}
+
+void ControlPanel::TapeSetPressed() {
+    ports_.tape.ShowTapeAdjust();
+}
+
+void ControlPanel::OpenOptions() {
+    ports_.mainWindow.SetEnabled(false);
+    enables_.panel = false;
+    notify();
+    ports_.optionsWindow.ShowModal();
+    ports_.mainWindow.SetEnabled(true);
+    enables_.panel = true;
+    notify();
+    ports_.stopName.SetChimei(QString());
+    ports_.stopName.SetChimei(table_[state_.CurrentIndex + 1].Name);
+}
+
+QString ControlPanel::VersionText(const QString& exeBaseName, int year) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("機種：") + exeBaseName + crlf + QStringLiteral("バージョン：") +
+           QStringLiteral("%1.%2.%3")
+               .arg(RID_VERSION_MAJOR)
+               .arg(RID_VERSION_MINOR)
+               .arg(RID_VERSION_PATCH) +
+           QStringLiteral("  ServiceRelease 1") + crlf + crlf +
+           QStringLiteral("配布：ミルネ・プロジェクト") + crlf +
+           QStringLiteral("開発：ミルネ開発チーム  Copyright (C) ") + QString::number(year) + crlf;
+}
+
+void ControlPanel::ShowVersion(const QString& exeBaseName, int year,
+                               const std::function<void(const QString&)>& box) {
+    ports_.mainWindow.SetEnabled(false);
+    box(VersionText(exeBaseName, year));
+    ports_.mainWindow.SetEnabled(true);
+}
+
+bool ControlPanel::QueryQuit() {
+    if (ports_.prompter.ask(QuitTitle(), QuitQuestion(), Prompter::Buttons::YesNo,
+                            Prompter::Icon::Question) != Prompter::Answer::Yes)
+        return false;
+    ports_.stopName.SetChimei(QString());
+    ports_.sound.CloseSndAll();
+    ports_.tape.ReleaseTape();
+    ports_.settings.SaveSettings();
+    ports_.programEnd.EndProgram();
+    return true;
+}
+
+void ControlPanel::FillCtrlDataInfo(CtrlDataInfo& info) const {
+    info.BackFrame = static_cast<qint16>(backFrame_);
+    info.ScrollSpeed = sliders_[0];
+    info.ScrollInterval = sliders_[1];
+    info.LateNight = lateNight_ ? 1 : 0;
+    info.PreviewOpen = previewOpen_ ? 1 : 0;
+}
+
+void ControlPanel::ApplyCtrlDataInfo(const CtrlDataInfo& info) {
+    // The stored values go through the controls' own reactions, in the order
+    // the settings file restores them; a value out of range stops the load there.
+    SliderChanged(0, static_cast<qint16>(info.ScrollSpeed));
+    SliderChanged(1, static_cast<qint16>(info.ScrollInterval));
+    if (info.BackFrame != 0 && info.BackFrame != 1)
+        throw RidError(
+            QStringLiteral("入力パネルの番号 %1 は範囲外です（0～1）").arg(info.BackFrame));
+    backFrame_ = info.BackFrame;
+    SetPreviewOpen(info.PreviewOpen != 0);
+    SetLateNight(info.LateNight != 0);
+    PanelDoubleClick(info.BackFrame);
+}
+
+void ControlPanel::EnableStepping() {
+    enables_.stepButtons = !cleared_;
+    enables_.clearButton = true;
+    notify();
+}
+
+void ControlPanel::DispData(int stop) {
+    if (presenter)
+        presenter(stop);
+}
+
+void ControlPanel::SetTapeFrameEnabled(bool enabled) {
+    enables_.tapeFrame = enabled;
+    notify();
+}
+
+void ControlPanel::SetTapeFrameCaption(const QString& caption) {
+    tapeCaption_ = caption;
+    notify();
+}
+
+void ControlPanel::SetTapeButtonsEnabled(bool enabled) {
+    enables_.tapeButtons = enabled;
+    notify();
+}

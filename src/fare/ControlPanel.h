@@ -1,0 +1,201 @@
+#pragma once
+
+#include "CtlPorts.h"
+#include "RouteOps.h"
+#include "RouteState.h"
+#include "StopTable.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class OptionValues;
+class Prompter;
+
+// Where keypad digits go.
+enum class KeypadTarget { Route, Section };
+
+// A horizontal slider whose left end holds the larger value.
+struct SliderRange {
+    int leftEnd;
+    int rightEnd;
+    int initial;
+    int minimum() const { return rightEnd < leftEnd ? rightEnd : leftEnd; }
+    int maximum() const { return rightEnd < leftEnd ? leftEnd : rightEnd; }
+};
+
+// The control panel's fields that the settings file keeps. Positions are in
+// 1/1440 inch.
+struct CtrlDataInfo {
+    qint16 BackFrame = 1;
+    qint32 ScrollSpeed = 1;
+    qint32 ScrollInterval = 0;
+    qint16 LateNight = 0;
+    qint16 PreviewOpen = 0;
+    qint32 Left = 0;
+    qint32 Top = 0;
+};
+
+// The control panel without its window: route entry on the keypad and the
+// digit lists, the route set and steps, the display clear, the sliders, the
+// announcement buttons, the options and the quit. The window shows this
+// state and forwards its controls' reactions here.
+class ControlPanel : public ControlPanelPort, public TapeFramePort {
+public:
+    struct Ports {
+        SoundChannelsPort& sound;
+        StopNameCtlPort& stopName;
+        FareCellsPort& cells;
+        MainWindowPort& mainWindow;
+        AnnouncementPort& tape;
+        SettingsStorePort& settings;
+        OptionsWindowPort& optionsWindow;
+        BacklightPort& backlight;
+        ProgramEndPort& programEnd;
+        EventPump& pump;
+        Prompter& prompter;
+    };
+
+    // Which controls are usable; the window applies it after every change.
+    struct Enables {
+        bool panel = true;        // the whole window (off while the options window is open)
+        bool entryPanels = true;  // Frame1(0), Frame1(1)
+        bool stepButtons = false; // Command2(0), Command2(1)
+        bool clearButton = false; // Check1
+        bool frame6 = true;       // sliders and the late-night switch
+        bool tapeFrame = false;   // grpK_Tape
+        bool tapeButtons = false; // the four buttons inside it
+    };
+
+    static constexpr int kRouteDigits = 5;
+    static constexpr int kSectionDigits = 3;
+    static constexpr int kKeyRouteMode = 10;
+    static constexpr int kKeySectionMode = 11;
+    static constexpr std::array<SliderRange, 2> kSliders{{{2000, 1, 1}, {3000, 0, 0}}};
+
+    ControlPanel(StopTable& table, RouteState& state, const OptionValues& options, Ports ports);
+
+    RouteOps& routeOps() { return routeOps_; }
+    const RouteState& routeState() const { return state_; }
+
+    // Called after every change of what the window shows.
+    std::function<void()> changed;
+    // The fare presentation of the current stop; DispData forwards to it.
+    std::function<void(int)> presenter;
+
+    // The window's load: titles the main window and starts the speech support.
+    void Load(const QString& exeBaseName);
+
+    // Keypad key 0..9, 10 "系統", 11 "区間".
+    void KeypadKey(int k);
+    KeypadTarget keypadTarget() const { return target_; }
+    const QString& routeField() const { return routeField_; }
+    const QString& sectionField() const { return sectionField_; }
+
+    // A digit chosen in List2(i) (route, i 0..4) or List3(i) (section, i 0..2).
+    void SelectRouteDigit(int i, int digit);
+    void SelectSectionDigit(int i, int digit);
+    int routeDigit(int i) const { return routeDigits_.at(static_cast<size_t>(i)); }
+    int sectionDigit(int i) const { return sectionDigits_.at(static_cast<size_t>(i)); }
+    // The selected digits joined in list order; a list without selection adds nothing.
+    QString listRouteText() const;
+    QString listSectionText() const;
+
+    // Command1(0) (lists) or Command1(1) (keypad).
+    void RouteSet(int index);
+    // Command2(1) forward, Command2(0) back.
+    void Step(int index) { routeOps_.Step(index); }
+
+    // Double click on Frame1(k): panel k goes behind the other.
+    void PanelDoubleClick(int k);
+    int backFrame() const { return backFrame_; }
+    int frontPanel() const { return backFrame_ == 0 ? 1 : 0; }
+
+    // Check1 "表示消去".
+    void DisplayClear(bool clear);
+    bool displayCleared() const { return cleared_; }
+
+    // Check2 "深夜料金", read by the fare presentation.
+    void SetLateNight(bool on);
+    bool lateNight() const { return lateNight_; }
+
+    // Check4, the ticket preview toggle.
+    void SetPreviewOpen(bool open);
+    bool previewOpen() const { return previewOpen_; }
+    int panelWidth() const { return previewOpen_ ? 600 : 359; }
+    QString previewToggleCaption() const;
+    QString previewToggleToolTip() const;
+
+    // HScroll1(k) changed to `value`; out of range throws RidError.
+    void SliderChanged(int k, int value);
+    int sliderValue(int k) const { return sliders_.at(static_cast<size_t>(k)); }
+    QString sliderLabel(int k) const { return QString::number(sliderValue(k)); }
+
+    // Option4(mode), the backlight buttons.
+    void Option4_Click(int mode);
+    int backlightMode() const { return backlight_; }
+
+    // The announcement buttons.
+    void TapeNextPressed();
+    void TapeBackPressed();
+    void TapeStopPressed();
+    void TapeSetPressed();
+    QString tapeFrameCaption() const { return tapeCaption_; }
+
+    // "設定...": the options window modally, then the stop name drawn anew.
+    void OpenOptions();
+
+    // The text of the version box.
+    static QString VersionText(const QString& exeBaseName, int year);
+    // "ﾊﾞｰｼﾞｮﾝ": the main window is disabled while `box` shows the text.
+    void ShowVersion(const QString& exeBaseName, int year,
+                     const std::function<void(const QString&)>& box);
+
+    // The question before closing; true when the user chose to quit, after
+    // the quit sequence has run.
+    bool QueryQuit();
+
+    // Settings-file fields other than the window position.
+    void FillCtrlDataInfo(CtrlDataInfo& info) const;
+    void ApplyCtrlDataInfo(const CtrlDataInfo& info);
+
+    const Enables& enables() const { return enables_; }
+
+    // ControlPanelPort
+    void EnableStepping() override;
+    void DispData(int stop) override;
+
+    // TapeFramePort
+    void SetTapeFrameEnabled(bool enabled) override;
+    void SetTapeFrameCaption(const QString& caption) override;
+    void SetTapeButtonsEnabled(bool enabled) override;
+
+    static QString QuitTitle() { return QStringLiteral("ミルネの終了確認"); }
+    static QString QuitQuestion() { return QStringLiteral("ミルネを終了しますか？"); }
+
+private:
+    void notify();
+
+    StopTable& table_;
+    RouteState& state_;
+    const OptionValues& options_;
+    Ports ports_;
+    RouteOps routeOps_;
+
+    KeypadTarget target_ = KeypadTarget::Section;
+    QString routeField_;
+    QString sectionField_;
+    std::array<int, kRouteDigits> routeDigits_{-1, -1, -1, -1, -1};
+    std::array<int, kSectionDigits> sectionDigits_{-1, -1, -1};
+    // The keypad panel lies behind at first, so a restart without any double
+    // click brings back the list panel that was shown.
+    int backFrame_ = 1;
+    bool cleared_ = false;
+    bool lateNight_ = false;
+    bool previewOpen_ = false;
+    std::array<int, 2> sliders_{kSliders[0].initial, kSliders[1].initial};
+    int backlight_ = 0;
+    QString tapeCaption_ = QStringLiteral("音合使用不可");
+    Enables enables_;
+};

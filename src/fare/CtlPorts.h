@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Ports.h"
+
+#include <QString>
+
+// What the control panel drives besides the route operations. Each piece of
+// the program implements the view it owns; tests record the calls.
+
+// The four sound channels, as the panel needs them: keys and lists play on
+// "S1", the quit closes every channel.
+class SoundChannelsPort : public SoundPort {
+public:
+    // Closes "S1".."S4".
+    virtual void CloseSndAll() = 0;
+};
+
+// The stop-name element with the two scrolling properties the sliders set.
+class StopNameCtlPort : public StopNamePort {
+public:
+    virtual void setSpeed(qint16 speed) = 0;
+    virtual void setScrollStartWait(qint32 wait) = 0;
+};
+
+// The main display window, as far as the panel reaches into it.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // Whether the clock digit TimeDegit(0) is visible, i.e. the clock is in use.
+    virtual bool ClockInUse() const = 0;
+    virtual void StartClock() = 0;
+    virtual void StopClock() = 0;
+    // Value of TimeDegit(digit), digit 0 or 1.
+    virtual void SetClockValue(int digit, const QString& value) = 0;
+};
+
+// The announcement frame grpK_Tape, as the announcement module sets it.
+class TapeFramePort {
+public:
+    virtual ~TapeFramePort() = default;
+    virtual void SetTapeFrameEnabled(bool enabled) = 0;
+    virtual void SetTapeFrameCaption(const QString& caption) = 0;
+    // cmdTapeNext, cmdTapeBack, cmdTapeStop and cmdTapeSet together.
+    virtual void SetTapeButtonsEnabled(bool enabled) = 0;
+};
+
+// The announcement module: the route set's LoadTapeData plus what the panel's
+// load, its announcement buttons and its quit call.
+class AnnouncementPort : public TapePort {
+public:
+    // Starts the speech engine; sets grpK_Tape through the TapeFramePort it was given.
+    virtual void InitTape() = 0;
+    virtual void ReleaseTape() = 0;
+    virtual void TapeNext() = 0;
+    virtual void TapeBack() = 0;
+    virtual void StopTape() = 0;
+    virtual void ShowTapeAdjust() = 0;
+    virtual int GetTapePos() const = 0;
+    // 0 for a position outside 1..TapeCount.
+    virtual int GetTapeStepFlag(int position) const = 0;
+    virtual bool SpeechAvailable() const = 0;
+};
+
+// The settings file.
+class SettingsStorePort {
+public:
+    virtual ~SettingsStorePort() = default;
+    virtual void SaveSettings() = 0;
+};
+
+// The options window, shown modally; returns when it has been closed.
+class OptionsWindowPort {
+public:
+    virtual ~OptionsWindowPort() = default;
+    virtual void ShowModal() = 0;
+};
+
+// The backlight reaction Option4_Click of the three backlight buttons.
+class BacklightPort {
+public:
+    virtual ~BacklightPort() = default;
+    virtual void ApplyBacklight(int mode) = 0;
+};
+
+// Ends the program at once, every window with it.
+class ProgramEndPort {
+public:
+    virtual ~ProgramEndPort() = default;
+    virtual void EndProgram() = 0;
+};

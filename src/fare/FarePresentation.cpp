@@ -1,0 +1,201 @@
+#include "FarePresentation.h"
+
+#include "OptionValues.h"
+#include "Prompter.h"
+
+#include <limits>
+
+namespace {
+
+bool validCell(int cell) {
+    return cell >= 1 && cell <= FarePresentation::kCells;
+}
+
+// The numeric value of a route text such as "00012", rounded to 32 bits.
+qint32 routeNumberValue(const QString& routeText) {
+    qint64 v = 0;
+    for (QChar c : routeText.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > std::numeric_limits<qint32>::max())
+            return std::numeric_limits<qint32>::max();
+    }
+    return static_cast<qint32>(v);
+}
+
+// The words label 1 carries in the modes that show no number there.
+QString labelOneWords(int mode) {
+    switch (mode) {
+    case 2:
+    case 3:
+        return QStringLiteral("な し");
+    case 4:
+    case 5:
+        return QStringLiteral("無 券");
+    case 6:
+    case 7:
+        return QStringLiteral("券なし");
+    case 8:
+    case 9:
+        return QStringLiteral("券無し");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+FarePresentation::FarePresentation(const StopTable& table, const RouteState& state,
+                                   const OptionValues& options, Ports ports)
+    : table_(table), state_(state), options_(options), ports_(ports) {}
+
+void FarePresentation::DispData(int stop) {
+    if (stop < 1 || stop > StopTable::kMaxEntries)
+        return;
+    const unsigned mine = ++generation_;
+    const StopEntry& e = table_[stop];
+
+    const bool lateNight = ports_.panel.lateNight();
+    for (int i = std::max<int>(state_.Section, 1); i <= kCells; ++i) {
+        qint32 v = e.column(i);
+        if (lateNight && v != -1)
+            v *= 2;
+        ports_.cells.setNumber(i, v);
+    }
+
+    showInformationDigits(stop, e);
+    showTicketPreview(stop, e);
+
+    ports_.pump.processEvents();
+    // A stop shown while the events ran has already put up its own fares and
+    // name; finishing this one would pair its name with the other's fares.
+    if (generation_ != mine)
+        return;
+
+    showStopName(stop, e);
+}
+
+void FarePresentation::showInformationDigits(int stop, const StopEntry& e) {
+    auto target = [this](OptId list) { return options_.number(list) + 1; };
+
+    if (options_.isChecked(OptId::Check3_0)) {
+        const int cell = target(OptId::Combo4_0);
+        if (validCell(cell))
+            ports_.cells.setNumber(cell, options_.isChecked(OptId::Check3_4) ? stop - 1 : stop);
+    }
+    if (options_.isChecked(OptId::Check3_1)) {
+        const int cell = target(OptId::Combo4_1);
+        if (validCell(cell))
+            ports_.cells.setNumber(cell, e.TicketNumber);
+    }
+    if (options_.isChecked(OptId::Check3_2)) {
+        const int cell = target(OptId::Combo4_2);
+        if (validCell(cell))
+            ports_.cells.setText(cell, state_.RouteText);
+    }
+    if (options_.isChecked(OptId::Check3_3)) {
+        const int cell = target(OptId::Combo4_3);
+        const int column = options_.number(OptId::Combo4_4) + 1;
+        if (validCell(cell) && column >= 1 && column <= StopTable::kColumns)
+            ports_.cells.setNumber(cell, e.column(column));
+    }
+}
+
+QString FarePresentation::ticketDateText() const {
+    if (options_.isSelected(OptId::Option4_0))
+        return now().date().toString(QStringLiteral("MM-dd-yyyy"));
+    if (options_.isSelected(OptId::Option4_1))
+        return state_.TicketDate;
+    return options_.text(OptId::Label10);
+}
+
+void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
+    const QString date = ticketDateText();
+    ports_.preview.clear();
+    if (options_.isChecked(OptId::chkUseSeiriPrev)) {
+        TicketPreviewRequest r;
+        r.pluginPath = options_.text(OptId::txtSeiriPlgDir);
+        r.stopName = e.Name;
+        r.dateText = date;
+        r.timeText = now().time().toString(QStringLiteral("HH:mm:ss"));
+        r.routeNumber = routeNumberValue(state_.RouteText);
+        r.ticketNumber = e.TicketNumber;
+        r.stop = static_cast<qint16>(stop);
+        r.company = static_cast<qint16>(ports_.panel.companyIndex());
+        ports_.preview.draw(r);
+    }
+    ports_.preview.refresh();
+}
+
+void FarePresentation::showStopName(int stop, const StopEntry& e) {
+    const int mode = options_.number(OptId::Combo6);
+    // The first record of a route never carries the "次は" prefix.
+    if (stop == 1) {
+        ports_.stopName.setTsugiwaMode(0);
+        ports_.stopName.SetChimei(e.Name);
+        ports_.stopName.setTsugiwaMode(mode);
+    } else {
+        ports_.stopName.setTsugiwaMode(mode);
+        ports_.stopName.SetChimei(e.Name);
+    }
+}
+
+void ClearFareCells(FareValuesPort& cells) {
+    for (int i = 1; i <= FarePresentation::kCells; ++i)
+        cells.setNumber(i, 0);
+}
+
+QString ToFullWidthDigits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(0xFF10 + (c.unicode() - '0'));
+    }
+    return out;
+}
+
+std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label) {
+    if (mode < 0 || mode > 11 || label < 1 || label > FarePresentation::kCells)
+        return std::nullopt;
+    if (label == 1 && mode >= 2)
+        return labelOneWords(mode);
+    // Mode 0 and the odd modes from 3 count from 1; mode 1 and the even modes
+    // from 2 count from 0.
+    const bool fromZero = mode == 1 || (mode >= 2 && mode % 2 == 0);
+    const int number = fromZero ? label - 1 : label;
+    const QString digits = zeroFill ? QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'))
+                                    : QString::number(number);
+    return ToFullWidthDigits(digits);
+}
+
+void SeirikenNumSet(TicketLabelsPort& labels, Prompter& prompter, int mode, int zeroFill) {
+    auto report = [&prompter](int code, const QString& description) {
+        const QString nl = QStringLiteral("\r\n\r\n");
+        prompter.ask(QStringLiteral("エラー！"),
+                     QStringLiteral("エラーです！") + nl + QStringLiteral("コード：") +
+                         QString::number(code) + nl + QStringLiteral("内容：") + description + nl +
+                         QStringLiteral("モジュール：IniIO-SeirikenNumSet( )"),
+                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    };
+    try {
+        if (mode < 2) {
+            labels.setLabelOneFace(TicketLabelsPort::Face::Number);
+        } else {
+            labels.setLabelOneFace(TicketLabelsPort::Face::PGothic);
+            labels.setCaption(1, labelOneWords(mode));
+        }
+        for (int label = 1; label <= FarePresentation::kCells; ++label) {
+            if (label == 1 && mode >= 2)
+                continue;
+            if (const auto caption = TicketLabelCaption(mode, zeroFill != 0, label))
+                labels.setCaption(label, *caption);
+        }
+    } catch (const RidError& e) {
+        report(1, e.description());
+    } catch (const std::exception& e) {
+        report(2, QString::fromUtf8(e.what()));
+    } catch (...) {
+        report(3, QStringLiteral("原因不明のエラー"));
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Ports.h"
+#include "RouteState.h"
+#include "StopTable.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+class OptionValues;
+class Prompter;
+
+// What the display shows for one stop: fares, information digits, the ticket
+// preview and the stop name. The control panel's DispData forwards here.
+class FarePresentation {
+public:
+    struct Ports {
+        FareValuesPort& cells;
+        StopNamePort& stopName;
+        PanelInputsPort& panel;
+        TicketPreviewPort& preview;
+        EventPump& pump;
+    };
+
+    FarePresentation(const StopTable& table, const RouteState& state, const OptionValues& options,
+                     Ports ports);
+
+    // The clock of the ticket date and time; tests fix it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    static constexpr int kCells = 40;
+
+    // Shows StopTable entry `stop` (1..RecordCount). A stop outside the table
+    // shows nothing.
+    void DispData(int stop);
+
+    // The date printed on the ticket under the current options.
+    QString ticketDateText() const;
+
+private:
+    void showInformationDigits(int stop, const StopEntry& e);
+    void showTicketPreview(int stop, const StopEntry& e);
+    void showStopName(int stop, const StopEntry& e);
+
+    const StopTable& table_;
+    const RouteState& state_;
+    const OptionValues& options_;
+    Ports ports_;
+    // Counts DispData calls, so that a call made while pending events run
+    // inside an earlier one is not overwritten by the rest of that one.
+    unsigned generation_ = 0;
+};
+
+// The ticket preview while there is no plugin host: draws nothing.
+class NoTicketPreview : public TicketPreviewPort {
+public:
+    void clear() override {}
+    void draw(const TicketPreviewRequest&) override {}
+    void refresh() override {}
+};
+
+// Sets Value 0 on cells 1..40, in that order.
+void ClearFareCells(FareValuesPort& cells);
+
+// Writes the ticket-number labels for label mode `mode` (0..11) and the
+// leading-zero option `zeroFill` (nonzero = on). Failures are shown through
+// `prompter`.
+void SeirikenNumSet(TicketLabelsPort& labels, Prompter& prompter, int mode, int zeroFill);
+
+// The caption of label `label` (1..40) under `mode`, when the mode gives it
+// one; the words of label 1 in the modes 2..11 included.
+std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label);
+
+// ASCII digits turned into their full-width forms (0 → ０); other characters stay.
+QString ToFullWidthDigits(const QString& text);

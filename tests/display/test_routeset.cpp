@@ -1,0 +1,119 @@
+// The route set of the control panel, driven here without it: the real main
+// window's cells light for the lamp test, go back to zero and show the first
+// stop of the section.
+#include "DegitReader.h"
+#include "FarePresentation.h"
+#include "Form1.h"
+#include "Form1Ports.h"
+#include "OptionValues.h"
+#include "Prompter.h"
+#include "RouteOps.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Silent : SoundPort, TapePort {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+    void LoadTapeData(const QString&, const QString&) override {}
+};
+
+struct StopName : StopNamePort {
+    int mode = 0;
+    QStringList names;
+    int TsugiwaMode() const override { return mode; }
+    void setTsugiwaMode(int m) override { mode = m; }
+    void SetChimei(const QString& t) override { names << t; }
+};
+
+struct Panel : ControlPanelPort, PanelInputsPort {
+    FarePresentation* presentation = nullptr;
+    void EnableStepping() override {}
+    void DispData(int stop) override { presentation->DispData(stop); }
+    bool lateNight() const override { return false; }
+    int companyIndex() const override { return -1; }
+};
+
+// Records what the cells show at the lamp test's pause.
+struct Pump : EventPump {
+    Form1* form = nullptr;
+    std::vector<int> pauses;
+    QStringList shownDuringPause;
+    void processEvents() override {}
+    void pause(int ms) override {
+        pauses.push_back(ms);
+        for (int i = 1; i <= 40; ++i)
+            shownDuringPause << readDigits(*form->Degit(i));
+    }
+};
+
+// A fare file of `records` stops; stop k, column i holds 10·k + i, except
+// that column 2 of stop 1 holds 0.
+void writeFareFile(const QString& path, int records) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QDataStream s(&f);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << qint16(records);
+    for (int k = 1; k <= records; ++k) {
+        const QByteArray name = QByteArray("STOP") + QByteArray::number(k);
+        s << quint16(name.size());
+        s.writeRawData(name.constData(), int(name.size()));
+        s << qint16(k);
+        for (int i = 1; i <= 150; ++i)
+            s << qint16(k == 1 && i == 2 ? 0 : 10 * k + i);
+    }
+}
+
+TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
+    QTemporaryDir dir;
+    writeFareFile(dir.filePath(QStringLiteral("12.hy3")), 3);
+
+    StopTable table;
+    RouteState state;
+    OptionValues options(QDate(2024, 1, 1));
+    options.setText(OptId::Text2_0, dir.path());
+    Form1 form;
+    Form1Cells cells(form);
+    ClearFareCells(cells);
+    Silent silent;
+    StopName stopName;
+    NoTicketPreview preview;
+    Panel panel;
+    Pump pump;
+    pump.form = &form;
+    RecordingPrompter prompter;
+    FarePresentation presentation(table, state, options, {cells, stopName, panel, preview, pump});
+    panel.presentation = &presentation;
+    RouteOps ops(table, state, options, {silent, silent, stopName, cells, panel, pump, prompter});
+
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));
+
+    ops.RouteSet(QStringLiteral("00012"), QStringLiteral("1"));
+    EXPECT_TRUE(prompter.shown.empty());
+    ASSERT_EQ(pump.pauses, std::vector<int>{3000});
+    for (const QString& shown : pump.shownDuringPause)
+        EXPECT_EQ(shown, QStringLiteral("8888"));
+    // Stop 1 is on the cells; column 2's 0 is shown unlit, as the zeros of
+    // the route set before it.
+    EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("  11"));
+    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("    "));
+    EXPECT_EQ(readDigits(*form.Degit(40)), QStringLiteral("  50"));
+    EXPECT_EQ(stopName.names, (QStringList{QStringLiteral("系統選別中"), QStringLiteral("STOP1")}));
+
+    ops.Step(1);
+    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("  22"));
+    EXPECT_EQ(stopName.names.last(), QStringLiteral("STOP2"));
+
+    // A section of 2: cell 1 keeps the route set's zero, unlit.
+    ops.RouteSet(QStringLiteral("12"), QStringLiteral("2"));
+    EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("    "));
+    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("  22"));
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// The fare data file (.hy3) and its CSV form, for hy3tool and its tests.
+//
+// CSV: a header row `name,ticket,1,2,...,150` (trailing columns may be left
+// out and then read as 0), RFC 4180 quoting, UTF-8 with or without a BOM or
+// code page 932 on input, UTF-8 on output.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+namespace hy3 {
+
+constexpr int kColumns = 150;
+constexpr int kMaxRecords = 301;
+
+struct Record {
+    QByteArray name; // code page 932 bytes, as the file keeps them
+    qint16 ticket = 0;
+    std::array<qint16, kColumns> columns{}; // columns[0] is column 1
+
+    bool operator==(const Record&) const = default;
+};
+
+// Bad input; what() is one line in UTF-8 that says where: "byte offset N: ..."
+// for a fare file, "line L, column C (...): ..." for CSV.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a fare file strictly: the exact layout with nothing after the last
+// record, at most 301 records, every name valid code page 932 text.
+std::vector<Record> readHy3(const QByteArray& bytes);
+
+// The file bytes of `records` (at most 301, names of at most 65535 bytes).
+QByteArray writeHy3(const std::vector<Record>& records);
+
+// Reads the CSV form; the names come back in code page 932.
+std::vector<Record> readCsv(const QByteArray& bytes);
+
+// The CSV form in UTF-8 with all 150 columns, lines ended by LF.
+QByteArray writeCsv(const std::vector<Record>& records);
+
+// Whether writeHy3(readCsv(writeCsv(...))) gives back this name's bytes: false
+// for the codes that code page 932 holds twice (NEC and IBM extensions).
+bool nameIsCanonical(const QByteArray& name);
+
+} // namespace hy3

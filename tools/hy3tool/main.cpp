@@ -1,0 +1,121 @@
+// hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
+#include "Hy3Csv.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char kUsage[] =
+    "usage: hy3tool dump FILE.hy3               CSV (UTF-8) to standard output\n"
+    "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
+    "       hy3tool check FILE.hy3              validate, print the record count\n";
+
+int failWith(const QString& file, const std::string& message) {
+    std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
+    return 1;
+}
+
+bool readFile(const QString& path, QByteArray& out, std::string& error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString().toStdString();
+        return false;
+    }
+    out = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+int dump(const QString& in) {
+    QByteArray bytes;
+    std::string error;
+    if (!readFile(in, bytes, error))
+        return failWith(in, error);
+    try {
+        const auto records = hy3::readHy3(bytes);
+        for (size_t k = 0; k < records.size(); ++k)
+            if (!hy3::nameIsCanonical(records[k].name))
+                std::fprintf(stderr,
+                             "hy3tool: %s: warning: record %zu: the name uses a code that code "
+                             "page 932 holds twice; build will write the other one\n",
+                             in.toLocal8Bit().constData(), k + 1);
+        const QByteArray csv = hy3::writeCsv(records);
+        if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
+                static_cast<size_t>(csv.size()) ||
+            std::fflush(stdout) != 0)
+            return failWith(QStringLiteral("standard output"), std::strerror(errno));
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
+    return 0;
+}
+
+int check(const QString& in) {
+    QByteArray bytes;
+    std::string error;
+    if (!readFile(in, bytes, error))
+        return failWith(in, error);
+    try {
+        const auto records = hy3::readHy3(bytes);
+        std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
+    return 0;
+}
+
+int build(const QString& in, const QString& out) {
+    QByteArray bytes;
+    std::string error;
+    if (!readFile(in, bytes, error))
+        return failWith(in, error);
+    QByteArray hy3;
+    try {
+        hy3 = hy3::writeHy3(hy3::readCsv(bytes));
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
+    // A temporary file beside the target, renamed only once complete: a failed
+    // build leaves no file, and an existing one untouched.
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly))
+        return failWith(out, f.errorString().toStdString());
+    if (f.write(hy3) != hy3.size()) {
+        f.cancelWriting();
+        return failWith(out, f.errorString().toStdString());
+    }
+    if (!f.commit())
+        return failWith(out, f.errorString().toStdString());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+    if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 3 && arg(1) == "dump")
+        return dump(arg(2));
+    if (argc == 3 && arg(1) == "check")
+        return check(arg(2));
+    if (argc == 5 && arg(1) == "build") {
+        if (arg(3) == "-o")
+            return build(arg(2), arg(4));
+        if (arg(2) == "-o")
+            return build(arg(4), arg(3));
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}
