@@ -82,7 +82,11 @@ QString KanaReader::toHiragana(const QString& katakana) {
     QString s = katakana;
     for (QChar& c : s) {
         const char16_t u = c.unicode();
-        if (u >= 0x30A1 && u <= 0x30F6)
+        if (u == u'ヶ')
+            c = QChar(u'が'); // 星見ヶ原, 霞ヶ関: the voice knows no small ke
+        else if (u == u'ヵ')
+            c = QChar(u'か');
+        else if (u >= 0x30A1 && u <= 0x30F4)
             c = QChar(static_cast<char16_t>(u - 0x60));
     }
     return s;
@@ -98,6 +102,9 @@ QString KanaReader::mecabReading(const QString& text) {
          node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
+        // MeCab drops blanks; English words must stay apart.
+        if (node->rlength > node->length)
+            out += QLatin1Char(' ');
         const QString surface = QString::fromUtf8(node->surface, node->length);
         const QStringList features = QString::fromUtf8(node->feature).split(QLatin1Char(','));
         // Unknown words carry no pronunciation: the voice gets them as written.

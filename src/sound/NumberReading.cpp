@@ -283,7 +283,16 @@ QString kanjiNumeralAt(const QString& text, qsizetype pos, qsizetype* length) {
             strong = true;
         ++end;
     }
-    if (end - pos < 2 || !strong)
+    // 一丁目, 三番, 九時: a numeral before one of these counters is a number
+    // whatever its length. 分 is left out (十分 is also "enough").
+    static const QString counters[] = {
+        QStringLiteral("丁目"), QStringLiteral("番"), QStringLiteral("号"), QStringLiteral("円"),
+        QStringLiteral("階"),   QStringLiteral("時"), QStringLiteral("月"), QStringLiteral("人"),
+        QStringLiteral("本"),   QStringLiteral("回")};
+    bool counted = false;
+    for (const QString& c : counters)
+        counted = counted || QStringView(text).mid(end, c.size()) == c;
+    if (end == pos || (!counted && (end - pos < 2 || !strong)))
         return {};
     qint64 total = 0, group = 0;
     int pending = -1; // a digit waiting for its unit

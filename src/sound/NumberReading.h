@@ -19,8 +19,9 @@ QString readAt(const QString& text, qsizetype pos, qsizetype* length);
 
 // A number in kanji numerals at `pos` (三百, 二千五百, 一万二千) as ASCII
 // digits, with `length` set to the characters it covers. Only runs of two
-// or more numerals with 百, 千, 万 or 億 among them count, since those are
-// the ones whose sound changes a word-by-word reading misses; empty otherwise.
+// or more numerals with 百, 千, 万 or 億 among them count, and numerals
+// before a counter such as 丁目 or 番, since those are the ones whose sound
+// changes a word-by-word reading misses; empty otherwise.
 QString kanjiNumeralAt(const QString& text, qsizetype pos, qsizetype* length);
 
 // Every number of `text` replaced by its reading; the rest unchanged.

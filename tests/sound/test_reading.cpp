@@ -99,9 +99,20 @@ TEST(KanaReader, UsesMeCabsPronunciation) {
         {"十三", "じゅーさん"}, // no 百 or 千: left to MeCab
         {"千円", "せんえん"},
         {"八千代行き", "やちよいき"},
+        {"一丁目", "いっちょうめ"}, // a numeral before a counter
+        {"三番", "さんばん"},
+        {"九時", "くじ"},
+        {"星見ヶ原", "ほしみがはら"},
+        {"Thank you", "Thank you"}, // blanks stay
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
+}
+
+TEST(KanaReader, TenMinutesOnlyInDigits) {
+    // 十分 is also "enough": only 10分 gets the counter's sound change.
+    EXPECT_NE(reader().reading(QStringLiteral("十分")), QStringLiteral("じゅっぷん"));
+    EXPECT_EQ(reader().reading(QStringLiteral("10分")), QStringLiteral("じゅっぷん"));
 }
 
 TEST(KanaReader, MissingDictionaryFailsCleanly) {
