@@ -200,6 +200,7 @@ void SpeakTapeToFirstSample(benchmark::State& state) {
     NoFrame frame;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
     KTape tape(options, sound, frame, [&]() -> std::unique_ptr<SpeechEngine> {
         return EspeakSpeechEngine::create(device, config);
     });

@@ -17,7 +17,7 @@ constexpr int kAheadMs = 2000;
 
 std::unique_ptr<EspeakSpeechEngine>
 EspeakSpeechEngine::create(MixerDevice& device, const Config& config, QString* error) {
-    auto reader = KanaReader::create(config.mecabArgs, error);
+    auto reader = KanaReader::create(config.mecabArgs, error, config.wordsPath);
     if (!reader)
         return nullptr;
     if (!EspeakVoice::open(config.espeakDataPath, config.voice, error))

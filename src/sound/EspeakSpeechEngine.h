@@ -24,6 +24,7 @@ public:
         QString voice = QStringLiteral("ja");
         QString mecabArgs; // e.g. "-d DIR" for another dictionary
         QString settingsPath = SpeechSettings::defaultPath();
+        QString wordsPath = SpeechSettings::defaultWordsPath();
     };
 
     // Null with `error` set when the voice or MeCab's dictionary is missing.

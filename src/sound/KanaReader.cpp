@@ -2,6 +2,7 @@
 
 #include "NumberReading.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <mecab.h>
@@ -53,7 +54,43 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
     return words;
 }
 
-std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error) {
+KanaReader::Words KanaReader::readUserWords(const QString& path) {
+    Words words;
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > 4 * 1024 * 1024)
+        return words;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        qsizetype sep = line.indexOf(QLatin1Char('\t'));
+        if (sep < 0)
+            sep = line.indexOf(QLatin1Char(','));
+        if (sep <= 0)
+            continue;
+        const QString word = line.left(sep).trimmed().normalized(QString::NormalizationForm_KC);
+        const QString kana = toHiragana(line.mid(sep + 1).trimmed());
+        if (word.isEmpty() || kana.isEmpty())
+            continue;
+        words.emplace_back(word, kana);
+        if (static_cast<int>(words.size()) >= kMaxUserWords)
+            break;
+    }
+    return words;
+}
+
+KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), words_(std::move(words)) {
+    const Words& builtIn = userDictionary();
+    words_.insert(words_.end(), builtIn.begin(), builtIn.end());
+    std::stable_sort(words_.begin(), words_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (size_t i = 0; i < words_.size(); ++i)
+        byFirst_[words_[i].first.front()].push_back(i);
+}
+
+std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error,
+                                               const QString& userWordsPath) {
     mecab_t* m = mecab_new2(mecabArgs.toLocal8Bit().constData());
     if (!m) {
         if (error) {
@@ -71,7 +108,7 @@ std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString
         mecab_destroy(m);
         return nullptr;
     }
-    return std::unique_ptr<KanaReader>(new KanaReader(m));
+    return std::unique_ptr<KanaReader>(new KanaReader(m, readUserWords(userWordsPath)));
 }
 
 KanaReader::~KanaReader() {
@@ -118,13 +155,15 @@ QString KanaReader::mecabReading(const QString& text) {
 
 QString KanaReader::reading(const QString& input) {
     const QString text = input.normalized(QString::NormalizationForm_KC);
-    const auto& words = userDictionary();
     QString out;
     QString plain;
     qsizetype i = 0;
     while (i < text.size()) {
         bool matched = false;
-        for (const auto& [word, kana] : words) {
+        static const std::vector<size_t> none;
+        const auto it = byFirst_.constFind(text[i]);
+        for (size_t k : it == byFirst_.cend() ? none : *it) {
+            const auto& [word, kana] = words_[k];
             if (QStringView(text).mid(i, word.size()) == word) {
                 out += mecabReading(plain);
                 plain.clear();

@@ -12,6 +12,11 @@ QString SpeechSettings::defaultPath() {
            QStringLiteral("/rid860/speech.ini");
 }
 
+QString SpeechSettings::defaultWordsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/rid860/speech-words.txt");
+}
+
 SpeechSettings SpeechSettings::load(const QString& path) {
     SpeechSettings s;
     if (path.isEmpty() || !QFileInfo(path).isFile())

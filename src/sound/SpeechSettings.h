@@ -15,6 +15,8 @@ struct SpeechSettings {
 
     // ~/.config/rid860/speech.ini, shared by the program and rid860-speak.
     static QString defaultPath();
+    // ~/.config/rid860/speech-words.txt: the user's own readings of words.
+    static QString defaultWordsPath();
     // Defaults for a missing file or missing keys; values clamped to range.
     static SpeechSettings load(const QString& path);
     bool save(const QString& path) const;

@@ -4,6 +4,8 @@
 #include "NumberReading.h"
 #include "SoundFixtures.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(NumberReading, Table) {
@@ -113,6 +115,27 @@ TEST(KanaReader, TenMinutesOnlyInDigits) {
     // 十分 is also "enough": only 10分 gets the counter's sound change.
     EXPECT_NE(reader().reading(QStringLiteral("十分")), QStringLiteral("じゅっぷん"));
     EXPECT_EQ(reader().reading(QStringLiteral("10分")), QStringLiteral("じゅっぷん"));
+}
+
+TEST(KanaReader, UsersOwnWordsComeFirst) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("speech-words.txt");
+    Fixtures::writeFile(path, "# place names of route 25\n"
+                              "みなと台,みなとだい\n"
+                              "星見ヶ原\tホシミガハラ\n"
+                              "出口,いでぐち\n"
+                              "no reading here\n"
+                              ",empty word\n");
+    const auto words = KanaReader::readUserWords(path);
+    ASSERT_EQ(words.size(), 3u);
+    auto r = KanaReader::create({}, nullptr, path);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->reading(QStringLiteral("次は、みなと台駅")),
+              QStringLiteral("つぎわ、みなとだいえき"));
+    EXPECT_EQ(r->reading(QStringLiteral("星見ヶ原")), QStringLiteral("ほしみがはら"));
+    EXPECT_EQ(r->reading(QStringLiteral("出口")), QStringLiteral("いでぐち"))
+        << "over the built-in word";
+    EXPECT_TRUE(KanaReader::readUserWords(dir.filePath("none.txt")).empty());
 }
 
 TEST(KanaReader, MissingDictionaryFailsCleanly) {

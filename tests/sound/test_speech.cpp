@@ -37,6 +37,7 @@ struct Speech : ::testing::Test {
     EspeakSpeechEngine::Config config() const {
         EspeakSpeechEngine::Config c;
         c.settingsPath = dir.filePath("speech.ini");
+        c.wordsPath = dir.filePath("speech-words.txt");
         return c;
     }
     void SetUp() override {
@@ -216,6 +217,7 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     QuietFrame frame;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
     KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };
     tape.InitTape();
@@ -241,6 +243,7 @@ TEST(SoundChain, WithoutTheDictionaryTheFrameSaysUnavailable) {
     frame.enabled = true;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
     KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };

@@ -27,7 +27,9 @@ const char kUsage[] =
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
     "  -h, --help    show this help\n"
     "\n"
-    "Speed, pitch and volume come from the speech settings file:\n"
+    "Speed, pitch and volume come from the speech settings file, your own\n"
+    "readings of words (lines \"表記,よみ\") from the words file beside it:\n"
+    "  %s\n"
     "  %s\n";
 
 // Silence between two texts in a WAV file.
@@ -79,7 +81,8 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
-            std::printf(kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData());
+            std::printf(kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                        SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
             return 0;
         }
         if (a == u"--reading") {
@@ -114,20 +117,22 @@ int main(int argc, char** argv) {
             break;
         } else if (a.startsWith(u'-') && a.size() > 1) {
             err(QStringLiteral("unknown option %1").arg(a));
-            std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData());
+            std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                         SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
             return 2;
         } else {
             texts << a;
         }
     }
     if (texts.isEmpty()) {
-        std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData());
+        std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                     SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
         return 2;
     }
 
     QString error;
     if (reading) {
-        auto reader = KanaReader::create({}, &error);
+        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
         if (!reader) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
@@ -138,7 +143,7 @@ int main(int argc, char** argv) {
     }
 
     if (!output.isEmpty()) {
-        auto reader = KanaReader::create({}, &error);
+        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
         if (!reader || !EspeakVoice::open({}, QStringLiteral("ja"), &error)) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
