@@ -6,7 +6,27 @@
 #include <algorithm>
 #include <chrono>
 
+#include <dlfcn.h>
+
 namespace {
+
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, ALSA prints its failures to stderr while SDL probes
+// it; the program is to stay silent. SDL loads ALSA itself, so it is only
+// looked up here, never linked.
+void quietAlsa() {
+    static const bool done = [] {
+        if (void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+            using SetHandler =
+                int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+                set(&silentAlsa);
+        }
+        return true;
+    }();
+    (void)done;
+}
 
 // SDL_mixer's channel-finished callback carries no user data.
 MixerDevice* g_device = nullptr;
@@ -30,6 +50,7 @@ bool openAudio(int& rate) {
 
 MixerDevice::MixerDevice() {
     g_device = this;
+    quietAlsa();
     open_ = openAudio(rate_);
     if (!open_) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

@@ -11,4 +11,4 @@ find_package(Threads REQUIRED)
 target_include_directories(rid_sound PRIVATE ${MECAB_INCLUDE_DIR})
 target_link_libraries(rid_sound PUBLIC
     PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::FLUIDSYNTH PkgConfig::ESPEAK_NG
-    ${MECAB_LIBRARY} Threads::Threads)
+    ${MECAB_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
