@@ -5,6 +5,7 @@
 #include "OptionValues.h"
 #include "SoundFixtures.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,11 +139,17 @@ TEST_F(Tape, FailedLoadsDisableTheFrameAndKeepNothing) {
     loadFour();
     const struct {
         const char* name;
-        const char* content; // nullptr: no file
-    } cases[] = {{"no file", nullptr}, {"empty file", ""}, {"bad flag", "a,40000,0\r\n"}};
+        const char* content; // nullptr: no file; "/": a folder, unreadable even for root
+    } cases[] = {{"no file", nullptr},
+                 {"unreadable", "/"},
+                 {"empty file", ""},
+                 {"bad flag", "a,40000,0\r\n"}};
     for (const auto& c : cases) {
         QFile::remove(dir.filePath("7tp.csv"));
-        if (c.content)
+        QDir(dir.path()).rmdir(QStringLiteral("7tp.csv"));
+        if (c.content && QByteArray(c.content) == "/")
+            QDir(dir.path()).mkdir(QStringLiteral("7tp.csv"));
+        else if (c.content)
             writeTape("7", c.content);
         frame.enabled = true;
         tape.LoadTapeData(prefix(), QStringLiteral("7"));
