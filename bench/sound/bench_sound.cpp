@@ -1,0 +1,245 @@
+// Latency of a sound and of speech to the first mixed sample (seen in the
+// mixer's post-mix hook), and the cost of rendering MIDI.
+#include "Cp932.h"
+#include "EspeakSpeechEngine.h"
+#include "KTape.h"
+#include "MidiRenderer.h"
+#include "MixerChannels.h"
+#include "MixerDevice.h"
+#include "OptionValues.h"
+#include "SndAPI.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+void le16(QByteArray& b, int v) {
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void le32(QByteArray& b, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+void be32(QByteArray& b, qint64 v) {
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+QByteArray toneWav(int ms) {
+    const int rate = 48000, frames = rate * ms / 1000;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        le16(data, static_cast<int>(std::sin(2 * M_PI * 880 * i / rate) * 12000));
+    QByteArray w("RIFF");
+    le32(w, 36 + data.size());
+    w += "WAVEfmt ";
+    le32(w, 16);
+    le16(w, 1);
+    le16(w, 1);
+    le32(w, rate);
+    le32(w, rate * 2);
+    le16(w, 2);
+    le16(w, 16);
+    w += "data";
+    le32(w, data.size());
+    return w + data;
+}
+
+// 30 seconds at 120 beats a minute: 60 beats of three-note chords.
+QByteArray thirtySecondMidi() {
+    QByteArray t;
+    t += QByteArray("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+    t += QByteArray("\x00\xC0\x00", 3);
+    for (int beat = 0; beat < 60; ++beat) {
+        const int root = 48 + (beat * 5) % 24;
+        for (int k : {0, 4, 7})
+            t += QByteArray("\x00\x90", 2) + char(root + k) + char(90);
+        t += QByteArray("\x83\x60\x80", 3) + char(root) + char(0); // 480 ticks later
+        t += QByteArray("\x00\x80", 2) + char(root + 4) + char(0);
+        t += QByteArray("\x00\x80", 2) + char(root + 7) + char(0);
+    }
+    t += QByteArray("\x00\xFF\x2F\x00", 4);
+    QByteArray f("MThd");
+    be32(f, 6);
+    f += QByteArray("\x00\x00\x00\x01\x01\xE0", 6);
+    f += "MTrk";
+    be32(f, t.size());
+    return f + t;
+}
+
+double medianMs(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Records when the mix first carries a non-zero sample after `arm`.
+struct FirstSample {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> seen{false};
+    Clock::time_point at;
+    void attach(MixerDevice& d) {
+        d.setPostMixTap([this](const std::int16_t* s, int frames) {
+            if (!armed || seen)
+                return;
+            for (int i = 0; i < frames * 2; ++i)
+                if (s[i] != 0) {
+                    at = Clock::now();
+                    seen = true;
+                    return;
+                }
+        });
+    }
+    void arm() {
+        seen = false;
+        armed = true;
+    }
+    bool wait(int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (!seen && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        armed = false;
+        return seen;
+    }
+};
+
+void PlaySndToFirstMixedSample(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("chime.wav");
+    QFile f(wav);
+    f.open(QIODevice::WriteOnly);
+    f.write(toneWav(300));
+    f.close();
+    MixerDevice device;
+    MixerChannels channels(device);
+    SndAPI snd(channels);
+    FirstSample first;
+    first.attach(device);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        snd.CloseSndAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + ms.size() % 7));
+        first.arm();
+        const auto t0 = Clock::now();
+        snd.PlaySnd(wav, QStringLiteral("S1"), false);
+        if (!first.wait(1000)) {
+            state.SkipWithError("the sound never reached the mix");
+            break;
+        }
+        const double d = std::chrono::duration<double>(first.at - t0).count();
+        ms.push_back(d * 1000);
+        state.SetIterationTime(d);
+    }
+    device.setPostMixTap(nullptr);
+    state.counters["median_ms"] = medianMs(ms);
+    state.counters["rate_hz"] = device.rate();
+}
+BENCHMARK(PlaySndToFirstMixedSample)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+void RenderMidi30s(benchmark::State& state) {
+    const QByteArray midi = thirtySecondMidi();
+    MidiRenderer r(48000);
+    r.render(midi); // loads the soundfont
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto pcm = r.render(midi);
+        seconds = static_cast<double>(pcm.size()) / 2 / 48000;
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    state.counters["song_s"] = seconds;
+}
+BENCHMARK(RenderMidi30s)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void RenderMidi30sWithSoundfontLoad(benchmark::State& state) {
+    const QByteArray midi = thirtySecondMidi();
+    for (auto _ : state) {
+        MidiRenderer r(48000);
+        benchmark::DoNotOptimize(r.render(midi).data());
+    }
+}
+BENCHMARK(RenderMidi30sWithSoundfontLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+struct NoSound : SoundPort {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+};
+struct NoFrame : TapeFramePort {
+    void setTapeFrameEnabled(bool) override {}
+    void setTapeFrameCaption(const QString&) override {}
+    void enableTapeButtons() override {}
+};
+
+void SpeakTapeToFirstSample(benchmark::State& state) {
+    QTemporaryDir dir;
+    // 40 characters of kanji and kana.
+    const QString text =
+        QStringLiteral(
+            "次は、市役所前です。お降りの方は押しボタンでお知らせください。運賃は二百三十円です")
+            .left(40);
+    QFile csv(dir.filePath("1tp.csv"));
+    csv.open(QIODevice::WriteOnly);
+    csv.write("\"" + Cp932::encodeLenient(text) + "\",0,0\r\n");
+    csv.close();
+    MixerDevice device;
+    OptionValues options;
+    NoSound sound;
+    NoFrame frame;
+    EspeakSpeechEngine::Config config;
+    config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
+    KTape tape(options, sound, frame, [&]() -> std::unique_ptr<SpeechEngine> {
+        return EspeakSpeechEngine::create(device, config);
+    });
+    tape.InitTape();
+    if (!tape.SpeechAvailable()) {
+        state.SkipWithError("speech unavailable");
+        return;
+    }
+    tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("1"));
+    FirstSample first;
+    first.attach(device);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        tape.StopTape();
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        first.arm();
+        const auto t0 = Clock::now();
+        tape.SpeakTape(1);
+        if (!first.wait(2000)) {
+            state.SkipWithError("speech never reached the mix");
+            break;
+        }
+        const double d = std::chrono::duration<double>(first.at - t0).count();
+        ms.push_back(d * 1000);
+        state.SetIterationTime(d);
+    }
+    tape.StopTape();
+    device.setPostMixTap(nullptr);
+    state.counters["median_ms"] = medianMs(ms);
+    state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(SpeakTapeToFirstSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "EspeakSpeechEngine.h"
+
+#include "EspeakVoice.h"
+#include "KanaReader.h"
+#include "MixerDevice.h"
+#include "TapeAdjustDialog.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace {
+// The worker runs at most this far ahead of what has been heard, so a very
+// long text costs memory for two seconds of sound, not for all of it.
+constexpr int kAheadMs = 2000;
+} // namespace
+
+std::unique_ptr<EspeakSpeechEngine>
+EspeakSpeechEngine::create(MixerDevice& device, const Config& config, QString* error) {
+    auto reader = KanaReader::create(config.mecabArgs, error, config.wordsPath);
+    if (!reader)
+        return nullptr;
+    if (!EspeakVoice::open(config.espeakDataPath, config.voice, error))
+        return nullptr;
+    return std::unique_ptr<EspeakSpeechEngine>(
+        new EspeakSpeechEngine(device, std::move(reader), config));
+}
+
+EspeakSpeechEngine::EspeakSpeechEngine(MixerDevice& device, std::unique_ptr<KanaReader> reader,
+                                       Config config)
+    : device_(device), reader_(std::move(reader)), config_(std::move(config)),
+      settings_(SpeechSettings::load(config_.settingsPath)) {
+    worker_ = std::thread([this] { run(); });
+}
+
+EspeakSpeechEngine::~EspeakSpeechEngine() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        job_.reset();
+    }
+    device_.speechClear();
+    cv_.notify_all();
+    worker_.join();
+}
+
+void EspeakSpeechEngine::speak(const QString& text) {
+    const std::uint64_t epoch = device_.speechClear();
+    {
+        std::lock_guard lock(mutex_);
+        job_ = Job{text, epoch, settings_};
+        busy_ = true;
+    }
+    cv_.notify_all();
+}
+
+void EspeakSpeechEngine::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        job_.reset();
+    }
+    // Samples already queued go at once; the worker notices the new epoch in
+    // its next synthesis callback and drops what it has.
+    device_.speechClear();
+    cv_.notify_all();
+}
+
+bool EspeakSpeechEngine::speaking() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (job_ || busy_)
+            return true;
+    }
+    return device_.speechQueuedFrames() > 0;
+}
+
+SpeechSettings EspeakSpeechEngine::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+void EspeakSpeechEngine::setSettings(const SpeechSettings& s) {
+    std::lock_guard lock(mutex_);
+    settings_ = s;
+}
+
+bool EspeakSpeechEngine::saveSettings() const {
+    return settings().save(config_.settingsPath);
+}
+
+void EspeakSpeechEngine::showAdjustDialog(QWidget* owner, const QString& title) {
+    TapeAdjustDialog dialog(*this, owner);
+    dialog.setWindowTitle(title);
+    dialog.exec();
+}
+
+void EspeakSpeechEngine::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            busy_ = false;
+            cv_.wait(lock, [&] { return quit_ || job_.has_value(); });
+            if (quit_)
+                return;
+            job = std::move(*job_);
+            job_.reset();
+            busy_ = true;
+        }
+        const int outRate = device_.rate();
+        const int inRate = EspeakVoice::sampleRate();
+        if (outRate <= 0 || inRate <= 0)
+            continue;
+        const QString kana = reader_->reading(job.text);
+        SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, inRate, AUDIO_S16SYS,
+                                                     MixerDevice::kOutChannels, outRate);
+        if (!stream)
+            continue;
+        std::vector<std::int16_t> out;
+        auto drain = [&] {
+            const int bytes = SDL_AudioStreamAvailable(stream);
+            if (bytes <= 0)
+                return;
+            out.resize(static_cast<size_t>(bytes) / sizeof(std::int16_t));
+            const int got = SDL_AudioStreamGet(stream, out.data(), bytes);
+            if (got <= 0)
+                return;
+            const int frames =
+                got / static_cast<int>(sizeof(std::int16_t) * MixerDevice::kOutChannels);
+            device_.speechWaitRoom(outRate * kAheadMs / 1000, job.epoch);
+            device_.speechPush(out.data(), frames, job.epoch);
+        };
+        const EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
+                                         config_.voice};
+        const bool done = EspeakVoice::synth(kana, params, [&](const std::int16_t* s, int n) {
+            if (device_.speechEpoch() != job.epoch)
+                return false;
+            if (SDL_AudioStreamPut(stream, s, n * static_cast<int>(sizeof(std::int16_t))) != 0)
+                return false;
+            drain();
+            return device_.speechEpoch() == job.epoch;
+        });
+        if (done && device_.speechEpoch() == job.epoch) {
+            SDL_AudioStreamFlush(stream);
+            drain();
+        }
+        SDL_FreeAudioStream(stream);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "SpeechEngine.h"
+#include "SpeechSettings.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class KanaReader;
+class MixerDevice;
+
+// Japanese speech offline: the text's kana reading (KanaReader) synthesised
+// by espeak-ng's Japanese voice on one worker thread, streamed into the
+// mixer's speech channel as it comes. Speak and stop never wait for the
+// synthesis.
+class EspeakSpeechEngine : public SpeechEngine {
+public:
+    struct Config {
+        QString espeakDataPath; // empty: the installed data
+        QString voice = QStringLiteral("ja");
+        QString mecabArgs; // e.g. "-d DIR" for another dictionary
+        QString settingsPath = SpeechSettings::defaultPath();
+        QString wordsPath = SpeechSettings::defaultWordsPath();
+    };
+
+    // Null with `error` set when the voice or MeCab's dictionary is missing.
+    static std::unique_ptr<EspeakSpeechEngine> create(MixerDevice& device, const Config& config,
+                                                      QString* error = nullptr);
+    ~EspeakSpeechEngine() override;
+
+    void speak(const QString& text) override;
+    void stop() override;
+    void showAdjustDialog(QWidget* owner, const QString& title) override;
+
+    // True from speak until the last sample has left the queue.
+    bool speaking() const;
+
+    SpeechSettings settings() const;
+    // Used from the next speak on.
+    void setSettings(const SpeechSettings& s);
+    bool saveSettings() const;
+    QString settingsPath() const { return config_.settingsPath; }
+
+private:
+    EspeakSpeechEngine(MixerDevice& device, std::unique_ptr<KanaReader> reader, Config config);
+    void run();
+
+    struct Job {
+        QString text;
+        std::uint64_t epoch = 0;
+        SpeechSettings settings;
+    };
+
+    MixerDevice& device_;
+    std::unique_ptr<KanaReader> reader_;
+    Config config_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    std::optional<Job> job_;
+    SpeechSettings settings_;
+    bool quit_ = false;
+    std::atomic<bool> busy_{false};
+    std::thread worker_;
+};

@@ -1,0 +1,168 @@
+#include "KTape.h"
+
+#include "OptionValues.h"
+#include "OsInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kVista = QStringLiteral("Windows Vista");
+} // namespace
+
+KTape::KTape(const OptionValues& options, SoundPort& sound, TapeFramePort& frame,
+             EngineFactory createEngine)
+    : osInfo([] { return GetOsInfo(); }), options_(options), sound_(sound), frame_(frame),
+      createEngine_(std::move(createEngine)) {}
+
+KTape::~KTape() = default;
+
+void KTape::InitTape() {
+    if (osInfo() != kVista) {
+        engine_ = createEngine_ ? createEngine_() : nullptr;
+        if (engine_) {
+            frame_.setTapeFrameEnabled(true);
+            frame_.setTapeFrameCaption(captionAvailable());
+            speechAvailable_ = true;
+            return;
+        }
+    }
+    speechAvailable_ = false;
+    frame_.setTapeFrameCaption(captionUnavailable());
+    frame_.setTapeFrameEnabled(false);
+}
+
+void KTape::ReleaseTape() {
+    if (engine_)
+        engine_->stop();
+    engine_.reset();
+}
+
+QString KTape::tapeFilePath(const QString& folderPrefix, const QString& routeNumberText) {
+    const QString exact = folderPrefix + routeNumberText + QStringLiteral("tp.csv");
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QString shown = folderPrefix + routeNumberText + QStringLiteral("Tp.csv");
+    if (QFileInfo::exists(shown))
+        return shown;
+    return exact;
+}
+
+void KTape::fail() {
+    // A table that failed half-way is not kept: nothing stale can be spoken
+    // when the frame comes back after a display clear.
+    table_.clear();
+    tapeCount_ = 0;
+    tapePos_ = 0;
+    frame_.setTapeFrameEnabled(false);
+}
+
+void KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) {
+    if (osInfo() == kVista)
+        return;
+    tapeCount_ = 0;
+    QFile f(tapeFilePath(folderPrefix, routeNumberText));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
+        fail();
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    TapeData data = parseTapeData(bytes);
+    if (!data.ok()) {
+        fail();
+        return;
+    }
+    table_ = std::move(data.entries);
+    tapeCount_ = data.lineCount;
+    if (speechAvailable_) {
+        frame_.setTapeFrameEnabled(true);
+        frame_.enableTapeButtons();
+    }
+    tapePos_ = 0;
+}
+
+qint16 KTape::GetTapeStepFlag(qint32 position) const {
+    if (position < 1 || position > tapeCount_ || position > static_cast<qint32>(table_.size()))
+        return 0;
+    return table_[static_cast<size_t>(position - 1)].StepFlag;
+}
+
+qint16 KTape::GetTapeSoundFlag(qint32 position) const {
+    if (position < 1 || position > tapeCount_ || position > static_cast<qint32>(table_.size()))
+        return 0;
+    return table_[static_cast<size_t>(position - 1)].SoundFlag;
+}
+
+QString KTape::chimeForFlag(qint16 flag) const {
+    switch (flag) {
+    case 1:
+        return options_.text(OptId::txtSelectSound_4);
+    case 2:
+        return options_.text(OptId::txtSelectSound_5);
+    case 3:
+        return options_.text(OptId::txtSelectSound_6);
+    default:
+        return {};
+    }
+}
+
+void KTape::TapeNext() {
+    ++tapePos_;
+    if (tapePos_ > tapeCount_) {
+        tapePos_ = tapeCount_;
+        return;
+    }
+    const QString chime = options_.isSelected(OptId::Option2_2)
+                              ? options_.text(OptId::txtSelectSound_3)
+                              : chimeForFlag(GetTapeSoundFlag(tapePos_));
+    if (!chime.isEmpty())
+        sound_.PlaySnd(chime, QStringLiteral("S3"), options_.isSelected(OptId::Option7_0));
+    SpeakTape(tapePos_);
+}
+
+void KTape::TapeBack() {
+    --tapePos_;
+    if (tapePos_ < 1) {
+        tapePos_ = 1;
+        return;
+    }
+    // Back never plays the fixed chime of next.
+    const QString chime = chimeForFlag(GetTapeSoundFlag(tapePos_));
+    if (!chime.isEmpty())
+        sound_.PlaySnd(chime, QStringLiteral("S2"), options_.isSelected(OptId::Option7_0));
+    SpeakTape(tapePos_);
+}
+
+void KTape::SpeakTape(qint32 position) {
+    if (!engine_)
+        return;
+    engine_->stop();
+    if (position < 1 || position > static_cast<qint32>(table_.size()))
+        return;
+    engine_->speak(table_[static_cast<size_t>(position - 1)].Text);
+    if (engine_->status() == -1)
+        engine_->stop();
+}
+
+void KTape::StopTape() {
+    if (engine_)
+        engine_->stop();
+}
+
+void KTape::ShowTapeAdjust() {
+    if (engine_)
+        engine_->showAdjustDialog(ownerWindow, adjustTitle());
+}
+
+void KTape::TapeNextPressed() {
+    TapeNext();
+    if (GetTapeStepFlag(tapePos_) == 1 && dataStep)
+        dataStep(1);
+}
+
+void KTape::TapeBackPressed() {
+    TapeBack();
+    if (GetTapeStepFlag(tapePos_) == 1 && dataStep)
+        dataStep(0);
+}

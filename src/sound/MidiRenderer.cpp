@@ -1,0 +1,139 @@
+#include "MidiRenderer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Sound failures are silent; FluidSynth would otherwise print to stderr.
+void quietFluidSynth() {
+    static const bool done = [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, nullptr, nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr int kBlockFrames = 512;
+constexpr int kSilenceLevel = 8;
+constexpr int kFadeMs = 5;
+
+} // namespace
+
+QStringList MidiRenderer::defaultSoundfonts() {
+    return {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
+            QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),
+            QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
+            QStringLiteral("/usr/share/soundfonts/default.sf2")};
+}
+
+MidiRenderer::MidiRenderer(int sampleRate, QStringList soundfonts)
+    : rate_(sampleRate > 0 ? sampleRate : 48000), fonts_(std::move(soundfonts)) {}
+
+MidiRenderer::~MidiRenderer() {
+    if (synth_)
+        delete_fluid_synth(synth_);
+    if (settings_)
+        delete_fluid_settings(settings_);
+}
+
+bool MidiRenderer::ensureSynth() {
+    if (synth_ || tried_)
+        return synth_ != nullptr;
+    tried_ = true;
+    quietFluidSynth();
+    settings_ = new_fluid_settings();
+    if (!settings_)
+        return false;
+    fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
+    fluid_settings_setnum(settings_, "synth.gain", 0.5);
+    // The player advances with the samples written, not with a clock, so a
+    // song renders as fast as the synth can go.
+    fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    fluid_settings_setint(settings_, "synth.lock-memory", 0);
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_)
+        return false;
+    for (const QString& font : fonts_) {
+        if (!QFileInfo(font).isFile())
+            continue;
+        if (fluid_synth_sfload(synth_, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
+            loadedFont_ = font;
+            return true;
+        }
+    }
+    delete_fluid_synth(synth_);
+    synth_ = nullptr;
+    return false;
+}
+
+std::vector<std::int16_t> MidiRenderer::renderFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes)
+        return {};
+    return render(f.readAll());
+}
+
+std::vector<std::int16_t> MidiRenderer::render(const QByteArray& midi) {
+    if (midi.size() < 14 || !midi.startsWith("MThd"))
+        return {};
+    if (!ensureSynth())
+        return {};
+    fluid_synth_system_reset(synth_);
+    fluid_player_t* player = new_fluid_player(synth_);
+    if (!player)
+        return {};
+    std::vector<std::int16_t> pcm;
+    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) ==
+            FLUID_OK &&
+        fluid_player_play(player) == FLUID_OK) {
+        const qint64 maxFrames = static_cast<qint64>(kMaxSeconds) * rate_;
+        const qint64 tailFrames = static_cast<qint64>(kTailMs) * rate_ / 1000;
+        qint64 frames = 0;
+        qint64 songEnd = -1;
+        std::int16_t block[kBlockFrames * 2];
+        // The player reports "playing" for a while after the last event and
+        // never ends on a note without note-off: the song ends with its last
+        // tick, then notes ring out for at most the tail.
+        while (frames < maxFrames) {
+            if (fluid_synth_write_s16(synth_, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
+                break;
+            pcm.insert(pcm.end(), block, block + kBlockFrames * 2);
+            frames += kBlockFrames;
+            if (songEnd < 0) {
+                const int total = fluid_player_get_total_ticks(player);
+                if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
+                    (total > 0 && fluid_player_get_current_tick(player) >= total))
+                    songEnd = frames;
+            } else if (frames - songEnd >= tailFrames ||
+                       fluid_synth_get_active_voice_count(synth_) == 0) {
+                break;
+            }
+        }
+        fluid_player_stop(player);
+    }
+    delete_fluid_player(player);
+    fluid_synth_all_sounds_off(synth_, -1);
+
+    size_t last = pcm.size();
+    while (last > 0 && std::abs(pcm[last - 1]) <= kSilenceLevel)
+        --last;
+    last += last % 2;
+    pcm.resize(last);
+    // A note cut by the cap or the tail ends in a short fade, not a click.
+    const size_t fade = std::min(pcm.size() / 2, static_cast<size_t>(rate_ * kFadeMs / 1000));
+    for (size_t i = 0; i < fade; ++i) {
+        const size_t frame = pcm.size() / 2 - fade + i;
+        const double g = 1.0 - static_cast<double>(i + 1) / static_cast<double>(fade);
+        pcm[frame * 2] = static_cast<std::int16_t>(pcm[frame * 2] * g);
+        pcm[frame * 2 + 1] = static_cast<std::int16_t>(pcm[frame * 2 + 1] * g);
+    }
+    return pcm;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+// Renders standard MIDI files to PCM with FluidSynth and a General MIDI
+// soundfont, ahead of playing, so that MIDI on several channels plays at
+// once through the mixer. One synth, used on one thread only.
+class MidiRenderer {
+public:
+    // The longest song rendered; longer ones are cut here.
+    static constexpr int kMaxSeconds = 300;
+    // How long notes may ring on after the song's last event.
+    static constexpr int kTailMs = 1500;
+    // The largest file read.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+    // The soundfonts tried in order when none is given.
+    static QStringList defaultSoundfonts();
+
+    explicit MidiRenderer(int sampleRate, QStringList soundfonts = defaultSoundfonts());
+    ~MidiRenderer();
+    MidiRenderer(const MidiRenderer&) = delete;
+    MidiRenderer& operator=(const MidiRenderer&) = delete;
+
+    // Interleaved stereo 16-bit samples with the trailing silence trimmed;
+    // empty when the data is not a MIDI file or no soundfont loads.
+    std::vector<std::int16_t> render(const QByteArray& midi);
+    std::vector<std::int16_t> renderFile(const QString& path);
+
+    // The soundfont in use after the first render, empty when none loaded.
+    QString soundfont() const { return loadedFont_; }
+    int sampleRate() const { return rate_; }
+
+private:
+    bool ensureSynth();
+
+    int rate_;
+    QStringList fonts_;
+    QString loadedFont_;
+    bool tried_ = false;
+    _fluid_hashtable_t* settings_ = nullptr;
+    _fluid_synth_t* synth_ = nullptr;
+};

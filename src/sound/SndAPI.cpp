@@ -1,0 +1,59 @@
+#include "SndAPI.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <chrono>
+#include <thread>
+
+SoundKind soundKindOf(const QString& path) {
+    const QString last = path.right(3).trimmed().toUpper();
+    if (last == QLatin1String("WAV"))
+        return SoundKind::Wave;
+    if (last == QLatin1String("MID"))
+        return SoundKind::Midi;
+    return SoundKind::None;
+}
+
+SndAPI::SndAPI(AudioChannels& channels)
+    : sleepMs([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
+      channels_(channels) {}
+
+int SndAPI::channelOf(const QString& key) {
+    static const QString keys[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                                   QStringLiteral("S4")};
+    for (int i = 0; i < 4; ++i)
+        if (key == keys[i])
+            return i;
+    return -1;
+}
+
+void SndAPI::PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const int ch = channelOf(key);
+    if (ch < 0)
+        return;
+    channels_.close(ch);
+    const SoundKind kind = soundKindOf(path);
+    if (kind == SoundKind::None)
+        return;
+    if (kind == SoundKind::Wave)
+        channels_.openWave(ch, path);
+    else
+        channels_.openMidi(ch, path);
+    if (wait) {
+        channels_.play(ch, true);
+        if (pause > 0)
+            sleepMs(pause);
+    } else {
+        channels_.stop(ch);
+        channels_.play(ch, false);
+        QThread::yieldCurrentThread();
+    }
+}
+
+void SndAPI::CloseSndAll() {
+    for (int ch = 0; ch < 4; ++ch)
+        channels_.close(ch);
+}

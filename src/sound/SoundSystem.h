@@ -1,0 +1,23 @@
+#pragma once
+
+#include "EspeakSpeechEngine.h"
+#include "MixerChannels.h"
+#include "MixerDevice.h"
+#include "SndAPI.h"
+
+#include <memory>
+
+// The audio side of one run, built in the order it depends on: the device,
+// the four channels on it, mdlSndAPI over them. Create it before the KTape
+// that uses makeSpeechEngine, and let that KTape go first (ReleaseTape at
+// quit does), since speech plays on this device.
+struct SoundSystem {
+    MixerDevice device;
+    MixerChannels channels{device};
+    SndAPI snd{channels};
+
+    // The factory KTape takes: null when the voice or the dictionary is missing.
+    std::unique_ptr<SpeechEngine> makeSpeechEngine(const EspeakSpeechEngine::Config& config = {}) {
+        return EspeakSpeechEngine::create(device, config);
+    }
+};

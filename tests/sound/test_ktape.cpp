@@ -1,0 +1,308 @@
+// mdlK_Tape: loading, the frame, the position rules, chimes and speech,
+// against recording stand-ins for the engine, the sounds and the frame.
+#include "Cp932.h"
+#include "KTape.h"
+#include "OptionValues.h"
+#include "SoundFixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Log {
+    QStringList lines;
+};
+
+class FakeEngine : public SpeechEngine {
+public:
+    explicit FakeEngine(Log& log, std::optional<qint32> status = std::nullopt)
+        : log_(log), status_(status) {}
+    void speak(const QString& text) override { log_.lines << "speak " + text; }
+    void stop() override { log_.lines << QStringLiteral("stop"); }
+    std::optional<qint32> status() const override { return status_; }
+    void showAdjustDialog(QWidget*, const QString& title) override {
+        log_.lines << "dialog " + title;
+    }
+
+private:
+    Log& log_;
+    std::optional<qint32> status_;
+};
+
+class FakeSound : public SoundPort {
+public:
+    explicit FakeSound(Log& log) : log_(log) {}
+    void PlaySnd(const QString& file, const QString& key, bool wait) override {
+        log_.lines << QStringLiteral("play %1 %2%3").arg(file, key, wait ? " wait" : "");
+    }
+
+private:
+    Log& log_;
+};
+
+class FakeFrame : public TapeFramePort {
+public:
+    bool enabled = false;
+    bool buttons = false;
+    QString caption = KTape::captionUnavailable();
+    void setTapeFrameEnabled(bool e) override { enabled = e; }
+    void setTapeFrameCaption(const QString& c) override { caption = c; }
+    void enableTapeButtons() override { buttons = true; }
+};
+
+struct Tape : ::testing::Test {
+    QTemporaryDir dir;
+    Log log;
+    OptionValues options{QDate(2026, 1, 1)};
+    FakeSound sound{log};
+    FakeFrame frame;
+    bool engineFails = false;
+    std::optional<qint32> engineStatus;
+    KTape tape{options, sound, frame, [this]() -> std::unique_ptr<SpeechEngine> {
+                   if (engineFails)
+                       return nullptr;
+                   return std::make_unique<FakeEngine>(log, engineStatus);
+               }};
+    std::vector<int> steps;
+
+    void SetUp() override {
+        tape.osInfo = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); };
+        tape.dataStep = [this](int i) { steps.push_back(i); };
+        options.setText(OptId::txtSelectSound_3, QStringLiteral("fixed.wav"));
+        options.setText(OptId::txtSelectSound_4, QStringLiteral("one.wav"));
+        options.setText(OptId::txtSelectSound_5, QStringLiteral("two.wav"));
+        options.setText(OptId::txtSelectSound_6, QStringLiteral("three.wav"));
+        options.select(OptId::Option2_3);
+        options.select(OptId::Option7_1);
+    }
+    QString prefix() const { return folderPrefix(dir.path()); }
+    void writeTape(const QString& route, const char* utf8, const char* suffix = "tp.csv") {
+        Fixtures::writeFile(dir.filePath(route + QString::fromLatin1(suffix)),
+                            Cp932::encodeLenient(QString::fromUtf8(utf8)));
+    }
+    // Four entries: flags (step, sound) = (0,1) (1,2) (0,0) (1,4).
+    void loadFour() {
+        writeTape("12", "一,0,1\r\n\"二、です\",1,2\r\n三,0,0\r\n四,1,4\r\n");
+        tape.InitTape();
+        tape.LoadTapeData(prefix(), QStringLiteral("12"));
+        log.lines.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(Tape, InitEnablesTheFrameWhenTheEngineComes) {
+    tape.InitTape();
+    EXPECT_TRUE(tape.SpeechAvailable());
+    EXPECT_TRUE(frame.enabled);
+    EXPECT_FALSE(frame.buttons) << "buttons wait for announcement data";
+    EXPECT_EQ(frame.caption, QStringLiteral("音合使用可"));
+}
+
+TEST_F(Tape, InitWithoutEngineDisablesTheFrame) {
+    engineFails = true;
+    frame.enabled = true;
+    tape.InitTape();
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_FALSE(frame.enabled);
+    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
+    writeTape("12", "a,0,0\r\n");
+    tape.LoadTapeData(prefix(), QStringLiteral("12"));
+    EXPECT_EQ(tape.GetTapeCount(), 1) << "the data is still read";
+    EXPECT_FALSE(frame.enabled);
+    EXPECT_FALSE(frame.buttons);
+}
+
+TEST_F(Tape, VistaSkipsTheEngineAndTheData) {
+    tape.osInfo = [] { return QStringLiteral("Windows Vista"); };
+    tape.InitTape();
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
+    writeTape("12", "a,0,0\r\n");
+    tape.LoadTapeData(prefix(), QStringLiteral("12"));
+    EXPECT_EQ(tape.GetTapeCount(), 0);
+}
+
+TEST_F(Tape, LoadEnablesFrameAndButtons) {
+    loadFour();
+    EXPECT_EQ(tape.GetTapeCount(), 4);
+    EXPECT_EQ(tape.GetTapePos(), 0);
+    EXPECT_TRUE(frame.enabled);
+    EXPECT_TRUE(frame.buttons);
+    EXPECT_EQ(tape.TapeTable()[1].Text, QStringLiteral("二、です"));
+}
+
+TEST_F(Tape, FailedLoadsDisableTheFrameAndKeepNothing) {
+    loadFour();
+    const struct {
+        const char* name;
+        const char* content; // nullptr: no file; "/": a folder, unreadable even for root
+    } cases[] = {{"no file", nullptr},
+                 {"unreadable", "/"},
+                 {"empty file", ""},
+                 {"bad flag", "a,40000,0\r\n"}};
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath("7tp.csv"));
+        QDir(dir.path()).rmdir(QStringLiteral("7tp.csv"));
+        if (c.content && QByteArray(c.content) == "/")
+            QDir(dir.path()).mkdir(QStringLiteral("7tp.csv"));
+        else if (c.content)
+            writeTape("7", c.content);
+        frame.enabled = true;
+        tape.LoadTapeData(prefix(), QStringLiteral("7"));
+        EXPECT_FALSE(frame.enabled) << c.name;
+        EXPECT_EQ(tape.GetTapeCount(), 0) << c.name;
+        tape.TapeNext();
+        EXPECT_EQ(tape.GetTapePos(), 0) << c.name;
+    }
+    EXPECT_FALSE(log.lines.join(' ').contains("speak"));
+}
+
+TEST_F(Tape, FileNameIsTpThenTp) {
+    writeTape("5", "lower,0,0\r\n");
+    writeTape("5", "upper,0,0\r\n", "Tp.csv");
+    writeTape("6", "upper only,0,0\r\n", "Tp.csv");
+    writeTape("8", "other,0,0\r\n", "TP.csv");
+    tape.InitTape();
+    tape.LoadTapeData(prefix(), QStringLiteral("5"));
+    EXPECT_EQ(tape.TapeTable()[0].Text, QStringLiteral("lower"));
+    tape.LoadTapeData(prefix(), QStringLiteral("6"));
+    EXPECT_EQ(tape.TapeTable()[0].Text, QStringLiteral("upper only"));
+    tape.LoadTapeData(prefix(), QStringLiteral("8"));
+    EXPECT_EQ(tape.GetTapeCount(), 0);
+}
+
+TEST_F(Tape, NextSpeaksWithTheFlagsChime) {
+    loadFour();
+    tape.TapeNextPressed();
+    EXPECT_EQ(log.lines, (QStringList{"play one.wav S3", "stop", "speak 一"}));
+    EXPECT_TRUE(steps.empty());
+    log.lines.clear();
+    options.select(OptId::Option7_0);
+    tape.TapeNextPressed();
+    EXPECT_EQ(log.lines, (QStringList{"play two.wav S3 wait", "stop", "speak 二、です"}));
+    EXPECT_EQ(steps, std::vector<int>{1});
+}
+
+TEST_F(Tape, SoundFlagsWithoutChimeStillSpeak) {
+    loadFour();
+    tape.TapeNext();
+    tape.TapeNext();
+    log.lines.clear();
+    tape.TapeNext(); // flag 0
+    tape.TapeNext(); // flag 4
+    EXPECT_EQ(log.lines, (QStringList{"stop", "speak 三", "stop", "speak 四"}));
+}
+
+TEST_F(Tape, FixedChimeOnNextOnlyBackKeepsTheFlags) {
+    loadFour();
+    options.select(OptId::Option2_2);
+    tape.TapeNext();
+    tape.TapeNext();
+    tape.TapeNext();
+    tape.TapeBack();
+    EXPECT_EQ(log.lines.filter("play"), (QStringList{"play fixed.wav S3", "play fixed.wav S3",
+                                                     "play fixed.wav S3", "play two.wav S2"}));
+}
+
+TEST_F(Tape, BackRightAfterLoadLandsOnOneSilently) {
+    loadFour();
+    tape.TapeBackPressed();
+    EXPECT_EQ(tape.GetTapePos(), 1);
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_TRUE(steps.empty()) << "entry 1 has no step flag";
+    tape.TapeNextPressed();
+    EXPECT_EQ(tape.GetTapePos(), 2);
+    EXPECT_EQ(log.lines.last(), QStringLiteral("speak 二、です"));
+}
+
+TEST_F(Tape, NextAtTheEndStaysAndStillSteps) {
+    loadFour();
+    for (int i = 0; i < 4; ++i)
+        tape.TapeNextPressed();
+    steps.clear();
+    log.lines.clear();
+    tape.TapeNextPressed();
+    tape.TapeNextPressed();
+    EXPECT_EQ(tape.GetTapePos(), 4);
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_EQ(steps, (std::vector<int>{1, 1}));
+}
+
+TEST_F(Tape, BackOnEntryOneStaysAndStepsByItsFlag) {
+    writeTape("3", "a,1,0\r\nb,0,0\r\n");
+    tape.InitTape();
+    tape.LoadTapeData(prefix(), QStringLiteral("3"));
+    tape.TapeNext();
+    log.lines.clear();
+    tape.TapeBackPressed();
+    EXPECT_EQ(tape.GetTapePos(), 1);
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_EQ(steps, std::vector<int>{0});
+}
+
+TEST_F(Tape, BackTestsTheFlagOfTheEntryReached) {
+    loadFour();
+    for (int i = 0; i < 3; ++i)
+        tape.TapeNext();    // on 三 (no step)
+    tape.TapeBackPressed(); // to 二 (step)
+    EXPECT_EQ(steps, std::vector<int>{0});
+    tape.TapeBackPressed(); // to 一 (no step)
+    EXPECT_EQ(steps, std::vector<int>{0});
+}
+
+TEST_F(Tape, EmptyTableLeavesNextAtZero) {
+    tape.InitTape();
+    tape.TapeNextPressed();
+    EXPECT_EQ(tape.GetTapePos(), 0);
+    tape.TapeBack();
+    EXPECT_EQ(tape.GetTapePos(), 1) << "back still clamps to 1";
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(Tape, ASecondRouteSetReplacesTheTable) {
+    writeTape("1", "a,0,0\r\nb,0,0\r\nc,0,0\r\nd,0,0\r\ne,0,0\r\n");
+    writeTape("2", "x,0,0\r\ny,0,0\r\nz,0,0\r\n");
+    tape.InitTape();
+    tape.LoadTapeData(prefix(), QStringLiteral("1"));
+    tape.TapeNext();
+    tape.TapeNext();
+    tape.LoadTapeData(prefix(), QStringLiteral("2"));
+    EXPECT_EQ(tape.GetTapeCount(), 3);
+    EXPECT_EQ(tape.GetTapePos(), 0);
+    for (int i = 0; i < 5; ++i)
+        tape.TapeNext();
+    EXPECT_EQ(tape.GetTapePos(), 3);
+    EXPECT_EQ(log.lines.filter("speak").last(), QStringLiteral("speak z"));
+}
+
+TEST_F(Tape, FlagsOutsideTheTableAreZero) {
+    loadFour();
+    EXPECT_EQ(tape.GetTapeStepFlag(0), 0);
+    EXPECT_EQ(tape.GetTapeStepFlag(5), 0);
+    EXPECT_EQ(tape.GetTapeSoundFlag(-1), 0);
+    EXPECT_EQ(tape.GetTapeStepFlag(4), 1);
+    EXPECT_EQ(tape.GetTapeSoundFlag(4), 4);
+}
+
+TEST_F(Tape, StatusMinusOneAsksForAnotherStop) {
+    engineStatus = -1;
+    loadFour();
+    tape.SpeakTape(3);
+    EXPECT_EQ(log.lines, (QStringList{"stop", "speak 三", "stop"}));
+}
+
+TEST_F(Tape, StopAdjustAndRelease) {
+    loadFour();
+    tape.StopTape();
+    tape.ShowTapeAdjust();
+    EXPECT_EQ(log.lines, (QStringList{"stop", "dialog 音声の調節"}));
+    tape.ReleaseTape();
+    EXPECT_EQ(tape.engine(), nullptr);
+    tape.StopTape();
+    tape.SpeakTape(1);
+    EXPECT_EQ(log.lines.size(), 3) << "only the release's stop";
+}

@@ -1,0 +1,213 @@
+// The channels on a real mixer, SDL's dummy driver pacing it in real time;
+// what was mixed is seen through the post-mix tap.
+#include "MidiRenderer.h"
+#include "MixerChannels.h"
+#include "MixerDevice.h"
+#include "SndAPI.h"
+#include "SoundFixtures.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Mixer : ::testing::Test {
+    QTemporaryDir dir;
+    MixerDevice device;
+    MixerChannels channels{device};
+    SndAPI snd{channels};
+
+    std::mutex capturedMutex;
+    std::vector<std::int16_t> captured;
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString p = dir.filePath(name);
+        Fixtures::writeFile(p, bytes);
+        return p;
+    }
+    void startCapture() {
+        device.setPostMixTap([this](const std::int16_t* s, int frames) {
+            std::lock_guard lock(capturedMutex);
+            captured.insert(captured.end(), s, s + frames * 2);
+        });
+    }
+    std::vector<std::int16_t> stopCapture() {
+        device.setPostMixTap(nullptr);
+        std::lock_guard lock(capturedMutex);
+        return captured;
+    }
+};
+
+} // namespace
+
+TEST_F(Mixer, OpensSomeDevice) {
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_GT(device.rate(), 0);
+}
+
+TEST_F(Mixer, TwoChannelsAreHeardTogether) {
+    const QString low = file("low.wav", Fixtures::sineWav(440, 1500));
+    const QString high = file("high.WAV", Fixtures::sineWav(1250, 1500, 44100, 2));
+    snd.PlaySnd(low, QStringLiteral("S1"), false);
+    snd.PlaySnd(high, QStringLiteral("S2"), false);
+    startCapture();
+    std::this_thread::sleep_for(400ms);
+    const auto mixed = stopCapture();
+    ASSERT_GT(mixed.size(), 4096u);
+    const double a = Fixtures::toneLevel(mixed, device.rate(), 440);
+    const double b = Fixtures::toneLevel(mixed, device.rate(), 1250);
+    const double none = Fixtures::toneLevel(mixed, device.rate(), 800);
+    EXPECT_GT(a, 0.05);
+    EXPECT_GT(b, 0.05);
+    EXPECT_LT(none, a / 10);
+    EXPECT_LT(none, b / 10);
+}
+
+TEST_F(Mixer, MissingFileLetsTheEarlierSoundPlayOnWhileTextCutsIt) {
+    snd.PlaySnd(file("long.wav", Fixtures::sineWav(500, 3000)), QStringLiteral("S2"), false);
+    ASSERT_TRUE(device.playing(1));
+    snd.PlaySnd(dir.filePath("gone.wav"), QStringLiteral("S2"), false);
+    snd.PlaySnd(QString(), QStringLiteral("S2"), false);
+    EXPECT_TRUE(device.playing(1));
+    snd.PlaySnd(file("readme.txt", "hello"), QStringLiteral("S2"), false);
+    EXPECT_FALSE(device.playing(1));
+}
+
+TEST_F(Mixer, ANewSoundOnAChannelReplacesTheOld) {
+    snd.PlaySnd(file("first.wav", Fixtures::sineWav(440, 3000)), QStringLiteral("S1"), false);
+    snd.PlaySnd(file("second.wav", Fixtures::sineWav(1250, 3000)), QStringLiteral("S1"), false);
+    startCapture();
+    std::this_thread::sleep_for(300ms);
+    const auto mixed = stopCapture();
+    EXPECT_LT(Fixtures::toneLevel(mixed, device.rate(), 440),
+              Fixtures::toneLevel(mixed, device.rate(), 1250) / 10);
+}
+
+TEST_F(Mixer, WaitLastsTheSoundsLength) {
+    const QString f = file("beep.wav", Fixtures::sineWav(700, 400));
+    QElapsedTimer t;
+    t.start();
+    snd.PlaySnd(f, QStringLiteral("S2"), true);
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 370);
+    EXPECT_LT(ms, 1200);
+    EXPECT_FALSE(device.playing(1));
+}
+
+TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
+    // Two seconds of quarter notes; the wait covers the song, not the
+    // player's idle time after it.
+    std::vector<Fixtures::Note> notes;
+    for (int i = 0; i < 4; ++i)
+        notes.push_back({i * 480, 400, 60 + i});
+    const QString f = file("tune.mid", Fixtures::midiFile(notes));
+    QElapsedTimer t;
+    t.start();
+    snd.PlaySnd(f, QStringLiteral("S3"), true);
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 1800);
+    EXPECT_LT(ms, 4500);
+}
+
+TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
+    QByteArray damaged = Fixtures::sineWav(440, 500);
+    damaged[8] = 'X'; // "WAVE" no more
+    QByteArray truncated = Fixtures::midiFile({{0, 480, 60}, {480, 480, 62}});
+    truncated.chop(12);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"damaged.wav", damaged},
+        {"text.wav", "this is not a sound\r\n"},
+        {"empty.mid", {}},
+        {"text.mid", "MThd but nothing else of a MIDI file"},
+        {"header-only.wav", Fixtures::sineWav(440, 500).left(30)},
+    };
+    for (const auto& c : cases) {
+        const QString f = file(QString::fromLatin1(c.name), c.bytes);
+        QElapsedTimer t;
+        t.start();
+        snd.PlaySnd(f, QStringLiteral("S1"), true);
+        EXPECT_LT(t.elapsed(), 1000) << c.name;
+        snd.PlaySnd(f, QStringLiteral("S1"), false);
+        EXPECT_FALSE(device.playing(0)) << c.name;
+    }
+    // A truncated MIDI may keep what it has; it must end, and soon.
+    QElapsedTimer t;
+    t.start();
+    snd.PlaySnd(file("truncated.mid", truncated), QStringLiteral("S1"), true);
+    EXPECT_LT(t.elapsed(), 4000);
+}
+
+TEST_F(Mixer, MidiOnTwoChannelsPlaysAtOnce) {
+    const QString a = file("a.mid", Fixtures::midiFile({{0, 2000, 60}}));
+    const QString b = file("b.mid", Fixtures::midiFile({{0, 2000, 67}}));
+    snd.PlaySnd(a, QStringLiteral("S1"), false);
+    snd.PlaySnd(b, QStringLiteral("S2"), false);
+    EXPECT_TRUE(device.playing(0));
+    EXPECT_TRUE(device.playing(1));
+    snd.CloseSndAll();
+    EXPECT_FALSE(device.playing(0));
+    EXPECT_FALSE(device.playing(1));
+}
+
+TEST(MidiRender, IsNotSilentAndEndsNearTheSongsEnd) {
+    MidiRenderer r(48000);
+    std::vector<Fixtures::Note> notes;
+    for (int i = 0; i < 4; ++i)
+        notes.push_back({i * 480, 400, 60 + i}); // ends at 1.9 s
+    const auto pcm = r.render(Fixtures::midiFile(notes));
+    ASSERT_FALSE(r.soundfont().isEmpty()) << "no General MIDI soundfont installed";
+    const double seconds = static_cast<double>(pcm.size()) / 2 / 48000;
+    EXPECT_GT(Fixtures::peak(pcm), 1000);
+    EXPECT_GT(seconds, 1.8);
+    EXPECT_LT(seconds, 1.9 + MidiRenderer::kTailMs / 1000.0 + 0.05);
+}
+
+TEST(MidiRender, NoteWithoutNoteOffIsCutAfterTheTail) {
+    MidiRenderer r(22050);
+    // The only event after the hanging note is the end of track at 1 s.
+    const auto pcm = r.render(Fixtures::midiFile({{0, -1, 60}, {0, 960, 72}}));
+    const double seconds = static_cast<double>(pcm.size()) / 2 / 22050;
+    EXPECT_GT(Fixtures::peak(pcm), 1000);
+    EXPECT_LE(seconds, 1.0 + MidiRenderer::kTailMs / 1000.0 + 0.05);
+}
+
+TEST(MidiRender, RefusesWhatIsNoMidiFile) {
+    MidiRenderer r(22050);
+    EXPECT_TRUE(r.render({}).empty());
+    EXPECT_TRUE(r.render("RIFF....WAVEfmt ").empty());
+    EXPECT_TRUE(r.renderFile(QStringLiteral("/nonexistent.mid")).empty());
+}
+
+TEST(MidiRender, FallsBackToTheNextSoundfont) {
+    MidiRenderer r(22050, QStringList{QStringLiteral("/nonexistent.sf2")} +
+                              MidiRenderer::defaultSoundfonts());
+    const auto pcm = r.render(Fixtures::midiFile({{0, 480, 60}}));
+    EXPECT_FALSE(pcm.empty());
+    EXPECT_NE(r.soundfont(), QStringLiteral("/nonexistent.sf2"));
+}
+
+TEST(MidiRender, NoSoundfontMeansSilence) {
+    MidiRenderer r(22050, {QStringLiteral("/nonexistent.sf2")});
+    EXPECT_TRUE(r.render(Fixtures::midiFile({{0, 480, 60}})).empty());
+}
+
+TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        MixerDevice d;
+        EXPECT_TRUE(d.isOpen());
+        EXPECT_EQ(d.driver(), QStringLiteral("dummy"));
+    }
+    qputenv("SDL_AUDIODRIVER", saved);
+}

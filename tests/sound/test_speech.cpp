@@ -1,0 +1,254 @@
+// The speech engine on the mixer's speech channel (SDL's dummy driver), and
+// its settings and dialog.
+#include "Cp932.h"
+#include "EspeakSpeechEngine.h"
+#include "EspeakVoice.h"
+#include "KTape.h"
+#include "KanaReader.h"
+#include "MixerDevice.h"
+#include "OptionValues.h"
+#include "SoundFixtures.h"
+#include "SoundSystem.h"
+#include "TapeAdjustDialog.h"
+
+#include <QElapsedTimer>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Speech : ::testing::Test {
+    QTemporaryDir dir;
+    MixerDevice device;
+    std::unique_ptr<EspeakSpeechEngine> engine;
+
+    std::mutex m;
+    std::vector<std::int16_t> heard;
+    int buffers = 0;
+
+    EspeakSpeechEngine::Config config() const {
+        EspeakSpeechEngine::Config c;
+        c.settingsPath = dir.filePath("speech.ini");
+        c.wordsPath = dir.filePath("speech-words.txt");
+        return c;
+    }
+    void SetUp() override {
+        QString error;
+        engine = EspeakSpeechEngine::create(device, config(), &error);
+        ASSERT_NE(engine, nullptr) << error.toStdString();
+        device.setPostMixTap([this](const std::int16_t* s, int frames) {
+            std::lock_guard lock(m);
+            heard.insert(heard.end(), s, s + frames * 2);
+            ++buffers;
+        });
+    }
+    void TearDown() override { device.setPostMixTap(nullptr); }
+    bool waitFor(const std::function<bool()>& cond, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!cond()) {
+            if (t.elapsed() > ms)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    int heardPeak() {
+        std::lock_guard lock(m);
+        return Fixtures::peak(heard);
+    }
+};
+
+} // namespace
+
+TEST_F(Speech, TsugiWaEkimaeDesuIsHeard) {
+    const QString text = QStringLiteral("次は、駅前です");
+    engine->speak(text);
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 10000));
+    EXPECT_GT(heardPeak(), 2000);
+    const QString kana = KanaReader::create()->reading(text);
+    EXPECT_TRUE(EspeakVoice::phonemes(kana).contains(QStringLiteral("wa")))
+        << EspeakVoice::phonemes(kana).toStdString();
+}
+
+TEST_F(Speech, StopEndsSpeechAtOnce) {
+    engine->speak(QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"
+                                 "バスが停まるまで席を立たないでください。"));
+    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 5000));
+    engine->stop();
+    int after;
+    {
+        std::lock_guard lock(m);
+        after = buffers;
+        heard.clear();
+    }
+    std::this_thread::sleep_for(400ms);
+    std::lock_guard lock(m);
+    // The buffer being mixed when stop came may still hold speech.
+    const size_t skip =
+        std::min(heard.size(), static_cast<size_t>(2 * MixerDevice::kBufferFrames * 2));
+    const std::vector<std::int16_t> rest(heard.begin() + static_cast<std::ptrdiff_t>(skip),
+                                         heard.end());
+    EXPECT_GT(buffers - after, 5);
+    EXPECT_EQ(Fixtures::peak(rest), 0);
+    EXPECT_FALSE(engine->speaking());
+}
+
+TEST_F(Speech, ANewSpeakReplacesTheOld) {
+    engine->speak(QString(2000, QChar(u'あ')));
+    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 5000));
+    engine->speak(QStringLiteral("はい"));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 5000))
+        << "two thousand あ would take minutes";
+}
+
+TEST_F(Speech, HugeTextKeepsTheQueueShortAndStops) {
+    QString text;
+    while (text.size() < 100000)
+        text += QStringLiteral("次は、市役所前です。");
+    engine->speak(text);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_LE(device.speechQueuedFrames(), device.rate() * 3);
+    engine->stop();
+    EXPECT_TRUE(waitFor([&] { return !engine->speaking(); }, 3000));
+}
+
+TEST_F(Speech, MissingVoiceOrDictionaryFailsCreation) {
+    const struct {
+        const char* name;
+        void (*change)(EspeakSpeechEngine::Config&);
+    } cases[] = {
+        {"no such voice",
+         [](EspeakSpeechEngine::Config& c) { c.voice = QStringLiteral("zz-none"); }},
+        {"no voice data",
+         [](EspeakSpeechEngine::Config& c) { c.espeakDataPath = QStringLiteral("/nonexistent"); }},
+        {"no dictionary",
+         [](EspeakSpeechEngine::Config& c) {
+             c.mecabArgs = QStringLiteral("-d /nonexistent/dic");
+         }},
+    };
+    engine.reset();
+    for (const auto& c : cases) {
+        EspeakSpeechEngine::Config cfg = config();
+        c.change(cfg);
+        QString error;
+        EXPECT_EQ(EspeakSpeechEngine::create(device, cfg, &error), nullptr) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    // A failed attempt leaves nothing behind that stops the next one.
+    engine = EspeakSpeechEngine::create(device, config());
+    ASSERT_NE(engine, nullptr);
+    engine->speak(QStringLiteral("はい"));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 5000));
+    EXPECT_GT(heardPeak(), 1000);
+}
+
+TEST(SpeechSettings, RoundTripAndRanges) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/speech.ini");
+    EXPECT_EQ(SpeechSettings::load(path), SpeechSettings{});
+    SpeechSettings s;
+    s.rate = 220;
+    s.pitch = 30;
+    s.volume = 70;
+    ASSERT_TRUE(s.save(path));
+    EXPECT_EQ(SpeechSettings::load(path), s);
+    Fixtures::writeFile(path, "[voice]\nrate=9999\npitch=-5\nvolume=abc\n");
+    const SpeechSettings c = SpeechSettings::load(path);
+    EXPECT_EQ(c.rate, SpeechSettings::kMaxRate);
+    EXPECT_EQ(c.pitch, SpeechSettings::kMinPitch);
+    EXPECT_EQ(c.volume, 0);
+    EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
+}
+
+TEST_F(Speech, AdjustDialogKeepsOkAndDropsCancel) {
+    {
+        TapeAdjustDialog d(*engine);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("音声の調節"));
+        d.rateSlider()->setValue(250);
+        d.pitchSlider()->setValue(20);
+        d.volumeSlider()->setValue(60);
+        d.tryOut();
+        EXPECT_TRUE(engine->speaking());
+        d.accept();
+    }
+    EXPECT_EQ(engine->settings().rate, 250);
+    EXPECT_EQ(SpeechSettings::load(engine->settingsPath()).pitch, 20);
+    {
+        TapeAdjustDialog d(*engine);
+        EXPECT_EQ(d.volumeSlider()->value(), 60);
+        d.rateSlider()->setValue(100);
+        d.tryOut();
+        d.reject();
+    }
+    EXPECT_EQ(engine->settings().rate, 250);
+    EXPECT_EQ(SpeechSettings::load(engine->settingsPath()).rate, 250);
+}
+
+namespace {
+struct QuietFrame : TapeFramePort {
+    bool enabled = false;
+    QString caption;
+    void setTapeFrameEnabled(bool e) override { enabled = e; }
+    void setTapeFrameCaption(const QString& c) override { caption = c; }
+    void enableTapeButtons() override {}
+};
+} // namespace
+
+TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
+    QTemporaryDir dir;
+    SoundSystem sys;
+    OptionValues options{QDate(2026, 1, 1)};
+    const QString chime = dir.filePath("chime.wav");
+    Fixtures::writeFile(chime, Fixtures::sineWav(660, 300));
+    options.setText(OptId::txtSelectSound_4, chime);
+    options.select(OptId::Option2_3);
+    options.select(OptId::Option7_0);
+    Fixtures::writeFile(dir.filePath("9tp.csv"),
+                        Cp932::encodeLenient(QStringLiteral("次は、駅前です,0,1\r\n")));
+    QuietFrame frame;
+    EspeakSpeechEngine::Config config;
+    config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
+    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    tape.InitTape();
+    ASSERT_TRUE(tape.SpeechAvailable());
+    tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9"));
+    ASSERT_TRUE(frame.enabled);
+
+    QElapsedTimer t;
+    t.start();
+    tape.TapeNext();
+    EXPECT_GE(t.elapsed(), 270) << "the chime plays to its end first";
+    auto* engine = static_cast<EspeakSpeechEngine*>(tape.engine());
+    EXPECT_TRUE(engine->speaking());
+    tape.StopTape();
+    tape.ReleaseTape();
+}
+
+TEST(SoundChain, WithoutTheDictionaryTheFrameSaysUnavailable) {
+    QTemporaryDir dir;
+    SoundSystem sys;
+    OptionValues options{QDate(2026, 1, 1)};
+    QuietFrame frame;
+    frame.enabled = true;
+    EspeakSpeechEngine::Config config;
+    config.settingsPath = dir.filePath("speech.ini");
+    config.wordsPath = dir.filePath("speech-words.txt");
+    config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
+    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    tape.InitTape();
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_FALSE(frame.enabled);
+    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
+}

@@ -1,0 +1,90 @@
+// The announcement file's rules, case by case.
+#include "Cp932.h"
+#include "TapeData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray sjis(const char* utf8) {
+    return Cp932::encodeLenient(QString::fromUtf8(utf8));
+}
+
+} // namespace
+
+TEST(TapeData, FileRules) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        TapeDataError error;
+        std::vector<TapeEntry> entries;
+    };
+    const QString eki = QStringLiteral("次は、駅前です");
+    const Case cases[] = {
+        {"plain",
+         sjis("次は駅前です,1,2\r\nご乗車ありがとうございます,0,0\r\n"),
+         TapeDataError::None,
+         {{QStringLiteral("次は駅前です"), 1, 2},
+          {QStringLiteral("ご乗車ありがとうございます"), 0, 0}}},
+        {"last line without line end", sjis("a,0,3"), TapeDataError::None, {{"a", 0, 3}}},
+        {"quoted comma", sjis("\"次は、駅前です\",1,2\r\n"), TapeDataError::None, {{eki, 1, 2}}},
+        {"text after closing quote dropped",
+         sjis("\"ab\"cd,0,1\r\n"),
+         TapeDataError::None,
+         {{"ab", 0, 1}}},
+        {"leading blanks skipped", sjis("  a,  1,\t 2\r\n"), TapeDataError::None, {{"a", 1, 2}}},
+        {"line end separates like a comma",
+         sjis("a\r\n1\r\n2\r\n"),
+         TapeDataError::None,
+         {{"a", 1, 2}, {}, {}}},
+        {"LF alone ends a line",
+         sjis("a,1,2\nb,0,1\n"),
+         TapeDataError::None,
+         {{"a", 1, 2}, {"b", 0, 1}}},
+        {"empty flag is 0", sjis("a,,\r\n"), TapeDataError::None, {{"a", 0, 0}}},
+        {"16-bit flags", sjis("a,-32768,32767\r\n"), TapeDataError::None, {{"a", -32768, 32767}}},
+        {"missing field", sjis("a,1\r\nb,0,0\r\n"), TapeDataError::BadFlag, {}},
+        {"missing field at the end", sjis("a,1,2\r\nb,0\r\n"), TapeDataError::PastEnd, {}},
+        {"a line too many entries", sjis("a,1,2,b,0,0\r\n"), TapeDataError::TooManyEntries, {}},
+        {"blank line at the end", sjis("a,1,2\r\n\r\n"), TapeDataError::PastEnd, {}},
+        {"flag of 40000", sjis("a,40000,0\r\n"), TapeDataError::BadFlag, {}},
+        {"flag below 16 bits", sjis("a,0,-32769\r\n"), TapeDataError::BadFlag, {}},
+        {"flag not a number", sjis("a,yes,0\r\n"), TapeDataError::BadFlag, {}},
+        {"flag with a fraction", sjis("a,1.5,0\r\n"), TapeDataError::BadFlag, {}},
+        {"empty file", {}, TapeDataError::NoLines, {}},
+        {"unclosed quote runs to the end", sjis("\"a,1,2\r\n"), TapeDataError::PastEnd, {}},
+    };
+    for (const Case& c : cases) {
+        const TapeData d = parseTapeData(c.bytes);
+        EXPECT_EQ(d.error, c.error) << c.name;
+        EXPECT_EQ(d.entries, c.entries) << c.name;
+        if (d.ok()) {
+            EXPECT_EQ(d.lineCount, static_cast<qint32>(c.entries.size())) << c.name;
+        }
+    }
+}
+
+TEST(TapeData, CountsLinesByTheirEnds) {
+    const struct {
+        const char* text;
+        qint32 lines;
+    } cases[] = {{"", 0}, {"a", 1}, {"a\r\n", 1}, {"a\r\nb", 2}, {"\r\n\r\n", 2}, {"a\rb\n", 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(countTapeLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+TEST(TapeData, LargeFilesStayBounded) {
+    // 10 MB of good lines, then a 100,000-character announcement.
+    QByteArray big;
+    const QByteArray line = sjis("次は、市役所前です。お降りの方はお知らせください。,1,2\r\n");
+    while (big.size() < 10 * 1024 * 1024)
+        big += line;
+    const TapeData d = parseTapeData(big);
+    ASSERT_TRUE(d.ok());
+    EXPECT_EQ(d.lineCount, big.size() / line.size());
+    EXPECT_EQ(d.entries.back().SoundFlag, 2);
+
+    const TapeData one = parseTapeData(QByteArray(100000, 'a') + ",0,1\r\n");
+    ASSERT_TRUE(one.ok());
+    EXPECT_EQ(one.entries[0].Text.size(), 100000);
+}

@@ -1,0 +1,186 @@
+// rid860-speak: reads texts aloud with the program's own speech engine, so
+// that announcements can be checked before a trip.
+#include "EspeakSpeechEngine.h"
+#include "EspeakVoice.h"
+#include "KanaReader.h"
+#include "MixerDevice.h"
+#include "SpeechSettings.h"
+#include "TapeData.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [TEXT...]\n"
+    "Reads each TEXT aloud in Japanese, as the fare display's announcements are.\n"
+    "\n"
+    "  --csv FILE    also take the texts of an announcement file (<route>tp.csv)\n"
+    "  --reading     print the kana reading the voice is given, one line per text\n"
+    "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
+    "  -h, --help    show this help\n"
+    "\n"
+    "Speed, pitch and volume come from the speech settings file, your own\n"
+    "readings of words (lines \"表記,よみ\") from the words file beside it:\n"
+    "  %s\n"
+    "  %s\n";
+
+// Silence between two texts in a WAV file.
+constexpr int kGapMs = 500;
+
+void err(const QString& text) {
+    std::fprintf(stderr, "rid860-speak: %s\n", text.toLocal8Bit().constData());
+}
+
+void le16(QByteArray& b, int v) {
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+void le32(QByteArray& b, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+bool writeWav(const QString& path, const std::vector<std::int16_t>& mono, int rate) {
+    const qint64 bytes = static_cast<qint64>(mono.size()) * 2;
+    QByteArray h("RIFF");
+    le32(h, 36 + bytes);
+    h += "WAVEfmt ";
+    le32(h, 16);
+    le16(h, 1);
+    le16(h, 1);
+    le32(h, rate);
+    le32(h, rate * 2);
+    le16(h, 2);
+    le16(h, 16);
+    h += "data";
+    le32(h, bytes);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write(h) == h.size() &&
+           f.write(reinterpret_cast<const char*>(mono.data()), bytes) == bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+
+    bool reading = false;
+    QString output;
+    QStringList texts;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == u"-h" || a == u"--help") {
+            std::printf(kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                        SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
+            return 0;
+        }
+        if (a == u"--reading") {
+            reading = true;
+        } else if (a == u"-o" || a == u"--csv") {
+            if (i + 1 >= args.size()) {
+                err(QStringLiteral("%1 needs a file name").arg(a));
+                return 2;
+            }
+            const QString file = args[++i];
+            if (a == u"-o") {
+                output = file;
+                continue;
+            }
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) {
+                err(QStringLiteral("cannot read %1").arg(file));
+                return 1;
+            }
+            const TapeData data = parseTapeData(f.readAll());
+            if (!data.ok()) {
+                err(QStringLiteral("%1 is not a valid announcement file (the program would "
+                                   "switch the announcements off)")
+                        .arg(file));
+                return 1;
+            }
+            for (const TapeEntry& e : data.entries)
+                if (!e.Text.trimmed().isEmpty())
+                    texts << e.Text;
+        } else if (a == u"--") {
+            texts << args.mid(i + 1);
+            break;
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            err(QStringLiteral("unknown option %1").arg(a));
+            std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                         SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
+            return 2;
+        } else {
+            texts << a;
+        }
+    }
+    if (texts.isEmpty()) {
+        std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
+                     SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
+        return 2;
+    }
+
+    QString error;
+    if (reading) {
+        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
+        if (!reader) {
+            err(QStringLiteral("speech unavailable: %1").arg(error));
+            return 1;
+        }
+        for (const QString& t : texts)
+            std::printf("%s\n", reader->reading(t).toUtf8().constData());
+        return 0;
+    }
+
+    if (!output.isEmpty()) {
+        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
+        if (!reader || !EspeakVoice::open({}, QStringLiteral("ja"), &error)) {
+            err(QStringLiteral("speech unavailable: %1").arg(error));
+            return 1;
+        }
+        const SpeechSettings s = SpeechSettings::load(SpeechSettings::defaultPath());
+        const EspeakVoice::Params params{s.rate, s.pitch, s.volume, QStringLiteral("ja")};
+        const int rate = EspeakVoice::sampleRate();
+        std::vector<std::int16_t> all;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (i > 0)
+                all.insert(all.end(), static_cast<size_t>(rate * kGapMs / 1000), 0);
+            EspeakVoice::synth(reader->reading(texts[i]), params,
+                               [&](const std::int16_t* p, int n) {
+                                   all.insert(all.end(), p, p + n);
+                                   return true;
+                               });
+        }
+        if (!writeWav(output, all, rate)) {
+            err(QStringLiteral("cannot write %1").arg(output));
+            return 1;
+        }
+        return 0;
+    }
+
+    MixerDevice device;
+    EspeakSpeechEngine::Config config;
+    auto engine = EspeakSpeechEngine::create(device, config, &error);
+    if (!engine) {
+        err(QStringLiteral("speech unavailable: %1").arg(error));
+        return 1;
+    }
+    for (const QString& t : texts) {
+        engine->speak(t);
+        while (engine->speaking())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Let the device play out its last buffer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
