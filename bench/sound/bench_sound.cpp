@@ -178,9 +178,9 @@ struct NoSound : SoundPort {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
 struct NoFrame : TapeFramePort {
-    void setTapeFrameEnabled(bool) override {}
-    void setTapeFrameCaption(const QString&) override {}
-    void enableTapeButtons() override {}
+    void SetTapeFrameEnabled(bool) override {}
+    void SetTapeFrameCaption(const QString&) override {}
+    void SetTapeButtonsEnabled(bool) override {}
 };
 
 void SpeakTapeToFirstSample(benchmark::State& state) {

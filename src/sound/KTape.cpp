@@ -21,15 +21,15 @@ void KTape::InitTape() {
     if (osInfo() != kVista) {
         engine_ = createEngine_ ? createEngine_() : nullptr;
         if (engine_) {
-            frame_.setTapeFrameEnabled(true);
-            frame_.setTapeFrameCaption(captionAvailable());
+            frame_.SetTapeFrameEnabled(true);
+            frame_.SetTapeFrameCaption(captionAvailable());
             speechAvailable_ = true;
             return;
         }
     }
     speechAvailable_ = false;
-    frame_.setTapeFrameCaption(captionUnavailable());
-    frame_.setTapeFrameEnabled(false);
+    frame_.SetTapeFrameCaption(captionUnavailable());
+    frame_.SetTapeFrameEnabled(false);
 }
 
 void KTape::ReleaseTape() {
@@ -54,7 +54,7 @@ void KTape::fail() {
     table_.clear();
     tapeCount_ = 0;
     tapePos_ = 0;
-    frame_.setTapeFrameEnabled(false);
+    frame_.SetTapeFrameEnabled(false);
 }
 
 void KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) {
@@ -76,8 +76,8 @@ void KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumber
     table_ = std::move(data.entries);
     tapeCount_ = data.lineCount;
     if (speechAvailable_) {
-        frame_.setTapeFrameEnabled(true);
-        frame_.enableTapeButtons();
+        frame_.SetTapeFrameEnabled(true);
+        frame_.SetTapeButtonsEnabled(true);
     }
     tapePos_ = 0;
 }
@@ -155,14 +155,4 @@ void KTape::ShowTapeAdjust() {
         engine_->showAdjustDialog(ownerWindow, adjustTitle());
 }
 
-void KTape::TapeNextPressed() {
-    TapeNext();
-    if (GetTapeStepFlag(tapePos_) == 1 && dataStep)
-        dataStep(1);
-}
 
-void KTape::TapeBackPressed() {
-    TapeBack();
-    if (GetTapeStepFlag(tapePos_) == 1 && dataStep)
-        dataStep(0);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CtlPorts.h"
 #include "Ports.h"
 #include "SpeechEngine.h"
 #include "TapeData.h"
@@ -13,17 +14,6 @@
 class OptionValues;
 class QWidget;
 
-// The control panel's frame grpK_Tape and its four buttons, as the
-// announcements drive them.
-class TapeFramePort {
-public:
-    virtual ~TapeFramePort() = default;
-    virtual void setTapeFrameEnabled(bool enabled) = 0;
-    virtual void setTapeFrameCaption(const QString& caption) = 0;
-    // cmdTapeNext, cmdTapeBack, cmdTapeStop and cmdTapeSet.
-    virtual void enableTapeButtons() = 0;
-};
-
 // mdlK_Tape: the route's announcements, the position in them and the
 // speech engine.
 class KTape : public TapePort {
@@ -36,9 +26,6 @@ public:
 
     // The system's name; "Windows Vista" switches the announcements off.
     std::function<QString()> osInfo;
-    // The control panel's data step, 1 forward and 0 back, as a click on
-    // Command2(index); run by the button reactions below.
-    std::function<void(int index)> dataStep;
     // Owner of the adjustment dialog: the control panel's window.
     QWidget* ownerWindow = nullptr;
 
@@ -61,11 +48,6 @@ public:
     qint32 GetTapePos() const { return tapePos_; }
     qint16 GetTapeStepFlag(qint32 position) const;
     qint16 GetTapeSoundFlag(qint32 position) const;
-
-    // Reactions of cmdTapeNext and cmdTapeBack: the move, then the data step
-    // when the entry reached has StepFlag 1 (also when the end stopped the move).
-    void TapeNextPressed();
-    void TapeBackPressed();
 
     bool SpeechAvailable() const { return speechAvailable_; }
     SpeechEngine* engine() const { return engine_.get(); }

@@ -48,9 +48,9 @@ public:
     bool enabled = false;
     bool buttons = false;
     QString caption = KTape::captionUnavailable();
-    void setTapeFrameEnabled(bool e) override { enabled = e; }
-    void setTapeFrameCaption(const QString& c) override { caption = c; }
-    void enableTapeButtons() override { buttons = true; }
+    void SetTapeFrameEnabled(bool e) override { enabled = e; }
+    void SetTapeFrameCaption(const QString& c) override { caption = c; }
+    void SetTapeButtonsEnabled(bool on) override { buttons = on; }
 };
 
 struct Tape : ::testing::Test {
@@ -68,9 +68,21 @@ struct Tape : ::testing::Test {
                }};
     std::vector<int> steps;
 
+    // The control panel's reactions to cmdTapeNext and cmdTapeBack: the move,
+    // then a data step when the entry reached asks for one.
+    void pressNext() {
+        tape.TapeNext();
+        if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
+            steps.push_back(1);
+    }
+    void pressBack() {
+        tape.TapeBack();
+        if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
+            steps.push_back(0);
+    }
+
     void SetUp() override {
         tape.osInfo = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); };
-        tape.dataStep = [this](int i) { steps.push_back(i); };
         options.setText(OptId::txtSelectSound_3, QStringLiteral("fixed.wav"));
         options.setText(OptId::txtSelectSound_4, QStringLiteral("one.wav"));
         options.setText(OptId::txtSelectSound_5, QStringLiteral("two.wav"));
@@ -177,12 +189,12 @@ TEST_F(Tape, FileNameIsTpThenTp) {
 
 TEST_F(Tape, NextSpeaksWithTheFlagsChime) {
     loadFour();
-    tape.TapeNextPressed();
+    pressNext();
     EXPECT_EQ(log.lines, (QStringList{"play one.wav S3", "stop", "speak 一"}));
     EXPECT_TRUE(steps.empty());
     log.lines.clear();
     options.select(OptId::Option7_0);
-    tape.TapeNextPressed();
+    pressNext();
     EXPECT_EQ(log.lines, (QStringList{"play two.wav S3 wait", "stop", "speak 二、です"}));
     EXPECT_EQ(steps, std::vector<int>{1});
 }
@@ -210,11 +222,11 @@ TEST_F(Tape, FixedChimeOnNextOnlyBackKeepsTheFlags) {
 
 TEST_F(Tape, BackRightAfterLoadLandsOnOneSilently) {
     loadFour();
-    tape.TapeBackPressed();
+    pressBack();
     EXPECT_EQ(tape.GetTapePos(), 1);
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_TRUE(steps.empty()) << "entry 1 has no step flag";
-    tape.TapeNextPressed();
+    pressNext();
     EXPECT_EQ(tape.GetTapePos(), 2);
     EXPECT_EQ(log.lines.last(), QStringLiteral("speak 二、です"));
 }
@@ -222,11 +234,11 @@ TEST_F(Tape, BackRightAfterLoadLandsOnOneSilently) {
 TEST_F(Tape, NextAtTheEndStaysAndStillSteps) {
     loadFour();
     for (int i = 0; i < 4; ++i)
-        tape.TapeNextPressed();
+        pressNext();
     steps.clear();
     log.lines.clear();
-    tape.TapeNextPressed();
-    tape.TapeNextPressed();
+    pressNext();
+    pressNext();
     EXPECT_EQ(tape.GetTapePos(), 4);
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_EQ(steps, (std::vector<int>{1, 1}));
@@ -238,7 +250,7 @@ TEST_F(Tape, BackOnEntryOneStaysAndStepsByItsFlag) {
     tape.LoadTapeData(prefix(), QStringLiteral("3"));
     tape.TapeNext();
     log.lines.clear();
-    tape.TapeBackPressed();
+    pressBack();
     EXPECT_EQ(tape.GetTapePos(), 1);
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_EQ(steps, std::vector<int>{0});
@@ -248,15 +260,15 @@ TEST_F(Tape, BackTestsTheFlagOfTheEntryReached) {
     loadFour();
     for (int i = 0; i < 3; ++i)
         tape.TapeNext();    // on 三 (no step)
-    tape.TapeBackPressed(); // to 二 (step)
+    pressBack(); // to 二 (step)
     EXPECT_EQ(steps, std::vector<int>{0});
-    tape.TapeBackPressed(); // to 一 (no step)
+    pressBack(); // to 一 (no step)
     EXPECT_EQ(steps, std::vector<int>{0});
 }
 
 TEST_F(Tape, EmptyTableLeavesNextAtZero) {
     tape.InitTape();
-    tape.TapeNextPressed();
+    pressNext();
     EXPECT_EQ(tape.GetTapePos(), 0);
     tape.TapeBack();
     EXPECT_EQ(tape.GetTapePos(), 1) << "back still clamps to 1";

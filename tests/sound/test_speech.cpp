@@ -197,9 +197,9 @@ namespace {
 struct QuietFrame : TapeFramePort {
     bool enabled = false;
     QString caption;
-    void setTapeFrameEnabled(bool e) override { enabled = e; }
-    void setTapeFrameCaption(const QString& c) override { caption = c; }
-    void enableTapeButtons() override {}
+    void SetTapeFrameEnabled(bool e) override { enabled = e; }
+    void SetTapeFrameCaption(const QString& c) override { caption = c; }
+    void SetTapeButtonsEnabled(bool) override {}
 };
 } // namespace
 
