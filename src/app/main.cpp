@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);
-    QApplication::setApplicationDisplayName(Prompter::appTitle());
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 

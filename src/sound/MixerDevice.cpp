@@ -32,6 +32,9 @@ void quietAlsa() {
 MixerDevice* g_device = nullptr;
 
 bool openAudio(int& rate) {
+    // SDL would take SIGINT and SIGTERM for an event queue nobody reads, and
+    // Ctrl+C or a plain kill would no longer end the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     if (Mix_OpenAudioDevice(48000, AUDIO_S16SYS, MixerDevice::kOutChannels,

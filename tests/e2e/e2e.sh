@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The real program under a private X server, driven as a user would: the
+# keypad enters route 1, "リセット" sets it, "データ送り" steps, closing the
+# panel asks before it quits. Each stage is judged from screen pixels.
+# Usage: e2e.sh <rid860> <demo data folder> <wm_delete> <screenshot folder>
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+set -euo pipefail
+exe=$1
+demo=$2
+wm_delete=$3
+shots=$4
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+for tool in import convert compare; do
+    command -v "$tool" >/dev/null || { echo "$tool (ImageMagick) is not installed"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+app_done=""
+stop() { # pid: TERM, then KILL when it lingers
+    local pid=$1
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+cleanup() {
+    [[ -n $app_pid && -z $app_done ]] && stop "$app_pid"
+    [[ -n $xvfb_pid ]] && stop "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    if [[ -s $work/app.log ]]; then
+        echo "--- rid860 output"
+        cat "$work/app.log"
+    fi
+    [[ -f $work/shot.png ]] && mkdir -p "$shots" && cp "$work/shot.png" "$shots/e2e-failure.png" &&
+        echo "last screen: $shots/e2e-failure.png"
+    exit 1
+}
+
+# A screen just wide and tall enough for both windows side by side, so that
+# the whole screen is the picture of both.
+screen_w=1000
+screen_h=530
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+    sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+# The program reads its routes from the current folder and keeps its settings
+# beside itself: a copy in a scratch folder leaves the build tree untouched.
+rm -f "$shots/e2e-failure.png"
+mkdir "$work/run"
+cp "$exe" "$work/run/rid860"
+cp "$demo"/*.hy3 "$demo"/*tp.csv "$work/run/"
+(cd "$work/run" && exec ./rid860) >"$work/app.log" 2>&1 &
+app_pid=$!
+
+alive() { kill -0 "$app_pid" 2>/dev/null || fail "rid860 ended unexpectedly"; }
+# wait_for <seconds> <what> <command...>: poll until the command succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        alive
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@" || fail "after ${seconds} s: $what"
+}
+
+snap() { import -window root "$work/shot.png" 2>/dev/null; }
+# count <file> <WxH+X+Y> <colour> <fuzz>: pixels of the region within fuzz of the colour.
+count() {
+    convert "$1" -crop "$2" +repage -alpha off -fuzz "$4" -fill black +opaque "$3" \
+        -fill white -opaque "$3" -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Regions of the main window, which stands at the screen's origin.
+cell() { # n: the fare cell's rectangle
+    local xs=(40 97 153 210 267 323 380 437 493 550) ys=(124 165 207 248)
+    echo "52x20+${xs[$((($1 - 1) % 10))]}+${ys[$((($1 - 1) / 10))]}"
+}
+name_area="432x56+140+26"
+lit="#F8D272"      # a lit segment
+unlit="#969696"    # an unlit segment
+text="#FFC080"     # a lit dot of the stop name
+lit_in() { count "$work/shot.png" "$(cell "$1")" "$lit" 0; }
+dots() { count "$work/shot.png" "$name_area" "$text" 0; }
+
+# --- both windows shown, with their captions, at their places
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+windows_shown() {
+    panel=$(find_window '集中操作盤')
+    main=$(find_window '型番')
+    [[ -n $panel && -n $main ]]
+}
+wait_for 30 "both windows are shown" windows_shown
+geometry() { # window → "x y w h"
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+[[ $(xdotool getwindowname "$main") == "ミルネリオン - 型番:rid860" ]] ||
+    fail "main window caption: $(xdotool getwindowname "$main")"
+[[ $(geometry "$main") == "0 0 624 341" ]] || fail "main window at $(geometry "$main"), expected 0 0 624 341"
+read -r px py pw ph <<<"$(geometry "$panel")"
+[[ "$pw $ph" == "353 173" ]] || fail "control panel is ${pw}x${ph}, expected 353x173"
+[[ "$px $py" == "$((screen_w - pw)) $((screen_h - ph))" ]] ||
+    fail "control panel at $px,$py, expected the bottom right $((screen_w - pw)),$((screen_h - ph))"
+
+# Panel regions in screen pixels, from client coordinates.
+at() { echo "$3x$4+$((px + $1))+$((py + $2))"; }
+click() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
+
+drawn() {
+    snap || return 1
+    (($(count "$work/shot.png" "$(cell 1)" "$unlit" 0) > 50)) || return 1
+    (($(count "$work/shot.png" "$(at 9 93 123 21)" "#F0F0F0" 10%) > 1000)) # the list panel's リセット
+}
+wait_for 20 "the main window's cells and the control panel are drawn" drawn
+(($(lit_in 1) == 0)) || fail "cell 1 lit before any route was set"
+(($(dots) == 0)) || fail "stop name lit before any route was set"
+
+# --- keypad: a double click on the list panel's free area brings it forward
+xdotool mousemove --window "$panel" 60 140 click --repeat 2 --delay 80 1
+keypad_key="$(at 58 119 26 23)" # the yellow "系統" key
+keypad_shown() { snap && (($(count "$work/shot.png" "$keypad_key" "#FFFF00" 25%) > 200)); }
+wait_for 10 "the keypad came forward after a double click on the list panel" keypad_shown
+
+click 71 130 # 系統
+click 39 102 # 1
+route_field="$(at 17 8 54 21)"
+route_typed() { snap && (($(count "$work/shot.png" "$route_field" "#FF8000" 0) > 3)); }
+wait_for 10 "the route field shows the digit typed" route_typed
+
+# --- route set: the lamp test lights every cell, then stop 1 of route 1
+click 70 156 # リセット
+lamp_test() { snap && (($(lit_in 1) > 100 && $(lit_in 40) > 100)); }
+wait_for 15 "the lamp test lit cells 1 and 40 after リセット" lamp_test
+first_stop() { snap && (($(lit_in 40) == 0 && $(lit_in 1) > 0)); }
+wait_for 20 "the first stop's fares after the lamp test" first_stop
+sleep 0.3 # the stop name may still be drawing its last frame
+snap
+(($(lit_in 1) > 20)) || fail "cell 1 shows no fare after the route set"
+(($(lit_in 2) == 0)) || fail "cell 2 lit at stop 1, where route 1 has no fare"
+(($(dots) > 200)) || fail "stop name shows $(dots) lit dots after the route set"
+mkdir -p "$shots"
+cp "$work/shot.png" "$shots/e2e-route-set.png"
+convert "$work/shot.png" -crop "$(cell 1)" +repage "$work/cell1-before.png"
+convert "$work/shot.png" -crop "$name_area" +repage "$work/name-before.png"
+
+# --- one step forward: stop 2 has fares in cells 1 and 2
+click 205 58 # データ送り
+second_stop() { snap && (($(lit_in 2) > 0)); }
+wait_for 10 "cell 2 lit after データ送り" second_stop
+sleep 0.3
+snap
+differs() { # region, earlier crop: does the screen now differ there?
+    convert "$work/shot.png" -crop "$1" +repage "$work/now.png"
+    local d
+    d=$(compare -metric AE "$work/now.png" "$2" null: 2>&1 || true)
+    [[ $d != 0 ]]
+}
+differs "$(cell 1)" "$work/cell1-before.png" || fail "cell 1 unchanged by the step"
+differs "$name_area" "$work/name-before.png" || fail "stop name unchanged by the step"
+(($(lit_in 3) == 0)) || fail "cell 3 lit at stop 2, where route 1 has no fare"
+(($(dots) > 200)) || fail "stop name shows $(dots) lit dots after the step"
+cp "$work/shot.png" "$shots/e2e-step.png"
+
+# --- closing the panel asks first; No keeps the program, Yes ends it
+question() { box=$(find_window 'ミルネの終了確認'); [[ -n $box ]]; }
+no_question() { ! question; }
+"$wm_delete" "$panel" || fail "could not ask the control panel to close"
+wait_for 10 "the quit question after closing the panel" question
+snap && cp "$work/shot.png" "$shots/e2e-quit-question.png"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Escape
+wait_for 10 "the quit question went away after No" no_question
+sleep 0.5
+alive
+[[ -n $(find_window '集中操作盤') ]] || fail "the control panel is gone after No"
+
+"$wm_delete" "$panel" || fail "could not ask the control panel to close"
+wait_for 10 "the quit question after closing the panel again" question
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+deadline=$((SECONDS + 15))
+while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
+ended || fail "rid860 still runs 15 s after Yes"
+rc=0
+wait "$app_pid" || rc=$?
+app_done=1
+((rc == 0)) || fail "rid860 ended with status $rc"
+if grep -qE "runtime error|AddressSanitizer|LeakSanitizer" "$work/app.log"; then
+    fail "sanitizer report"
+fi
+
+# --- Ctrl+C in the terminal of `make run` ends the program as well. A
+# background job starts with SIGINT ignored; perl gives it back its default.
+app_done=""
+(cd "$work/run" && exec perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' ./rid860) \
+    >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for 30 "both windows are shown again" windows_shown
+kill -INT "$app_pid"
+deadline=$((SECONDS + 10))
+while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
+ended || fail "rid860 still runs 10 s after SIGINT"
+wait "$app_pid" || true
+app_done=1
+echo "route set, step, quit and Ctrl+C passed; screenshots in $shots"
