@@ -16,8 +16,8 @@ for tool in Xvfb xdotool; do
         exit 77
     fi
 done
-for tool in import convert compare; do
-    command -v "$tool" >/dev/null || { echo "$tool (ImageMagick) is not installed"; exit 1; }
+for tool in import convert compare xprop; do
+    command -v "$tool" >/dev/null || { echo "$tool (ImageMagick, x11-utils) is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -33,20 +33,36 @@ stop() { # pid: TERM, then KILL when it lingers
     done
     kill -9 "$pid" 2>/dev/null || true
 }
+watchdog_pid=""
 cleanup() {
+    set +e # every step of the cleanup runs, whatever the one before it did
+    [[ -n $watchdog_pid ]] && kill "$watchdog_pid" 2>/dev/null
     [[ -n $app_pid && -z $app_done ]] && stop "$app_pid"
     [[ -n $xvfb_pid ]] && stop "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: stopped by a signal or the watchdog"; exit 1' TERM INT HUP
+# Every wait below has its own deadline; this one ends a run that hangs
+# anyway, before CTest's timeout would kill us without our cleanup.
+(
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep 90 &
+    nap=$!
+    wait "$nap" && kill -TERM $$
+) >/dev/null 2>&1 &
+watchdog_pid=$!
 fail() {
     echo "FAIL: $*"
     if [[ -s $work/app.log ]]; then
         echo "--- rid860 output"
         cat "$work/app.log"
     fi
-    [[ -f $work/shot.png ]] && mkdir -p "$shots" && cp "$work/shot.png" "$shots/e2e-failure.png" &&
+    if [[ -f $work/shot.png ]]; then
+        mkdir -p "$shots"
+        cp "$work/shot.png" "$shots/e2e-failure.png"
         echo "last screen: $shots/e2e-failure.png"
+    fi
     exit 1
 }
 
@@ -131,6 +147,28 @@ read -r px py pw ph <<<"$(geometry "$panel")"
 [[ "$px $py" == "$((screen_w - pw)) $((screen_h - ph))" ]] ||
     fail "control panel at $px,$py, expected the bottom right $((screen_w - pw)),$((screen_h - ph))"
 
+# What a window manager would read: the panel offers no minimise or maximise
+# and keeps its size, the main window has no frame at all.
+motif() { # window → "flags functions decorations"
+    xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.*= *//p' | tr -d ',' | awk '{print $1, $2, $3}'
+}
+grants() { # field bit: whether a hint field grants the bit (bit 1 set means "all but those listed")
+    local v=$1 bit=$2
+    if ((v & 1)); then ((!(v & bit))); else ((v & bit)); fi
+}
+read -r flags functions decorations <<<"$(motif "$panel")"
+((${flags:-0} & 1)) && ! grants "$functions" 8 && ! grants "$functions" 16 ||
+    fail "the control panel offers minimise or maximise (_MOTIF_WM_HINTS $flags $functions $decorations)"
+((${flags:-0} & 2)) && ! grants "$decorations" 32 && ! grants "$decorations" 64 ||
+    fail "the control panel shows minimise or maximise buttons (_MOTIF_WM_HINTS $flags $functions $decorations)"
+size_hints=$(xprop -id "$panel" WM_NORMAL_HINTS)
+[[ $size_hints == *"minimum size: 353 by 173"* && $size_hints == *"maximum size: 353 by 173"* ]] ||
+    fail "the control panel can be resized: $size_hints"
+[[ $(xprop -id "$panel" _NET_WM_WINDOW_TYPE _NET_WM_STATE) =~ _NET_WM_WINDOW_TYPE_UTILITY|SKIP_TASKBAR ]] ||
+    fail "the control panel would show in the task bar"
+read -r flags functions decorations <<<"$(motif "$main")"
+((${flags:-0} & 2)) && ((decorations == 0)) || fail "the main window asks for a frame (_MOTIF_WM_HINTS $flags $functions $decorations)"
+
 # Panel regions in screen pixels, from client coordinates.
 at() { echo "$3x$4+$((px + $1))+$((py + $2))"; }
 click() { xdotool mousemove --window "$panel" "$1" "$2" click 1; }
@@ -196,7 +234,9 @@ no_question() { ! question; }
 "$wm_delete" "$panel" || fail "could not ask the control panel to close"
 wait_for 10 "the quit question after closing the panel" question
 snap && cp "$work/shot.png" "$shots/e2e-quit-question.png"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
+focused() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]]; }
+xdotool windowfocus "$box"
+wait_for 5 "the quit question has the keyboard focus" focused
 xdotool key Escape
 wait_for 10 "the quit question went away after No" no_question
 sleep 0.5
@@ -205,12 +245,15 @@ alive
 
 "$wm_delete" "$panel" || fail "could not ask the control panel to close"
 wait_for 10 "the quit question after closing the panel again" question
-xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool windowfocus "$box"
+wait_for 5 "the quit question has the keyboard focus" focused
 xdotool key Return
+quit_from=$(date +%s%N)
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 deadline=$((SECONDS + 15))
 while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
 ended || fail "rid860 still runs 15 s after Yes"
+echo "rid860 ended $((($(date +%s%N) - quit_from) / 1000000)) ms after Yes (polled every 100 ms)"
 rc=0
 wait "$app_pid" || rc=$?
 app_done=1
