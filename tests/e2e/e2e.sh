@@ -80,7 +80,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -s $work/display ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -135,6 +136,7 @@ windows_shown() {
 }
 wait_for 30 "both windows are shown" windows_shown
 geometry() { # window → "x y w h"
+    # shellcheck disable=SC2034 # WINDOW and SCREEN are set by the eval, only to stay local
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$1")"
     echo "$X $Y $WIDTH $HEIGHT"
@@ -157,17 +159,21 @@ grants() { # field bit: whether a hint field grants the bit (bit 1 set means "al
     if ((v & 1)); then ((!(v & bit))); else ((v & bit)); fi
 }
 read -r flags functions decorations <<<"$(motif "$panel")"
-((${flags:-0} & 1)) && ! grants "$functions" 8 && ! grants "$functions" 16 ||
+if ! ((${flags:-0} & 1)) || grants "$functions" 8 || grants "$functions" 16; then
     fail "the control panel offers minimise or maximise (_MOTIF_WM_HINTS $flags $functions $decorations)"
-((${flags:-0} & 2)) && ! grants "$decorations" 32 && ! grants "$decorations" 64 ||
+fi
+if ! ((${flags:-0} & 2)) || grants "$decorations" 32 || grants "$decorations" 64; then
     fail "the control panel shows minimise or maximise buttons (_MOTIF_WM_HINTS $flags $functions $decorations)"
+fi
 size_hints=$(xprop -id "$panel" WM_NORMAL_HINTS)
 [[ $size_hints == *"minimum size: 353 by 173"* && $size_hints == *"maximum size: 353 by 173"* ]] ||
     fail "the control panel can be resized: $size_hints"
 [[ $(xprop -id "$panel" _NET_WM_WINDOW_TYPE _NET_WM_STATE) =~ _NET_WM_WINDOW_TYPE_UTILITY|SKIP_TASKBAR ]] ||
     fail "the control panel would show in the task bar"
 read -r flags functions decorations <<<"$(motif "$main")"
-((${flags:-0} & 2)) && ((decorations == 0)) || fail "the main window asks for a frame (_MOTIF_WM_HINTS $flags $functions $decorations)"
+if ! ((${flags:-0} & 2)) || ((decorations != 0)); then
+    fail "the main window asks for a frame (_MOTIF_WM_HINTS $flags $functions $decorations)"
+fi
 
 # Panel regions in screen pixels, from client coordinates.
 at() { echo "$3x$4+$((px + $1))+$((py + $2))"; }
