@@ -143,6 +143,8 @@ geometry() { # window → "x y w h"
 }
 [[ $(xdotool getwindowname "$main") == "ミルネリオン - 型番:rid860" ]] ||
     fail "main window caption: $(xdotool getwindowname "$main")"
+[[ $(xdotool getwindowname "$panel") == "集中操作盤" ]] ||
+    fail "control panel caption: $(xdotool getwindowname "$panel")"
 [[ $(geometry "$main") == "0 0 624 341" ]] || fail "main window at $(geometry "$main"), expected 0 0 624 341"
 read -r px py pw ph <<<"$(geometry "$panel")"
 [[ "$pw $ph" == "353 173" ]] || fail "control panel is ${pw}x${ph}, expected 353x173"
@@ -239,6 +241,8 @@ question() { box=$(find_window 'ミルネの終了確認'); [[ -n $box ]]; }
 no_question() { ! question; }
 "$wm_delete" "$panel" || fail "could not ask the control panel to close"
 wait_for 10 "the quit question after closing the panel" question
+[[ $(xdotool getwindowname "$box") == "ミルネの終了確認" ]] ||
+    fail "quit question caption: $(xdotool getwindowname "$box")"
 snap && cp "$work/shot.png" "$shots/e2e-quit-question.png"
 focused() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]]; }
 xdotool windowfocus "$box"
