@@ -15,8 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SoundFixtures.h"
 #include <algorithm>
 #include <atomic>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -25,59 +27,19 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void le16(QByteArray& b, int v) {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void le32(QByteArray& b, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-void be32(QByteArray& b, qint64 v) {
-    for (int i = 3; i >= 0; --i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-
 QByteArray toneWav(int ms) {
-    const int rate = 48000, frames = rate * ms / 1000;
-    QByteArray data;
-    for (int i = 0; i < frames; ++i)
-        le16(data, static_cast<int>(std::sin(2 * M_PI * 880 * i / rate) * 12000));
-    QByteArray w("RIFF");
-    le32(w, 36 + data.size());
-    w += "WAVEfmt ";
-    le32(w, 16);
-    le16(w, 1);
-    le16(w, 1);
-    le32(w, rate);
-    le32(w, rate * 2);
-    le16(w, 2);
-    le16(w, 16);
-    w += "data";
-    le32(w, data.size());
-    return w + data;
+    return Fixtures::sineWav(880, ms, 48000, 1, 12000 / 32767.0);
 }
 
 // 30 seconds at 120 beats a minute: 60 beats of three-note chords.
 QByteArray thirtySecondMidi() {
-    QByteArray t;
-    t += QByteArray("\x00\xFF\x51\x03\x07\xA1\x20", 7);
-    t += QByteArray("\x00\xC0\x00", 3);
+    std::vector<Fixtures::Note> notes;
     for (int beat = 0; beat < 60; ++beat) {
         const int root = 48 + (beat * 5) % 24;
         for (int k : {0, 4, 7})
-            t += QByteArray("\x00\x90", 2) + char(root + k) + char(90);
-        t += QByteArray("\x83\x60\x80", 3) + char(root) + char(0); // 480 ticks later
-        t += QByteArray("\x00\x80", 2) + char(root + 4) + char(0);
-        t += QByteArray("\x00\x80", 2) + char(root + 7) + char(0);
+            notes.push_back({beat * 480, 480, root + k});
     }
-    t += QByteArray("\x00\xFF\x2F\x00", 4);
-    QByteArray f("MThd");
-    be32(f, 6);
-    f += QByteArray("\x00\x00\x00\x01\x01\xE0", 6);
-    f += "MTrk";
-    be32(f, t.size());
-    return f + t;
+    return Fixtures::midiFile(notes);
 }
 
 double medianMs(std::vector<double> v) {

@@ -1,5 +1,7 @@
 #include "SoundFixtures.h"
 
+#include "WavFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -10,14 +12,6 @@
 namespace Fixtures {
 namespace {
 
-void le16(QByteArray& b, int v) {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void le32(QByteArray& b, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
 void be32(QByteArray& b, qint64 v) {
     for (int i = 3; i >= 0; --i)
         b.append(char((v >> (8 * i)) & 0xFF));
@@ -36,25 +30,15 @@ void varLen(QByteArray& b, quint32 v) {
 
 QByteArray sineWav(double hz, int ms, int rate, int channels, double amplitude) {
     const int frames = rate * ms / 1000;
-    QByteArray data;
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i) {
-        const int v = static_cast<int>(std::sin(2 * M_PI * hz * i / rate) * amplitude * 32767);
+        const auto v =
+            static_cast<std::int16_t>(std::sin(2 * M_PI * hz * i / rate) * amplitude * 32767);
         for (int c = 0; c < channels; ++c)
-            le16(data, v);
+            samples.push_back(v);
     }
-    QByteArray w("RIFF");
-    le32(w, 36 + data.size());
-    w += "WAVEfmt ";
-    le32(w, 16);
-    le16(w, 1);
-    le16(w, channels);
-    le32(w, rate);
-    le32(w, rate * channels * 2);
-    le16(w, channels * 2);
-    le16(w, 16);
-    w += "data";
-    le32(w, data.size());
-    return w + data;
+    return WavFile(samples.data(), static_cast<qint64>(samples.size()), rate, channels);
 }
 
 QByteArray midiFile(const std::vector<Note>& notes) {

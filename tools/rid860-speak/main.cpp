@@ -6,6 +6,7 @@
 #include "MixerDevice.h"
 #include "SpeechSettings.h"
 #include "TapeData.h"
+#include "WavFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,34 +40,10 @@ void err(const QString& text) {
     std::fprintf(stderr, "rid860-speak: %s\n", text.toLocal8Bit().constData());
 }
 
-void le16(QByteArray& b, int v) {
-    b.append(char(v & 0xFF));
-    b.append(char((v >> 8) & 0xFF));
-}
-void le32(QByteArray& b, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
-}
-
 bool writeWav(const QString& path, const std::vector<std::int16_t>& mono, int rate) {
-    const qint64 bytes = static_cast<qint64>(mono.size()) * 2;
-    QByteArray h("RIFF");
-    le32(h, 36 + bytes);
-    h += "WAVEfmt ";
-    le32(h, 16);
-    le16(h, 1);
-    le16(h, 1);
-    le32(h, rate);
-    le32(h, rate * 2);
-    le16(h, 2);
-    le16(h, 16);
-    h += "data";
-    le32(h, bytes);
+    const QByteArray wav = WavFile(mono.data(), static_cast<qint64>(mono.size()), rate, 1);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(h) == h.size() &&
-           f.write(reinterpret_cast<const char*>(mono.data()), bytes) == bytes;
+    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
 }
 
 } // namespace
