@@ -15,6 +15,11 @@
 // VmRSS of the program from /proc/PID/status right at that moment, and again
 // one second later, when any work start-up leaves in the background is over.
 // Then the program is killed and the next one starts.
+//
+// A third program, the same one-window program linked with the audio and
+// speech libraries the program links (SDL2, SDL2_mixer, FluidSynth,
+// espeak-ng, MeCab) but calling none of them, shows what loading those
+// libraries alone adds to a start.
 #include <benchmark/benchmark.h>
 
 #include <xcb/damage.h>
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <spawn.h>
@@ -279,7 +285,8 @@ double median(std::vector<double> v) {
 }
 
 struct Summary {
-    double programMs = -1, minimalMs = -1, programMappedMs = -1, minimalMappedMs = -1;
+    double programMs = -1, minimalMs = -1, minimalLibsMs = -1, programMappedMs = -1,
+           minimalMappedMs = -1;
     double rssShownMb = -1, rssSettledMb = -1;
 } summary;
 
@@ -306,22 +313,28 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     env.push_back("SDL_AUDIODRIVER=dummy");
 
     const int rounds = int(state.range(0));
-    std::vector<double> program, minimal, programMapped, minimalMapped, rssShown, rssSettled;
+    std::vector<double> program, minimal, minimalLibs, programMapped, minimalMapped, rssShown,
+        rssSettled;
     for (auto _ : state) {
         // Round 0 warms the page cache and the font cache; it is not counted.
         for (int r = 0; r <= rounds; ++r) {
-            Sample p, m;
-            // Alternate which goes first, so neither always follows the other.
-            if (r % 2) {
-                m = watcher.run({RID_MINIMAL_EXE}, env, RID_DEMO_DATA, 1, false);
+            Sample p, m, l;
+            // Rotate which goes first, so none always follows another.
+            const auto program_ = [&] {
                 p = watcher.run({RID_PROGRAM_EXE}, env, RID_DEMO_DATA, 2, true);
-            } else {
-                p = watcher.run({RID_PROGRAM_EXE}, env, RID_DEMO_DATA, 2, true);
+            };
+            const auto minimal_ = [&] {
                 m = watcher.run({RID_MINIMAL_EXE}, env, RID_DEMO_DATA, 1, false);
-            }
-            if (!p.ok || !m.ok) {
+            };
+            const auto libs_ = [&] {
+                l = watcher.run({RID_MINIMAL_LIBS_EXE}, env, RID_DEMO_DATA, 1, false);
+            };
+            const std::function<void()> order[3] = {program_, minimal_, libs_};
+            for (int k = 0; k < 3; ++k)
+                order[(r + k) % 3]();
+            if (!p.ok || !m.ok || !l.ok) {
                 state.SkipWithError(!p.ok ? "the program did not show both windows within 30 s"
-                                          : "the minimal program did not show its window");
+                                          : "a one-window program did not show its window");
                 return;
             }
             if (r == 0)
@@ -330,12 +343,14 @@ void BM_StartUpSideBySide(benchmark::State& state) {
             programMapped.push_back(p.mappedMs);
             minimal.push_back(m.shownMs);
             minimalMapped.push_back(m.mappedMs);
+            minimalLibs.push_back(l.shownMs);
             rssShown.push_back(double(p.rssShownKb) / 1024);
             rssSettled.push_back(double(p.rssSettledKb) / 1024);
         }
     }
     summary.programMs = median(program);
     summary.minimalMs = median(minimal);
+    summary.minimalLibsMs = median(minimalLibs);
     summary.programMappedMs = median(programMapped);
     summary.minimalMappedMs = median(minimalMapped);
     summary.rssShownMb = median(rssShown);
@@ -343,6 +358,7 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     state.counters["program_ms"] = summary.programMs;
     state.counters["minimal_ms"] = summary.minimalMs;
     state.counters["ratio"] = summary.programMs / summary.minimalMs;
+    state.counters["minimal_audio_libs_ms"] = summary.minimalLibsMs;
     state.counters["program_mapped_ms"] = summary.programMappedMs;
     state.counters["minimal_mapped_ms"] = summary.minimalMappedMs;
     state.counters["rss_shown_MB"] = summary.rssShownMb;
@@ -361,6 +377,8 @@ int main(int argc, char** argv) {
     std::printf("start-up to both windows shown: rid860 %.1f ms / one-window Qt program %.1f ms = "
                 "%.2f (goal: at most 2)\n",
                 summary.programMs, summary.minimalMs, summary.programMs / summary.minimalMs);
+    std::printf("the one-window program linked with the audio and speech libraries: %.1f ms\n",
+                summary.minimalLibsMs);
     std::printf("resident memory once shown: %.1f MB, 1 s later at most %.1f MB (goal: at most "
                 "80)\n",
                 summary.rssShownMb, summary.rssSettledMb);
