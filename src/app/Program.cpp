@@ -34,8 +34,9 @@ void showLabelsByOptions(Form1& form, TicketLabelsPort& labels, Prompter& prompt
 } // namespace
 
 Program::Program(const QString& exeBaseName)
-    : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
-      tape_(options_, soundPort_, tapeFrame_, [this] { return sound_.makeSpeechEngine(); }),
+    : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
+      chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
+      tape_(options_, soundPort_, tapeFrame_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
               optionsWindow_, backlight_, programEnd_, pump_, prompter_}),
@@ -47,6 +48,14 @@ Program::Program(const QString& exeBaseName)
     tape_.ownerWindow = &ctl_;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
+}
+
+std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {
+    // The one made in advance serves the first start; any later one is made
+    // on the spot.
+    if (speechEngine_.valid())
+        return speechEngine_.get();
+    return sound_.makeSpeechEngine();
 }
 
 void Program::start() {

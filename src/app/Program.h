@@ -18,6 +18,9 @@
 
 #include <QString>
 
+#include <future>
+#include <memory>
+
 // The settings file and the backlight pictures are not kept yet: quitting
 // writes nothing and the backlight buttons leave the panel as it is.
 class NoSettingsStore : public SettingsStorePort {
@@ -36,6 +39,10 @@ public:
 // The members are declared in the order they depend on each other, so they
 // are torn down in the reverse order: the panel before the announcements,
 // the announcements before the sound device they speak on.
+//
+// The speech engine (MeCab's dictionary, espeak-ng's voice) is made on a
+// worker thread while the windows are built, so that its cost does not hold
+// up showing them; the control panel's load takes it from there.
 class Program {
 public:
     explicit Program(const QString& exeBaseName);
@@ -57,6 +64,12 @@ public:
     frmCtl& controlPanel() { return ctl_; }
 
 private:
+    std::unique_ptr<SpeechEngine> takeSpeechEngine();
+
+    // First, so the speech engine can be on its way before the windows exist.
+    SoundSystem sound_;
+    std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
+
     StopTable stopTable_;
     RouteState routeState_;
     OptionValues options_;
@@ -74,7 +87,6 @@ private:
     NoSettingsStore settingsStore_;
     NoBacklight backlight_;
 
-    SoundSystem sound_;
     SoundAdapter soundPort_{sound_.snd};
 
     frmOption optionsDialog_;
