@@ -12,7 +12,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dseg
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xdotool imagemagick x11-utils libx11-dev
+    xvfb xdotool imagemagick x11-utils libx11-dev libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()

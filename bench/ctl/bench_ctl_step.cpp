@@ -1,0 +1,133 @@
+// One press of "データ送り" on the real program, from the click to the moment
+// both the fare cells and the stop-name line have painted: the graph main()
+// builds, demo route 1 set from the keypad, offscreen platform.
+//
+// What one sample holds: QTest::mouseClick on Command2(1) (press and release
+// delivered to the button, its clicked reaction: the step sound, the fares
+// into the 40 cells, the stop name drawn as dots, and the event passes the
+// presentation itself runs), then passes of the event loop until a paint
+// event has been delivered both to fare cell 1 and to the stop-name line.
+// Cell 1 changes on every stop of the route, and the main window paints all
+// its dirty cells in one pass, so its paint stands for the whole set.
+#include "Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+Program* program = nullptr;
+
+// Notes paint events delivered to the widgets it watches.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+    void watch(QWidget* w) {
+        w->installEventFilter(this);
+        for (QWidget* c : w->findChildren<QWidget*>())
+            c->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+double medianMs = -1;
+
+void BM_DataStepClickToPainted(benchmark::State& state) {
+    Program& p = *program;
+    QWidget* forward = p.controlPanel().Command2[1];
+    PaintSeen cells;
+    cells.watch(p.mainWindow().Degit(1));
+    PaintSeen name;
+    name.watch(&p.stopName());
+
+    std::vector<double> ms;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        cells.seen = name.seen = false;
+        t.start();
+        QTest::mouseClick(forward, Qt::LeftButton);
+        while (!(cells.seen && name.seen) && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        const double elapsed = double(t.nsecsElapsed()) / 1e6;
+        if (!(cells.seen && name.seen)) {
+            state.SkipWithError("the cells or the stop name did not paint within 5 s");
+            break;
+        }
+        state.SetIterationTime(elapsed / 1e3);
+        ms.push_back(elapsed);
+
+        // Back to the first stop once the last is reached, out of the clock.
+        RouteState& route = p.routeState();
+        if (route.CurrentIndex >= route.RecordCount - 1) {
+            route.CurrentIndex = 0;
+            p.panel().DispData(1);
+            QCoreApplication::processEvents();
+        }
+    }
+    if (ms.empty())
+        return;
+    medianMs = percentile(ms, 0.5);
+    state.counters["median_ms"] = medianMs;
+    state.counters["p90_ms"] = percentile(ms, 0.9);
+    state.counters["max_ms"] = percentile(ms, 1.0);
+}
+BENCHMARK(BM_DataStepClickToPainted)
+    ->UseManualTime()
+    ->Iterations(330) // 30 passes over the eleven steps of the demo route
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+
+    // The fare-data folder of the first-start options is the current one.
+    QDir::setCurrent(QStringLiteral(RID_DEMO_DATA));
+    Program p(QStringLiteral("rid860"));
+    program = &p;
+    p.start();
+    QCoreApplication::processEvents();
+    ControlPanel& panel = p.panel();
+    panel.KeypadKey(ControlPanel::kKeyRouteMode);
+    panel.KeypadKey(1);
+    panel.RouteSet(1); // includes the route set's 3 s pause
+    QCoreApplication::processEvents();
+    if (p.routeState().RecordCount != 12 || !p.controlPanel().Command2[1]->isEnabled()) {
+        std::fprintf(stderr, "demo route 1 did not load from %s\n", RID_DEMO_DATA);
+        return 1;
+    }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (medianMs >= 0)
+        std::printf("data step, click to cells and stop name painted: median %.2f ms (goal: at "
+                    "most 5)\n",
+                    medianMs);
+    return 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Adapters.h"
+#include "ChimeiCtl_DX.h"
+#include "ControlPanel.h"
+#include "FarePresentation.h"
+#include "Form1.h"
+#include "Form1Ports.h"
+#include "KTape.h"
+#include "OptionValues.h"
+#include "Prompter.h"
+#include "QtPorts.h"
+#include "RouteState.h"
+#include "SoundSystem.h"
+#include "StopTable.h"
+#include "frmCtl.h"
+#include "frmOption.h"
+
+#include <QString>
+
+#include <future>
+#include <memory>
+
+// The settings file and the backlight pictures are not kept yet: quitting
+// writes nothing and the backlight buttons leave the panel as it is.
+class NoSettingsStore : public SettingsStorePort {
+public:
+    void SaveSettings() override {}
+};
+class NoBacklight : public BacklightPort {
+public:
+    void ApplyBacklight(int) override {}
+};
+
+// One run of the program: the program-wide state, the three windows and the
+// sound side, created once and wired to each other. main() builds one; the
+// benchmarks and tests build the very same graph. Needs a QApplication.
+//
+// The members are declared in the order they depend on each other, so they
+// are torn down in the reverse order: the panel before the announcements,
+// the announcements before the sound device they speak on.
+//
+// The speech engine (MeCab's dictionary, espeak-ng's voice) is made on a
+// worker thread while the windows are built, so that its cost does not hold
+// up showing them; the control panel's load takes it from there.
+class Program {
+public:
+    explicit Program(const QString& exeBaseName);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // The main window's load: sound channels closed, cells cleared, ticket
+    // labels set, the control panel shown on top, both windows placed.
+    void start();
+
+    StopTable& stopTable() { return stopTable_; }
+    RouteState& routeState() { return routeState_; }
+    OptionValues& options() { return options_; }
+    Form1& mainWindow() { return form1_; }
+    ChimeiCtl_DX& stopName() { return *chimei_; }
+    SoundSystem& sound() { return sound_; }
+    KTape& tape() { return tape_; }
+    ControlPanel& panel() { return panel_; }
+    frmCtl& controlPanel() { return ctl_; }
+
+private:
+    std::unique_ptr<SpeechEngine> takeSpeechEngine();
+
+    // First, so the speech engine can be on its way before the windows exist.
+    SoundSystem sound_;
+    std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
+
+    StopTable stopTable_;
+    RouteState routeState_;
+    OptionValues options_;
+
+    Form1 form1_;
+    Form1Cells fareCells_{form1_};
+    Form1Labels ticketLabels_{form1_};
+    ChimeiCtl_DX* chimei_; // a child of the main window, which owns it
+    ChimeiCtlAdapter stopNamePort_;
+    Form1Adapter mainWindowPort_{form1_};
+
+    WidgetPrompter prompter_{&form1_};
+    QtEventPump pump_;
+    QtProgramEnd programEnd_;
+    NoSettingsStore settingsStore_;
+    NoBacklight backlight_;
+
+    SoundAdapter soundPort_{sound_.snd};
+
+    frmOption optionsDialog_;
+    DialogOptionsWindow optionsWindow_{optionsDialog_};
+
+    // The announcements set the control panel's frame, which exists only
+    // once the panel does; until then the frame calls go nowhere.
+    TapeFrameForwarder tapeFrame_;
+    KTape tape_;
+    TapeAdapter tapePort_{tape_};
+
+    ControlPanel panel_;
+    frmCtl ctl_{panel_};
+
+    PanelInputsAdapter panelInputs_{ctl_};
+    NoTicketPreview preview_;
+    FarePresentation presentation_;
+};
