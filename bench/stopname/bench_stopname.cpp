@@ -107,6 +107,29 @@ Usage reference(double seconds, qint16 speed) {
     return {(cpuSeconds() - cpu0) / w, double(cycles) / w};
 }
 
+// What waking 60 times a second costs with nothing to do: the share of the
+// element's figure that no drawing can remove.
+Usage emptyFrames(double seconds) {
+    ChimeiQtClock clock;
+    long wakes = 0;
+    double next = clock.nowMs();
+    clock.setHandler([&] {
+        ++wakes;
+        next += 1000.0 / ChimeiCtl_DX::CyclesPerSecond;
+        clock.wakeAt(next);
+    });
+    clock.wakeAt(next);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    clock.cancel();
+    const double w = double(wall.nsecsElapsed()) / 1e9;
+    return {(cpuSeconds() - cpu0) / w, double(wakes) / w};
+}
+
 void BM_ScrollFor10s(benchmark::State& state) {
     for (auto _ : state) {
         const auto speed = qint16(state.range(0));
@@ -122,6 +145,15 @@ void BM_ScrollFor10s(benchmark::State& state) {
 // Speed 200 moves the name 2 pixels a cycle, so every cycle repaints; at the
 // default Speed 5 a repaint comes every 40 cycles.
 BENCHMARK(BM_ScrollFor10s)->Arg(200)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_EmptyFrameTimerFor10s(benchmark::State& state) {
+    for (auto _ : state) {
+        const Usage idle = emptyFrames(10);
+        state.counters["cpu_pct"] = 100 * idle.cpuFraction;
+        state.counters["cycles_per_s"] = idle.cyclesPerSecond;
+    }
+}
+BENCHMARK(BM_EmptyFrameTimerFor10s)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
