@@ -81,7 +81,11 @@ Usage timerDriven(double seconds, qint16 speed) {
 }
 
 // The blocking design: pending events, a cycle (which moves the surface), a
-// 1 ms sleep, a repaint, pending events.
+// 1 ms sleep, a repaint, pending events. That design paints once a cycle,
+// while the element's own cycle paints the moved surface at once; with
+// updates held off during the move, Refresh's is the one paint. The design's
+// two event passes between the stop check and the next move (nothing but
+// arithmetic between them) are one pass here.
 Usage reference(double seconds, qint16 speed) {
     auto* clock = new ManualClock;
     ChimeiCtl_DX el(nullptr, std::unique_ptr<ChimeiClock>(clock));
@@ -97,7 +101,9 @@ Usage reference(double seconds, qint16 speed) {
     wall.start();
     while (wall.nsecsElapsed() < qint64(seconds * 1e9)) {
         QCoreApplication::processEvents();
+        el.setUpdatesEnabled(false);
         clock->run();
+        el.setUpdatesEnabled(true);
         QThread::msleep(1);
         el.Refresh();
         QCoreApplication::processEvents();
