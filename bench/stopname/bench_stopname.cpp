@@ -81,7 +81,11 @@ Usage timerDriven(double seconds, qint16 speed) {
 }
 
 // The blocking design: pending events, a cycle (which moves the surface), a
-// 1 ms sleep, a repaint, pending events.
+// 1 ms sleep, a repaint, pending events. That design paints once a cycle,
+// while the element's own cycle paints the moved surface at once; with
+// updates held off during the move, Refresh's is the one paint. The design's
+// two event passes between the stop check and the next move (nothing but
+// arithmetic between them) are one pass here.
 Usage reference(double seconds, qint16 speed) {
     auto* clock = new ManualClock;
     ChimeiCtl_DX el(nullptr, std::unique_ptr<ChimeiClock>(clock));
@@ -97,7 +101,9 @@ Usage reference(double seconds, qint16 speed) {
     wall.start();
     while (wall.nsecsElapsed() < qint64(seconds * 1e9)) {
         QCoreApplication::processEvents();
+        el.setUpdatesEnabled(false);
         clock->run();
+        el.setUpdatesEnabled(true);
         QThread::msleep(1);
         el.Refresh();
         QCoreApplication::processEvents();
@@ -105,6 +111,29 @@ Usage reference(double seconds, qint16 speed) {
     }
     const double w = double(wall.nsecsElapsed()) / 1e9;
     return {(cpuSeconds() - cpu0) / w, double(cycles) / w};
+}
+
+// What waking 60 times a second costs with nothing to do: the share of the
+// element's figure that no drawing can remove.
+Usage emptyFrames(double seconds) {
+    ChimeiQtClock clock;
+    long wakes = 0;
+    double next = clock.nowMs();
+    clock.setHandler([&] {
+        ++wakes;
+        next += 1000.0 / ChimeiCtl_DX::CyclesPerSecond;
+        clock.wakeAt(next);
+    });
+    clock.wakeAt(next);
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    clock.cancel();
+    const double w = double(wall.nsecsElapsed()) / 1e9;
+    return {(cpuSeconds() - cpu0) / w, double(wakes) / w};
 }
 
 void BM_ScrollFor10s(benchmark::State& state) {
@@ -122,6 +151,15 @@ void BM_ScrollFor10s(benchmark::State& state) {
 // Speed 200 moves the name 2 pixels a cycle, so every cycle repaints; at the
 // default Speed 5 a repaint comes every 40 cycles.
 BENCHMARK(BM_ScrollFor10s)->Arg(200)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_EmptyFrameTimerFor10s(benchmark::State& state) {
+    for (auto _ : state) {
+        const Usage idle = emptyFrames(10);
+        state.counters["cpu_pct"] = 100 * idle.cpuFraction;
+        state.counters["cycles_per_s"] = idle.cyclesPerSecond;
+    }
+}
+BENCHMARK(BM_EmptyFrameTimerFor10s)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

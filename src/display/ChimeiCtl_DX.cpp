@@ -65,12 +65,14 @@ public:
         update();
     }
 
-    // Returns whether the surface moved by a whole pixel.
-    bool showAt(int x) {
+    // Returns the part of the frame that changes when the surface moves to
+    // `x`: where it was and where it goes. Empty when it stays on its pixel.
+    QRect showAt(int x) {
         if (x == shownX_)
-            return false;
+            return {};
+        const QRect before = surfaceRect();
         shownX_ = x;
-        return true;
+        return (before | surfaceRect()) & rect();
     }
 
     // A 2 x 2 lamp dot with its top left at (x, y); clipped to the surface.
@@ -87,9 +89,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override {
+        const QRect surface = surfaceRect();
+        if (copyToWindow(e->region(), surface))
+            return;
         QPainter p(this);
         const QRect area = e->rect();
-        const QRect surface(shownX_, TextTop, canvas_.width(), canvas_.height());
         const QRect shown = surface & area;
         if (shown.isEmpty()) {
             p.fillRect(area, QColor(back_));
@@ -112,6 +116,52 @@ protected:
     }
 
 private:
+    QRect surfaceRect() const { return {shownX_, TextTop, canvas_.width(), canvas_.height()}; }
+
+    // A scroll cycle repaints the frame 60 times a second. Opening a painter
+    // on the window's image costs more than the copy itself, so when the
+    // frame is painted straight into a plain 32-bit window image the rows are
+    // copied there; a grab, a scaled screen or any other target takes the
+    // painter.
+    bool copyToWindow(const QRegion& region, const QRect& surface) {
+        if (sharedPainter())
+            return false;
+        QPoint offset;
+        QPaintDevice* device = redirected(&offset);
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        auto* target = static_cast<QImage*>(device);
+        const QImage::Format f = target->format();
+        if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+             f != QImage::Format_ARGB32_Premultiplied) ||
+            target->devicePixelRatio() != 1.0)
+            return false;
+        // The region is in frame coordinates; the window image holds the
+        // frame at -offset.
+        const QRect inTarget = target->rect().translated(offset);
+        for (const QRect& r0 : region) {
+            const QRect r = r0 & inTarget;
+            if (r.isEmpty())
+                continue;
+            const int from = std::max(r.left(), surface.left());
+            const int to = std::min(r.right(), surface.right());
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(y - offset.y()));
+                const auto at = [&](int x) { return out + (x - offset.x()); };
+                if (from > to || y < surface.top() || y > surface.bottom()) {
+                    std::fill(at(r.left()), at(r.right() + 1), back_);
+                    continue;
+                }
+                const QRgb* in =
+                    reinterpret_cast<const QRgb*>(canvas_.constScanLine(y - surface.top()));
+                std::fill(at(r.left()), at(from), back_);
+                std::copy(in + (from - surface.left()), in + (to + 1 - surface.left()), at(from));
+                std::fill(at(to + 1), at(r.right() + 1), back_);
+            }
+        }
+        return true;
+    }
+
     QImage canvas_;
     QRgb back_ = 0;
     int shownX_ = 0;
@@ -342,13 +392,14 @@ bool ChimeiCtl_DX::placeText(float left, bool paintNow) {
     // The surface sits on whole pixels; a position far outside the frame is
     // as invisible as any other, so it is held within the widget range.
     const double x = std::clamp(std::floor(double(left)), -1e8, 1e8);
-    if (!frame_->showAt(int(x)))
+    const QRect changed = frame_->showAt(int(x));
+    if (changed.isEmpty())
         return false;
     // A scroll cycle is the frame of the display: it paints at once, as a
     // queued update would cost one more pass of the event loop.
     if (paintNow)
-        frame_->repaint();
+        frame_->repaint(changed);
     else
-        frame_->update();
+        frame_->update(changed);
     return true;
 }

@@ -2,15 +2,14 @@
 
 #include "ChimeiLayout.h"
 
+#include <QTimerEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 ChimeiQtClock::ChimeiQtClock() {
     elapsed_.start();
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
 }
 
 double ChimeiQtClock::nowMs() const {
@@ -19,11 +18,20 @@ double ChimeiQtClock::nowMs() const {
 
 void ChimeiQtClock::wakeAt(double ms) {
     const double wait = std::ceil(std::max(0.0, ms - nowMs()));
-    timer_.start(int(std::min<double>(wait, std::numeric_limits<int>::max())));
+    waker_.timer.start(int(std::min<double>(wait, std::numeric_limits<int>::max())),
+                       Qt::PreciseTimer, &waker_);
 }
 
 void ChimeiQtClock::cancel() {
-    timer_.stop();
+    waker_.timer.stop();
+}
+
+void ChimeiQtClock::Waker::timerEvent(QTimerEvent* e) {
+    if (e->timerId() != timer.timerId())
+        return QObject::timerEvent(e);
+    // One wake-up a request: the handler asks for the next.
+    timer.stop();
+    clock_.fire();
 }
 
 void ChimeiScroller::start() {

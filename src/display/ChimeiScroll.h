@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QTimer>
+#include <QObject>
 #include <QtGlobal>
 
 #include <functional>
@@ -31,7 +32,8 @@ private:
 };
 
 // The clock of the running program: a precise single-shot timer on the
-// window thread.
+// window thread. A bare timer event, without a QTimer's signal, as it fires
+// 60 times a second for as long as a name scrolls.
 class ChimeiQtClock : public ChimeiClock {
 public:
     ChimeiQtClock();
@@ -40,8 +42,20 @@ public:
     void cancel() override;
 
 private:
+    class Waker : public QObject {
+    public:
+        explicit Waker(ChimeiQtClock& clock) : clock_(clock) {}
+        QBasicTimer timer;
+
+    protected:
+        void timerEvent(QTimerEvent* e) override;
+
+    private:
+        ChimeiQtClock& clock_;
+    };
+
     QElapsedTimer elapsed_;
-    QTimer timer_;
+    Waker waker_{*this};
 };
 
 // Arithmetic of the scroll: where the text surface's left edge goes in each

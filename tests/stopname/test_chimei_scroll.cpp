@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,57 @@ TEST(ChimeiScroll, EmptyTextLeavesTheScrollRunning) {
     EXPECT_FLOAT_EQ(line.el.textLeft(), 429);
     EXPECT_EQ(line.el.textWidth(), 594); // the blank surface keeps its width
     EXPECT_TRUE(litColumns(shot(line.el), rgbOf(line.el.ForeColor())).empty());
+}
+
+// The window's own pixels (not a grab, which paints afresh) must match what
+// the line renders, in every part of a pass: entering, across, leaving,
+// after the wrap, and when the line stands inside a larger window.
+TEST(ChimeiScroll, WindowShowsTheSurfaceWhereverItStands) {
+    for (const QPoint at : {QPoint(0, 0), QPoint(37, 11)}) {
+        SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y());
+        QWidget window;
+        window.resize(520, 90);
+        FakeClock* clock = new FakeClock;
+        ChimeiCtl_DX el(&window, std::unique_ptr<ChimeiClock>(clock));
+        el.move(at);
+        el.setTsugiwaMode(1);
+        el.setSpeed(1000); // 10 pixels a cycle, with a whole and a half part
+        el.setScrollStartWait(0);
+        window.show();
+        el.SetChimei(LongName);
+        const auto onScreen = [&] {
+            QCoreApplication::processEvents();
+            return window.screen()
+                ->grabWindow(window.winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .copy(QRect(at, el.size()));
+        };
+        const QRgb fore = rgbOf(el.ForeColor());
+        int lit = 0;
+        float last = 432;
+        for (int cycle = 0; cycle < 120; ++cycle) {
+            ASSERT_TRUE(clock->step());
+            SCOPED_TRACE(testing::Message() << "left edge " << el.textLeft());
+            const QImage shown = onScreen();
+            ASSERT_EQ(shown, shot(el));
+            if (!litColumns(shown, fore).empty())
+                ++lit;
+            if (el.textLeft() > last)
+                break; // checked once more after the wrap
+            last = el.textLeft();
+        }
+        EXPECT_GT(lit, 50);
+        EXPECT_EQ(el.textLeft(), 432.0f);
+        // A name that fits, and a blank line, replace what scrolled.
+        el.SetChimei(ShortName);
+        clock->step();
+        EXPECT_EQ(onScreen(), shot(el));
+        EXPECT_FALSE(litColumns(onScreen(), fore).empty());
+        el.SetChimei(QString());
+        EXPECT_EQ(onScreen(), shot(el));
+        EXPECT_TRUE(litColumns(onScreen(), fore).empty());
+    }
 }
 
 // Values as a damaged settings file may hold them; reading applies no checks.
