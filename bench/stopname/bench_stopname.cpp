@@ -59,16 +59,21 @@ struct Usage {
     double cyclesPerSecond;
 };
 
-// The element as the program runs it: one cycle per display frame.
-Usage timerDriven(double seconds, qint16 speed) {
-    auto* clock = new CountingClock;
-    ChimeiCtl_DX el(nullptr, std::unique_ptr<ChimeiClock>(clock));
+// The long name with the prefix, scrolling without a pause between passes.
+void startScrolling(ChimeiCtl_DX& el, qint16 speed) {
     el.setTsugiwaMode(1);
     el.setSpeed(speed);
     el.setScrollStartWait(0);
     el.show();
     QCoreApplication::processEvents();
     el.SetChimei(LongName);
+}
+
+// The element as the program runs it: one cycle per display frame.
+Usage timerDriven(double seconds, qint16 speed) {
+    auto* clock = new CountingClock;
+    ChimeiCtl_DX el(nullptr, std::unique_ptr<ChimeiClock>(clock));
+    startScrolling(el, speed);
     const long wakes0 = clock->wakes;
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
@@ -89,12 +94,7 @@ Usage timerDriven(double seconds, qint16 speed) {
 Usage reference(double seconds, qint16 speed) {
     auto* clock = new ManualClock;
     ChimeiCtl_DX el(nullptr, std::unique_ptr<ChimeiClock>(clock));
-    el.setTsugiwaMode(1);
-    el.setSpeed(speed);
-    el.setScrollStartWait(0);
-    el.show();
-    QCoreApplication::processEvents();
-    el.SetChimei(LongName);
+    startScrolling(el, speed);
     long cycles = 0;
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;

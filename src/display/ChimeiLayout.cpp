@@ -1,5 +1,7 @@
 #include "ChimeiLayout.h"
 
+#include "DisplayFonts.h"
+
 #include "Cp932.h"
 
 #include <QFont>
@@ -69,13 +71,11 @@ qint16 firstCode(const QString& unit) {
 }
 
 QString familyName(Face face) {
-    return face == Face::Mincho ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ ゴシック");
+    return face == Face::Mincho ? DisplayFonts::mincho() : DisplayFonts::gothic();
 }
 
 void installFaces() {
-    // Idempotent: Qt keeps one substitution list per family name.
-    QFont::insertSubstitution(familyName(Face::Gothic), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(familyName(Face::Mincho), QStringLiteral("IPAMincho"));
+    DisplayFonts::install();
 }
 
 Face faceForUnit(int fontMode, qint16 k) {

@@ -11,19 +11,6 @@ bool validCell(int cell) {
     return cell >= 1 && cell <= FarePresentation::kCells;
 }
 
-// The numeric value of a route text such as "00012", rounded to 32 bits.
-qint32 routeNumberValue(const QString& routeText) {
-    qint64 v = 0;
-    for (QChar c : routeText.trimmed()) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > std::numeric_limits<qint32>::max())
-            return std::numeric_limits<qint32>::max();
-    }
-    return static_cast<qint32>(v);
-}
-
 // The words label 1 carries in the modes that show no number there.
 QString labelOneWords(int mode) {
     switch (mode) {
@@ -119,7 +106,7 @@ void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
         r.stopName = e.Name;
         r.dateText = date;
         r.timeText = now().time().toString(QStringLiteral("HH:mm:ss"));
-        r.routeNumber = routeNumberValue(state_.RouteText);
+        r.routeNumber = DigitsValue(state_.RouteText);
         r.ticketNumber = e.TicketNumber;
         r.stop = static_cast<qint16>(stop);
         r.company = static_cast<qint16>(ports_.panel.companyIndex());

@@ -5,19 +5,6 @@
 
 namespace {
 
-// The leading decimal digits of a text as a number; anything else stops it.
-qint64 leadingNumber(const QString& text) {
-    qint64 v = 0;
-    for (QChar c : text.trimmed()) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > 1'000'000'000)
-            break;
-    }
-    return v;
-}
-
 constexpr int kCells = 40;
 
 // RidError carries its description as UTF-8, as do the standard exceptions we meet.
@@ -31,14 +18,14 @@ RouteOps::RouteOps(StopTable& table, RouteState& state, const OptionValues& opti
     : table_(table), state_(state), options_(options), ports_(ports) {}
 
 qint16 RouteOps::SectionFromText(const QString& sectionText) {
-    const qint64 v = leadingNumber(sectionText);
+    const qint32 v = DigitsValue(sectionText);
     if (v == 0)
         return 1;
     return static_cast<qint16>(v > 300 ? 300 : v);
 }
 
 QString RouteOps::RouteNumberText(const QString& routeText) {
-    return QString::number(leadingNumber(routeText));
+    return QString::number(DigitsValue(routeText));
 }
 
 QString RouteOps::MessageFor(const LoadResult& r) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <limits>
+
 // Where the bus is on the loaded route; one record for the whole program.
 struct RouteState {
     QString RouteText;  // as entered, leading zeros kept (up to 5 digits)
@@ -13,3 +15,18 @@ struct RouteState {
     // StopTable entry of the current stop.
     int currentStop() const { return CurrentIndex + 1; }
 };
+
+// The numeric value of a text of digits, as route and section texts are read:
+// "00012" is 12, an empty text 0; reading stops at the first other character
+// and the value is capped at the largest 32-bit number.
+inline qint32 DigitsValue(const QString& text) {
+    qint64 v = 0;
+    for (QChar c : text.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > std::numeric_limits<qint32>::max())
+            return std::numeric_limits<qint32>::max();
+    }
+    return static_cast<qint32>(v);
+}

@@ -1,5 +1,7 @@
 #include "frmCtl.h"
 
+#include "DisplayFonts.h"
+
 #include "Dlg110.h"
 
 #include <QAction>
@@ -28,20 +30,8 @@ const QColor kValueText(0xFF, 0xC0, 0x80);
 const QColor kTapeGrey(150, 150, 150);
 const QColor kTapeGreen(0, 192, 0);
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
-// The panel names the faces of the Windows desktop; the IPA faces stand in.
-void ensureSubstitutes() {
-    const std::pair<QString, QString> subs[] = {
-        {kGothic, QStringLiteral("IPAGothic")},
-        {kPGothic, QStringLiteral("IPAPGothic")},
-        {QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho")},
-    };
-    for (const auto& [name, face] : subs)
-        if (!QFont::substitutes(name).contains(face))
-            QFont::insertSubstitution(name, face);
-}
+const QString kGothic = DisplayFonts::gothic();
+const QString kPGothic = DisplayFonts::pGothic();
 
 // Point sizes of the layout at 96 dots per inch, so that the pixel heights
 // hold whatever the screen reports.
@@ -87,7 +77,7 @@ frmCtl::frmCtl(ControlPanel& panel, QWidget* parent)
 }
 
 void frmCtl::build() {
-    ensureSubstitutes();
+    DisplayFonts::install();
     setObjectName(QStringLiteral("frmCtl"));
     setWindowTitle(QStringLiteral("集中操作盤"));
     setFont(face(kPGothic, 9));

@@ -35,12 +35,22 @@ bool readFile(const QString& path, QByteArray& out, std::string& error) {
     return true;
 }
 
-int dump(const QString& in) {
+// Reads file `in` and hands its bytes to `use`; a file that cannot be read,
+// or a hy3::Error thrown by `use`, is reported against `in`.
+template <class Use> int withFile(const QString& in, Use use) {
     QByteArray bytes;
     std::string error;
     if (!readFile(in, bytes, error))
         return failWith(in, error);
     try {
+        return use(bytes);
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
+}
+
+int dump(const QString& in) {
+    return withFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         for (size_t k = 0; k < records.size(); ++k)
             if (!hy3::nameIsCanonical(records[k].name))
@@ -53,37 +63,25 @@ int dump(const QString& in) {
                 static_cast<size_t>(csv.size()) ||
             std::fflush(stdout) != 0)
             return failWith(QStringLiteral("standard output"), std::strerror(errno));
-    } catch (const hy3::Error& e) {
-        return failWith(in, e.what());
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int check(const QString& in) {
-    QByteArray bytes;
-    std::string error;
-    if (!readFile(in, bytes, error))
-        return failWith(in, error);
-    try {
+    return withFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
-    } catch (const hy3::Error& e) {
-        return failWith(in, e.what());
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int build(const QString& in, const QString& out) {
-    QByteArray bytes;
-    std::string error;
-    if (!readFile(in, bytes, error))
-        return failWith(in, error);
     QByteArray hy3;
-    try {
-        hy3 = hy3::writeHy3(hy3::readCsv(bytes));
-    } catch (const hy3::Error& e) {
-        return failWith(in, e.what());
-    }
+    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
+            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
+            return 0;
+        }))
+        return rc;
     // A temporary file beside the target, renamed only once complete: a failed
     // build leaves no file, and an existing one untouched.
     QSaveFile f(out);

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The display names its fonts by the names of the faces the real panel uses;
-// here they are mapped onto the faces this system has.
+// The windows name their fonts by the Windows desktop's faces and those of
+// the display's own fonts; here they are mapped onto the IPA faces, in one
+// place for every window.
 namespace DisplayFonts {
 
 inline QString numberLabels() {
