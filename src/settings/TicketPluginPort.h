@@ -26,3 +26,13 @@ public:
     // The plugin's company names in list order; empty for an invalid plugin.
     virtual QStringList CorpNames(const QString& path) = 0;
 };
+
+// The control panel's side of a plugin choice: its company list Combo1 and the
+// size of the preview surface picSeirikenPrev.
+class TicketPanelPort {
+public:
+    virtual ~TicketPanelPort() = default;
+    virtual void ClearCompanies() = 0;
+    virtual void SetCompanies(const QStringList& names) = 0;
+    virtual void SetPreviewSize(int width, int height) = 0;
+};
