@@ -1,0 +1,134 @@
+#include "ReviewCommands.h"
+
+#include "RouteDiff.h"
+#include "RouteLint.h"
+
+#include "fare/DataIo.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char kLintUsage[] = "usage: hy3tool lint FILE.hy3 [--json] [--sound-column N]\n";
+const char kDiffUsage[] = "usage: hy3tool diff A.hy3 B.hy3 [--csv]\n";
+
+void print(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+// A route read as hy3tool reads every fare file: strictly, and only from a
+// regular file.
+struct Route {
+    std::unique_ptr<StopTable> table = std::make_unique<StopTable>();
+    int count = 0;
+};
+
+bool load(const QString& path, Route& route) {
+    QByteArray bytes;
+    if (const auto error = ReadFareFile(path, bytes)) {
+        std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(),
+                     error->toUtf8().constData());
+        return false;
+    }
+    try {
+        route.count = ParseFareData(bytes.constData(), bytes.size(), *route.table,
+                                    FareReadMode::Strict);
+    } catch (const RidError& e) {
+        std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(), e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int lintCommand(const QStringList& args) {
+    QString file;
+    bool json = false;
+    int soundColumn = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QLatin1String("--sound-column") && i + 1 < args.size()) {
+            bool ok = false;
+            soundColumn = args[++i].toInt(&ok);
+            if (!ok || soundColumn < 1 || soundColumn > StopTable::kColumns) {
+                std::fprintf(stderr, "hy3tool: --sound-column takes a column from 1 to %d\n",
+                             StopTable::kColumns);
+                return 2;
+            }
+        } else if (file.isEmpty() && !a.startsWith(u'-')) {
+            file = a;
+        } else {
+            std::fputs(kLintUsage, stderr);
+            return 2;
+        }
+    }
+    if (file.isEmpty()) {
+        std::fputs(kLintUsage, stderr);
+        return 2;
+    }
+
+    Route route;
+    if (!load(file, route))
+        return 1;
+
+    // Whether a character lights any dot is asked of the stop-name line's own
+    // sampling surface, which draws with fonts: that needs a GUI application,
+    // though never a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "hy3tool";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+
+    review::LintOptions options;
+    options.soundColumn = soundColumn;
+    options.drawsDots = review::StopNameDotProbe();
+    const auto findings = review::LintRoute(*route.table, route.count, options);
+    if (json) {
+        print(review::FindingsJson(file, route.count, findings));
+    } else {
+        for (const auto& f : findings)
+            print(review::FormatFinding(file, f).toUtf8() + '\n');
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int diffCommand(const QStringList& args) {
+    QStringList files;
+    bool csv = false;
+    bool unknown = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--csv"))
+            csv = true;
+        else if (!a.startsWith(u'-'))
+            files << a;
+        else
+            unknown = true;
+    }
+    if (unknown || files.size() != 2) {
+        std::fputs(kDiffUsage, stderr);
+        return 2;
+    }
+    Route a, b;
+    if (!load(files[0], a) || !load(files[1], b))
+        return 2;
+    const auto changes = review::DiffRoutes(*a.table, a.count, *b.table, b.count);
+    if (changes.empty())
+        return 0;
+    if (csv) {
+        print(review::ChangesCsv(changes));
+    } else {
+        for (const auto& c : changes)
+            print(review::FormatChange(c).toUtf8() + '\n');
+    }
+    std::fflush(stdout);
+    return 1;
+}

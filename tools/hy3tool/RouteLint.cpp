@@ -1,0 +1,268 @@
+#include "RouteLint.h"
+
+#include "companion/Cp932.h"
+#include "display/ChimeiLayout.h"
+#include "display/ChimeiSampler.h"
+#include "display/K_DegitModel.h"
+#include "fare/FarePresentation.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace review {
+
+namespace {
+
+constexpr int kCells = FarePresentation::kCells;
+
+// What a fare cell at its first-start format shows for `value`, and whether
+// that is all of it: the cell keeps only the last Keta characters.
+class CellText {
+public:
+    bool fits(qint64 value) {
+        model_.setValue(DegitValue(value));
+        return model_.displayText().size() <= model_.Keta();
+    }
+    QString shown(qint64 value) {
+        model_.setValue(DegitValue(value));
+        return model_.displayText().right(model_.Keta());
+    }
+    int positions() const { return model_.Keta(); }
+
+private:
+    K_DegitModel model_;
+};
+
+QString charList(const std::vector<char32_t>& chars) {
+    QString out;
+    for (char32_t c : chars) {
+        if (!out.isEmpty())
+            out += u' ';
+        if (c < 0x20 || c == 0x7F)
+            out += QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+class Linter {
+public:
+    Linter(const StopTable& table, int count, const LintOptions& options)
+        : table_(table), count_(count), options_(options) {}
+
+    std::vector<Finding> run() {
+        route();
+        bool anyTicket = false;
+        for (int k = 1; k <= count_; ++k)
+            anyTicket = anyTicket || table_[k].TicketNumber > 0;
+        if (count_ > 0 && !anyTicket)
+            add(Level::Info, "no-tickets", 0, 0,
+                QStringLiteral("no stop issues a ticket number; fares are not checked against "
+                               "the tickets issued"));
+        for (int k = 1; k <= count_; ++k) {
+            tickets(k);
+            fares(k, anyTicket);
+            name(k);
+            sound(k);
+        }
+        return std::move(out_);
+    }
+
+private:
+    void add(Level level, const char* kind, int stop, int column, const QString& message) {
+        out_.push_back({level, QString::fromLatin1(kind), stop,
+                        stop > 0 ? table_[stop].Name : QString(), column, message});
+    }
+
+    void route() {
+        if (count_ == 0)
+            add(Level::Warning, "no-stops", 0, 0,
+                QStringLiteral("the route has no stops: setting it only says it has no data"));
+        else if (count_ == 1)
+            add(Level::Warning, "single-stop", 0, 0,
+                QStringLiteral("the route has one stop: a route set needs a section below the "
+                               "record count, so it can never be shown"));
+    }
+
+    void tickets(int k) {
+        const int t = table_[k].TicketNumber;
+        if (t < 0)
+            add(Level::Warning, "ticket-range", k, 0,
+                QStringLiteral("ticket number %1 is negative").arg(t));
+        else if (t > kCells)
+            add(Level::Warning, "ticket-range", k, 0,
+                QStringLiteral("ticket number %1 has no cell: the display has %2").arg(t).arg(kCells));
+        if (t > 0 && t < highest_)
+            add(Level::Warning, "ticket-falls", k, 0,
+                QStringLiteral("ticket number %1 is below %2, issued at stop %3")
+                    .arg(t)
+                    .arg(highest_)
+                    .arg(highestAt_));
+        if (t > highest_) {
+            highest_ = t;
+            highestAt_ = k;
+        }
+        if (t >= 1 && t <= kCells)
+            issued_[static_cast<size_t>(t)] = true;
+    }
+
+    void fares(int k, bool anyTicket) {
+        const StopEntry& e = table_[k];
+        for (int i = 1; i <= kCells; ++i) {
+            const qint64 v = e.column(i);
+            if (!cell_.fits(v)) {
+                add(Level::Warning, "fare-range", k, i,
+                    QStringLiteral("fare %1 does not fit the %2 digits of a cell: it shows as %3")
+                        .arg(v)
+                        .arg(cell_.positions())
+                        .arg(cell_.shown(v)));
+            } else if (v != -1 && !cell_.fits(2 * v)) {
+                // The late-night fare is the stored one doubled; -1 stays -1.
+                add(Level::Info, "late-night-range", k, i,
+                    QStringLiteral("with the late-night fare on, %1 doubles to %2 and shows as %3")
+                        .arg(v)
+                        .arg(2 * v)
+                        .arg(cell_.shown(2 * v)));
+            }
+            if (anyTicket && v != 0 && !issued_[static_cast<size_t>(i)])
+                add(Level::Warning, "unissued-fare", k, i,
+                    QStringLiteral("fare %1 under ticket number %2, which no stop so far has "
+                                   "issued: the cell should be blank")
+                        .arg(v)
+                        .arg(i));
+        }
+    }
+
+    void name(int k) {
+        const QString& name = table_[k].Name;
+        const QByteArray bytes = Cp932::encodeLenient(name);
+        const int n = static_cast<int>(bytes.size());
+        if (Chimei::scrolls(n, false))
+            add(Level::Info, "scrolls", k, 0,
+                QStringLiteral("the name takes %1 two-byte cells and scrolls (8 fit)").arg(n / 2));
+        else if (k >= 2 && Chimei::scrolls(n, true)) // the first stop never shows the prefix
+            add(Level::Info, "scrolls", k, 0,
+                QStringLiteral("the name takes %1 two-byte cells and scrolls when the \"次は\" "
+                               "prefix is on (6 fit beside it)")
+                    .arg(n / 2));
+
+        // The line cuts a name into 2-byte cells by bytes: a double-byte
+        // character that starts at an odd byte (after a half-width one) falls
+        // across two cells and neither shows it.
+        std::vector<char32_t> cut, blank;
+        qsizetype at = 0;
+        for (char32_t c : name.toUcs4()) {
+            if (at >= bytes.size())
+                break;
+            const bool wide =
+                Cp932::isLeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size();
+            if (wide && at % 2 == 1)
+                cut.push_back(c);
+            if (c < 0x20 || c == 0x7F)
+                blank.push_back(c);
+            else if (c != u' ' && c != 0x3000 && options_.drawsDots && !options_.drawsDots(c))
+                blank.push_back(c);
+            at += wide ? 2 : 1;
+        }
+        if (!cut.empty())
+            add(Level::Warning, "cut-character", k, 0,
+                QStringLiteral("%1 straddle two 2-byte cells after a half-width character and "
+                               "are not shown")
+                    .arg(charList(cut)));
+        if (!blank.empty())
+            add(Level::Warning, "no-dots", k, 0,
+                QStringLiteral("the stop-name line cannot show %1: no dot lights")
+                    .arg(charList(blank)));
+    }
+
+    void sound(int k) {
+        const int c = options_.soundColumn;
+        if (c < 1 || c > StopTable::kColumns)
+            return;
+        const int v = table_[k].column(c);
+        if (v < 0 || v > 3)
+            add(Level::Warning, "sound-value", k, c,
+                QStringLiteral("sound column %1 holds %2: only 1, 2 and 3 choose a step sound")
+                    .arg(c)
+                    .arg(v));
+    }
+
+    const StopTable& table_;
+    const int count_;
+    const LintOptions& options_;
+    CellText cell_;
+    std::array<bool, kCells + 1> issued_{};
+    int highest_ = 0;
+    int highestAt_ = 0;
+    std::vector<Finding> out_;
+};
+
+QString levelWord(Level level) {
+    return level == Level::Warning ? QStringLiteral("warning") : QStringLiteral("info");
+}
+
+} // namespace
+
+std::vector<Finding> LintRoute(const StopTable& table, int count, const LintOptions& options) {
+    count = std::clamp(count, 0, StopTable::kMaxEntries);
+    return Linter(table, count, options).run();
+}
+
+std::function<bool(char32_t)> StopNameDotProbe() {
+    auto sampler = std::make_shared<ChimeiSampler>();
+    auto known = std::make_shared<QHash<char32_t, bool>>();
+    return [sampler, known](char32_t c) {
+        if (const auto it = known->constFind(c); it != known->cend())
+            return *it;
+        const QString unit = QString::fromUcs4(&c, 1);
+        // As the line draws a unit: its face by the character's code, the
+        // characters it swaps for better dots swapped.
+        sampler->setFace(Chimei::faceForUnit(0, Chimei::firstCode(unit)));
+        sampler->clear();
+        sampler->draw(Chimei::replaceUnit(unit));
+        bool lit = false;
+        sampler->forEachDot([&lit](int, int) { lit = true; });
+        known->insert(c, lit);
+        return lit;
+    };
+}
+
+QString FormatFinding(const QString& file, const Finding& f) {
+    QString s = file + QStringLiteral(": ");
+    if (f.stop > 0) {
+        s += QStringLiteral("stop %1 \"%2\"").arg(f.stop).arg(f.name);
+        if (f.column > 0)
+            s += QStringLiteral(", column %1").arg(f.column);
+        s += QStringLiteral(": ");
+    }
+    return s + levelWord(f.level) + QStringLiteral(": ") + f.message;
+}
+
+QByteArray FindingsJson(const QString& file, int count, const std::vector<Finding>& findings) {
+    QJsonArray list;
+    int warnings = 0;
+    for (const Finding& f : findings) {
+        warnings += f.level == Level::Warning;
+        QJsonObject o;
+        o.insert(QStringLiteral("level"), levelWord(f.level));
+        o.insert(QStringLiteral("kind"), f.kind);
+        o.insert(QStringLiteral("stop"), f.stop > 0 ? QJsonValue(f.stop) : QJsonValue());
+        o.insert(QStringLiteral("name"), f.stop > 0 ? QJsonValue(f.name) : QJsonValue());
+        o.insert(QStringLiteral("column"), f.column > 0 ? QJsonValue(f.column) : QJsonValue());
+        o.insert(QStringLiteral("message"), f.message);
+        list.append(o);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("file"), file);
+    root.insert(QStringLiteral("stops"), count);
+    root.insert(QStringLiteral("warnings"), warnings);
+    root.insert(QStringLiteral("findings"), list);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace review

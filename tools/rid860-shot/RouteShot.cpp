@@ -1,0 +1,90 @@
+#include "RouteShot.h"
+
+#include "app/Program.h"
+#include "companion/DisplayFonts.h"
+#include "fare/DataIo.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QPainter>
+
+RouteShot::RouteShot() : program_(std::make_unique<Program>(QStringLiteral("rid860"))) {
+    program_->start();
+}
+
+RouteShot::~RouteShot() = default;
+
+std::optional<QString> RouteShot::load(const QString& path) {
+    QByteArray bytes;
+    if (auto error = ReadFareFile(path, bytes))
+        return error;
+    int n = 0;
+    try {
+        n = ParseFareData(bytes.constData(), bytes.size(), program_->stopTable());
+    } catch (const RidError& e) {
+        return e.description();
+    }
+    if (n == 0)
+        return QStringLiteral("the route has no stops");
+    count_ = n;
+    // What a route set leaves behind: the route as entered, section 1; the
+    // cells are at 0 since the start, and section 1 writes every one of them.
+    RouteState& state = program_->routeState();
+    state.RouteText = RouteTextOfFile(path);
+    state.Section = 1;
+    state.RecordCount = static_cast<qint16>(n);
+    state.CurrentIndex = 0;
+    state.TicketDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+    return std::nullopt;
+}
+
+void RouteShot::setLateNight(bool on) {
+    program_->controlPanel().Check2->setChecked(on);
+}
+
+QImage RouteShot::stop(int k) {
+    program_->routeState().CurrentIndex = static_cast<qint16>(k - 1);
+    program_->panel().DispData(k);
+    program_->stopName().holdAtStart();
+    return program_->mainWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QSize RouteShot::sheetSize(int count, int columns, QSize stopSize) {
+    const int cols = std::max(1, std::min(columns, count));
+    const int rows = (count + cols - 1) / cols;
+    return {kGap + cols * (stopSize.width() + kGap),
+            kGap + rows * (stopSize.height() + kCaptionHeight + kGap)};
+}
+
+QImage RouteShot::sheet(int columns) {
+    const int cols = std::max(1, std::min(columns, count_));
+    QImage first = stop(1);
+    const QSize tile = first.size();
+    QImage out(sheetSize(count_, cols, tile), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    QFont font(DisplayFonts::gothic());
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int k = 1; k <= count_; ++k) {
+        const int col = (k - 1) % cols, row = (k - 1) / cols;
+        const int x = kGap + col * (tile.width() + kGap);
+        const int y = kGap + row * (tile.height() + kCaptionHeight + kGap);
+        p.drawImage(x, y, k == 1 ? first : stop(k));
+        const QRect caption(x + 4, y + tile.height(), tile.width() - 8, kCaptionHeight);
+        p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(QStringLiteral("%1  %2").arg(k).arg(
+                                                  program_->stopTable()[k].Name),
+                                              Qt::ElideRight, caption.width()));
+    }
+    return out;
+}
+
+QString RouteTextOfFile(const QString& path) {
+    const QString base = QFileInfo(path).fileName();
+    qsizetype n = 0;
+    while (n < base.size() && n < 5 && base[n] >= u'0' && base[n] <= u'9')
+        ++n;
+    return base.left(n);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Pictures of a route's stops as the fare display shows them: the program's
+// own windows, built and driven offscreen, grabbed one stop at a time.
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Program;
+
+class RouteShot {
+public:
+    // The caption band under each picture of a sheet, and the space around them.
+    static constexpr int kCaptionHeight = 26;
+    static constexpr int kGap = 8;
+
+    // Builds and starts the program's windows; needs a QApplication.
+    RouteShot();
+    ~RouteShot();
+    RouteShot(const RouteShot&) = delete;
+    RouteShot& operator=(const RouteShot&) = delete;
+
+    // Reads the fare file as a route set does, so that every file the
+    // program takes is drawn, and puts it in place as route number
+    // `routeText` (the digits of the file's name, for the information digits)
+    // from section 1. On failure returns the reason and keeps what was loaded.
+    std::optional<QString> load(const QString& path);
+    int count() const { return count_; }
+
+    // The late-night switch of the control panel.
+    void setLateNight(bool on);
+
+    // The display at stop `k` (1..count), as large as the window. A name that
+    // scrolls stands still with its start at the left edge.
+    QImage stop(int k);
+
+    // Every stop, `columns` to a row, each with "k  name" under it.
+    QImage sheet(int columns);
+    static QSize sheetSize(int count, int columns, QSize stopSize);
+
+    Program& program() { return *program_; }
+
+private:
+    std::unique_ptr<Program> program_;
+    int count_ = 0;
+};
+
+// The route number a file stands for: the digits its name starts with, as
+// route 00025 reads 25.hy3; empty when the name has none.
+QString RouteTextOfFile(const QString& path);

@@ -1,0 +1,112 @@
+// rid860-shot: pictures of a route's fare display, drawn by the program's own
+// windows offscreen, for checking fare data without running the simulator.
+#include "RouteShot.h"
+
+#include <QApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "usage: rid860-shot ROUTE.hy3 (--stop K | --sheet [--columns N]) [--late-night] -o OUT.png\n"
+    "  --stop K      the display at stop K, 624 x 341 pixels\n"
+    "  --sheet       every stop in a grid, each with its number and name under it\n"
+    "  --columns N   pictures in a row of the sheet (5)\n"
+    "  --late-night  the late-night fares (the control panel's 深夜料金)\n";
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int fail(const QString& what, const QString& message) {
+    std::fprintf(stderr, "rid860-shot: %s: %s\n", what.toUtf8().constData(),
+                 message.toUtf8().constData());
+    return 1;
+}
+
+struct Request {
+    QString route, out;
+    int stop = 0; // 0: the sheet
+    bool sheet = false;
+    int columns = 5;
+    bool lateNight = false;
+};
+
+bool positive(const QString& text, int& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value >= 1;
+}
+
+bool parse(const QStringList& args, Request& r) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--stop") && hasValue) {
+            if (!positive(args[++i], r.stop))
+                return false;
+        } else if (a == QLatin1String("--sheet")) {
+            r.sheet = true;
+        } else if (a == QLatin1String("--columns") && hasValue) {
+            if (!positive(args[++i], r.columns))
+                return false;
+        } else if (a == QLatin1String("--late-night")) {
+            r.lateNight = true;
+        } else if (a == QLatin1String("-o") && hasValue) {
+            r.out = args[++i];
+        } else if (r.route.isEmpty() && !a.startsWith(u'-')) {
+            r.route = a;
+        } else {
+            return false;
+        }
+    }
+    return !r.route.isEmpty() && !r.out.isEmpty() && (r.stop > 0) != r.sheet;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Never a window on screen and never a sound: the pictures are grabbed
+    // from offscreen windows.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rid860-shot"));
+
+    const QStringList args = QApplication::arguments();
+    if (args.size() == 2 && (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Request r;
+    if (!parse(args, r))
+        return usage();
+
+    RouteShot shot;
+    if (const auto error = shot.load(r.route))
+        return fail(r.route, *error);
+    if (r.stop > shot.count())
+        return fail(r.route, QStringLiteral("there is no stop %1: the route has %2")
+                                 .arg(r.stop)
+                                 .arg(shot.count()));
+    shot.setLateNight(r.lateNight);
+    const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop);
+
+    // Written beside the target and renamed when complete, so that a failure
+    // leaves no half picture and an existing one as it was.
+    QSaveFile file(r.out);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(r.out, file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return fail(r.out, writer.errorString());
+    }
+    if (!file.commit())
+        return fail(r.out, file.errorString());
+    return 0;
+}
