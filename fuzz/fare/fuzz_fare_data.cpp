@@ -74,9 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray file(bytes, n);
     try {
         const auto records = hy3::readHy3(file);
-        qsizetype end = 0;
-        check(ParseFareData(bytes, n, *strict, true, &end) == static_cast<int>(records.size()));
-        check(end == n);
+        check(ParseFareData(bytes, n, *strict, FareReadMode::Strict) ==
+              static_cast<int>(records.size()));
         check(hy3::writeHy3(records) == file);
         for (size_t k = 0; k < records.size(); ++k) {
             const auto& e = (*strict)[static_cast<int>(k + 1)];

@@ -352,6 +352,13 @@ void ChimeiCtl_DX::Refresh() {
     frame_->update();
 }
 
+void ChimeiCtl_DX::holdAtStart() {
+    clock_->cancel();
+    scroller_.stop();
+    scrollStop_ = true;
+    placeText(0.0f);
+}
+
 void ChimeiCtl_DX::startScroll() {
     Refresh();
     speed_ = ChimeiScroller::startSpeed(speed_);

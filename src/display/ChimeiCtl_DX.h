@@ -78,6 +78,9 @@ public:
     // Draws the prefix in the first two cells of the text surface.
     void DrawTsugiwa();
     void Refresh();
+    // Ends a running scroll with the name's start at the left edge, where a
+    // still picture of the line shows it.
+    void holdAtStart();
 
     // State for the window that holds the line, and for tests.
     bool scrolling() const { return scroller_.running(); }

@@ -88,6 +88,7 @@ public:
     // Starts from the frame's right edge; replaces a running scroll.
     void start();
     bool running() const { return running_; }
+    void stop() { running_ = false; }
     Step cycle(const Inputs& in);
     double pos() const { return pos_; }
 

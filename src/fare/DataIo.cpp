@@ -18,12 +18,12 @@
 
 namespace {
 
-// Name length, ticket number and the 150 columns around the name bytes.
-constexpr qsizetype kRecordFixedBytes = 2 + 2 + 2 * StopTable::kColumns;
+using FareFormat::kRecordFixedBytes;
+using FareFormat::readI16;
 
-// No file can hold more that matters: 301 records with the longest names.
-// Reading stops there, so a huge file cannot exhaust memory.
-constexpr qsizetype kMaxUsefulBytes = 2 + StopTable::kMaxEntries * (kRecordFixedBytes + 0xFFFF);
+// Reading stops after what a fare file can hold, so a huge file cannot
+// exhaust memory.
+constexpr qsizetype kMaxUsefulBytes = FareFormat::kMaxUsefulBytes;
 
 // Closes the descriptor on every path out of the load.
 struct Fd {
@@ -36,11 +36,6 @@ struct Fd {
 
 QString systemError(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
-}
-
-qint16 readI16(const char* p) {
-    return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned char>(p[0])) |
-                               static_cast<quint16>(static_cast<unsigned char>(p[1])) << 8);
 }
 
 quint16 readU16(const char* p) {
@@ -57,6 +52,23 @@ QString shortFile(int record, qsizetype offset) {
     return QStringLiteral("運賃データが途中で終わっています（%1件目、%2バイト目）")
         .arg(record)
         .arg(offset);
+}
+
+// A file opened for reading only when it is a regular one: opening a FIFO
+// does not wait for a writer, a device is refused before it is read.
+enum class OpenResult { Opened, Failed, NotRegular };
+OpenResult openRegular(const QString& path, Fd& file, int& err, qsizetype& size) {
+    const QByteArray native = QFile::encodeName(path);
+    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0) {
+        err = errno;
+        return OpenResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return OpenResult::NotRegular;
+    size = static_cast<qsizetype>(st.st_size);
+    return OpenResult::Opened;
 }
 
 // Reads up to `cap` bytes; `sizeHint` (the file's size) lets one read do it.
@@ -91,89 +103,187 @@ QString FareDataPath(const QString& fareFolder, const QString& routeNumberText) 
     return folderPrefix(fareFolder) + routeNumberText + QStringLiteral(".hy3");
 }
 
-int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames,
-                  qsizetype* end) {
-    if (size < 2)
-        throw RidError(
-            QStringLiteral("運賃データの件数を読めません（%1バイトしかありません）").arg(size));
-    const int n = readI16(data);
-    if (n < 0)
-        throw RidError(QStringLiteral("運賃データの件数 %1 が負の数です").arg(n));
-    if (n > StopTable::kMaxEntries)
-        throw RidError(QStringLiteral("運賃データの件数 %1 が上限の %2 件を超えています")
-                           .arg(n)
-                           .arg(StopTable::kMaxEntries));
+QString FareFileFault::programText() const {
+    switch (kind) {
+    case Kind::NoCount:
+        return QStringLiteral("運賃データの件数を読めません（%1バイトしかありません）").arg(left);
+    case Kind::NegativeCount:
+        return QStringLiteral("運賃データの件数 %1 が負の数です").arg(value);
+    case Kind::TooManyRecords:
+        return QStringLiteral("運賃データの件数 %1 が上限の %2 件を超えています")
+            .arg(value)
+            .arg(FareFormat::kMaxRecords);
+    case Kind::NoNameLength:
+        return shortFile(record, offset);
+    case Kind::ShortRecord:
+        return shortFile(record, offset + 2);
+    case Kind::BadName:
+        return QStringLiteral("%1件目の停留所名（%2バイト目）: %3").arg(record).arg(offset).arg(detail);
+    case Kind::TrailingBytes:
+        return QStringLiteral("運賃データの最後の記録の後に %1 バイトあります（%2バイト目から）")
+            .arg(left)
+            .arg(offset);
+    }
+    return {};
+}
 
-    // First every check, so that a damaged file throws before the table is
-    // touched; then the stores, which cannot fail.
+QString FareFileFault::toolText() const {
+    switch (kind) {
+    case Kind::NoCount:
+        return QStringLiteral("byte offset 0: the file has %1 bytes, too few for the record count")
+            .arg(left);
+    case Kind::NegativeCount:
+        return QStringLiteral("byte offset 0: the record count %1 is negative").arg(value);
+    case Kind::TooManyRecords:
+        return QStringLiteral("byte offset 0: the record count %1 is above %2")
+            .arg(value)
+            .arg(FareFormat::kMaxRecords);
+    case Kind::NoNameLength:
+        return QStringLiteral("byte offset %1: record %2: the file ends before its name length")
+            .arg(offset)
+            .arg(record);
+    case Kind::ShortRecord:
+        return QStringLiteral("byte offset %1: record %2 needs %3 bytes, the file has %4 left")
+            .arg(offset)
+            .arg(record)
+            .arg(need)
+            .arg(left);
+    case Kind::BadName:
+        return QStringLiteral("byte offset %1: record %2: the name is not code page 932 text (%3)")
+            .arg(offset)
+            .arg(record)
+            .arg(detail);
+    case Kind::TrailingBytes:
+        return QStringLiteral("byte offset %1: %2 bytes follow the last record")
+            .arg(offset)
+            .arg(left);
+    }
+    return {};
+}
+
+FareFileCheck CheckFareData(const char* data, qsizetype size, FareReadMode mode) {
+    using Kind = FareFileFault::Kind;
+    FareFileCheck out;
+    auto fault = [&out](Kind kind) -> FareFileFault& {
+        out.fault = FareFileFault{};
+        out.fault->kind = kind;
+        return *out.fault;
+    };
+    if (size < FareFormat::kCountBytes) {
+        fault(Kind::NoCount).left = size;
+        return out;
+    }
+    const int n = readI16(data);
+    if (n < 0 || n > FareFormat::kMaxRecords) {
+        fault(n < 0 ? Kind::NegativeCount : Kind::TooManyRecords).value = n;
+        return out;
+    }
+    const bool strict = mode == FareReadMode::Strict;
     Cp932::Decoder decoder;
     QString scratch;
-    qsizetype pos = 2;
+    qsizetype pos = FareFormat::kCountBytes;
     for (int k = 1; k <= n; ++k) {
-        if (size - pos < 2)
-            throw RidError(shortFile(k, pos));
+        if (size - pos < 2) {
+            FareFileFault& f = fault(Kind::NoNameLength);
+            f.record = k;
+            f.offset = pos;
+            return out;
+        }
         const qsizetype len = readU16(data + pos);
-        pos += 2;
-        if (size - pos < len + kRecordFixedBytes - 2)
-            throw RidError(shortFile(k, pos));
+        if (size - pos < len + kRecordFixedBytes) {
+            FareFileFault& f = fault(Kind::ShortRecord);
+            f.record = k;
+            f.offset = pos;
+            f.need = len + kRecordFixedBytes;
+            f.left = size - pos;
+            return out;
+        }
         Cp932::Error err;
-        if (strictNames && !decoder.decodeInto(data + pos, len, scratch, &err))
-            throw RidError(QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
-                               .arg(k)
-                               .arg(pos + err.offset)
-                               .arg(err.description));
-        pos += len + kRecordFixedBytes - 2;
+        if (strict && !decoder.decodeInto(data + pos + 2, len, scratch, &err)) {
+            FareFileFault& f = fault(Kind::BadName);
+            f.record = k;
+            f.offset = pos + 2 + err.offset;
+            f.detail = err.description;
+            return out;
+        }
+        pos += len + kRecordFixedBytes;
     }
+    if (strict && pos != size) {
+        FareFileFault& f = fault(Kind::TrailingBytes);
+        f.offset = pos;
+        f.left = size - pos;
+        return out;
+    }
+    out.count = n;
+    out.end = pos;
+    return out;
+}
 
-    const char* p = data + 2;
-    for (int k = 1; k <= n; ++k) {
+int ParseFareData(const char* data, qsizetype size, StopTable& table, FareReadMode mode) {
+    // First every check, so that a damaged file throws before the table is
+    // touched; then the stores, which cannot fail.
+    const FareFileCheck check = CheckFareData(data, size, mode);
+    if (check.fault)
+        throw RidError(mode == FareReadMode::Strict ? check.fault->toolText()
+                                                    : check.fault->programText());
+    Cp932::Decoder decoder;
+    ForEachFareRecord(data, check.count, [&](int k, const FareRecordView& r) {
         StopEntry& e = table.entries_[static_cast<size_t>(k)];
-        const qsizetype len = readU16(p);
-        p += 2;
         // Reusing the entry's name keeps a reload of a route free of allocations.
-        if (!decoder.decodeInto(p, len, e.Name))
-            e.Name = Cp932::decodeLenient(QByteArray(p, len));
-        p += len;
-        e.TicketNumber = readI16(p);
-        p += 2;
+        if (!decoder.decodeInto(r.name, r.nameBytes, e.Name))
+            e.Name = Cp932::decodeLenient(QByteArray(r.name, r.nameBytes));
+        e.TicketNumber = r.ticket;
         if constexpr (std::endian::native == std::endian::little) {
-            copyBytes(&e.Columns[1], p, 2 * StopTable::kColumns);
+            copyBytes(&e.Columns[1], r.columns, 2 * StopTable::kColumns);
         } else {
             for (int c = 1; c <= StopTable::kColumns; ++c)
-                e.Columns[static_cast<size_t>(c)] = readI16(p + 2 * (c - 1));
+                e.Columns[static_cast<size_t>(c)] = r.column(c);
         }
-        p += 2 * StopTable::kColumns;
+    });
+    ClearStopData(table, check.count + 1);
+    return check.count;
+}
+
+std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
+    Fd file;
+    int err = 0;
+    qsizetype size = 0;
+    switch (openRegular(path, file, err, size)) {
+    case OpenResult::Failed:
+        return systemError(err);
+    case OpenResult::NotRegular:
+        return QStringLiteral("not a regular file");
+    case OpenResult::Opened:
+        break;
     }
-    ClearStopData(table, n + 1);
-    if (end)
-        *end = pos;
-    return n;
+    if (!readUpTo(file.fd, size, kMaxUsefulBytes + 1, bytes, err))
+        return systemError(err);
+    return std::nullopt;
 }
 
 LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QString& routeNumberText,
                         int section) {
     const QString path = FareDataPath(fareFolder, routeNumberText);
-    const QByteArray native = QFile::encodeName(path);
-
     Fd file;
-    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (file.fd < 0) {
-        const int err = errno;
+    int err = 0;
+    qsizetype size = 0;
+    switch (openRegular(path, file, err, size)) {
+    case OpenResult::Failed:
         // A missing file is "no data for this route" only where its folder exists;
         // a missing folder is a broken option and reported as such.
         if (err == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
             return {LoadOutcome::NotFound, 0, {}};
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 を開けません: %2").arg(path, systemError(err))};
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    case OpenResult::NotRegular:
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
+    case OpenResult::Opened:
+        break;
+    }
 
     QByteArray bytes;
-    int err = 0;
-    if (!readUpTo(file.fd, static_cast<qsizetype>(st.st_size), kMaxUsefulBytes, bytes, err))
+    if (!readUpTo(file.fd, size, kMaxUsefulBytes, bytes, err))
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 を読み込めません: %2").arg(path, systemError(err))};
     ::close(file.fd);

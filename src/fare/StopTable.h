@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fare/FareFormat.h"
+
 #include <QString>
 
 #include <array>
@@ -25,14 +27,14 @@ public:
 };
 
 class StopTable;
-int ParseFareData(const char* data, qsizetype size, StopTable& table, bool strictNames,
-                  qsizetype* end);
+enum class FareReadMode;
+int ParseFareData(const char* data, qsizetype size, StopTable& table, FareReadMode mode);
 
 // The loaded route's stops, entries 1..301.
 class StopTable {
 public:
-    static constexpr int kMaxEntries = 301;
-    static constexpr int kColumns = 150;
+    static constexpr int kMaxEntries = FareFormat::kMaxRecords;
+    static constexpr int kColumns = FareFormat::kColumns;
 
     StopTable() : entries_(kMaxEntries + 1) {}
 
@@ -46,7 +48,7 @@ private:
     friend void SetStopData(StopTable&, int, int, const QString&);
     friend void SetStopData(StopTable&, int, int, qint16);
     // The fare file reader stores whole records in place (DataIo.h).
-    friend int ParseFareData(const char*, qsizetype, StopTable&, bool, qsizetype*);
+    friend int ParseFareData(const char*, qsizetype, StopTable&, FareReadMode);
     std::vector<StopEntry> entries_; // index 0 unused
 };
 

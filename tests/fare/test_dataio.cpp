@@ -214,29 +214,41 @@ TEST_F(LoadFareDataTest, FolderTextsAndRouteNumbers) {
     EXPECT_EQ(FareDataPath("data/", "12"), "data/12.hy3");
 }
 
-TEST(ParseFareData, StrictNamesNameTheRecordAndOffset) {
+TEST(ParseFareData, StrictModeRefusesBadNamesAndTrailingBytes) {
     auto r = route(2);
     r[1].name = QByteArray("ab\x82", 3);
     const QByteArray bytes = fareBytes(r);
     StopTable t;
     const QByteArray other = fareBytes(route(3));
     ParseFareData(other.constData(), other.size(), t);
+    // Record 2's name starts after the count, record 1 (306 bytes with "Stop 1") and its
+    // length; its third byte is the cut one.
+    const qsizetype badByte = 2 + 304 + 6 + 2 + 2;
     try {
-        ParseFareData(bytes.constData(), bytes.size(), t, true);
+        ParseFareData(bytes.constData(), bytes.size(), t, FareReadMode::Strict);
         FAIL() << "accepted a cut double-byte character";
     } catch (const RidError& e) {
         EXPECT_TRUE(holdsRoute(t, 3)); // nothing stored from the refused file
-        // Record 2's name starts after the count, record 1 (306 bytes with "Stop 1") and its
-        // length.
-        const qsizetype nameAt = 2 + 304 + 6 + 2;
-        EXPECT_TRUE(e.description().contains(QString::number(nameAt + 2)))
+        EXPECT_TRUE(e.description().startsWith(
+            QStringLiteral("byte offset %1: record 2: the name is not code page 932").arg(badByte)))
             << e.description().toStdString();
-        EXPECT_TRUE(e.description().startsWith(QString::fromUtf8("2件目")));
     }
-    qsizetype end = 0;
-    const QByteArray good = fareBytes(route(2)) + "xy";
-    EXPECT_EQ(ParseFareData(good.constData(), good.size(), t, true, &end), 2);
-    EXPECT_EQ(end, good.size() - 2);
+    // The program's reading takes the same file, the bad byte as U+FFFD.
+    EXPECT_EQ(ParseFareData(bytes.constData(), bytes.size(), t), 2);
+    EXPECT_EQ(t[2].Name, QStringLiteral("ab\uFFFD"));
+
+    const QByteArray trailing = fareBytes(route(2)) + "xy";
+    const FareFileCheck strict =
+        CheckFareData(trailing.constData(), trailing.size(), FareReadMode::Strict);
+    ASSERT_TRUE(strict.fault);
+    EXPECT_EQ(strict.fault->toolText(),
+              QStringLiteral("byte offset %1: 2 bytes follow the last record")
+                  .arg(trailing.size() - 2));
+    const FareFileCheck lenient =
+        CheckFareData(trailing.constData(), trailing.size(), FareReadMode::Program);
+    EXPECT_FALSE(lenient.fault);
+    EXPECT_EQ(lenient.count, 2);
+    EXPECT_EQ(lenient.end, trailing.size() - 2);
 }
 
 TEST(StopTable, SetStopDataColumnsAndLimits) {

@@ -86,7 +86,7 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
          0, "駅 前"},
         {"half-width pairs keep the grid",
          [](Route& r) { r.name(3, QStringLiteral("AB駅前")); }, nullptr, Level::Warning, 0, 0, ""},
-        {"control character", [](Route& r) { r.name(4, QStringLiteral("駅\t前")); }, "no-dots",
+        {"control character", [](Route& r) { r.name(4, QStringLiteral("駅前\t")); }, "no-dots",
          Level::Warning, 4, 0, "U+0009"},
     };
     for (const auto& c : cases) {
@@ -183,14 +183,15 @@ TEST(RouteLint, TextLinesAndJson) {
     EXPECT_EQ(root["warnings"].toInt(), 2);
     const QJsonArray list = root["findings"].toArray();
     ASSERT_EQ(list.size(), 2);
-    EXPECT_EQ(list[0]["kind"].toString(), "fare-range");
-    EXPECT_EQ(list[0]["column"].toInt(), 1);
-    EXPECT_EQ(list[1]["name"].toString(), QStringLiteral("\"駅\""));
-    EXPECT_TRUE(list[1]["column"].isNull());
+    const QJsonObject first = list.at(0).toObject(), second = list.at(1).toObject();
+    EXPECT_EQ(first["kind"].toString(), "fare-range");
+    EXPECT_EQ(first["column"].toInt(), 1);
+    EXPECT_EQ(second["name"].toString(), QStringLiteral("\"駅\""));
+    EXPECT_TRUE(second["column"].isNull());
 
     const QJsonObject route =
         QJsonDocument::fromJson(review::FindingsJson("one.hy3", 1, lint(Route(1)))).object();
-    EXPECT_TRUE(route["findings"].toArray()[0]["stop"].isNull());
+    EXPECT_TRUE(route["findings"].toArray().at(0).toObject()["stop"].isNull());
 }
 
 TEST(RouteDiff, EqualChangedRenamedAddedRemoved) {

@@ -1,6 +1,7 @@
 #include "Hy3Csv.h"
 
 #include "companion/Cp932.h"
+#include "fare/DataIo.h"
 
 #include <QList>
 
@@ -10,16 +11,11 @@ namespace hy3 {
 
 namespace {
 
-constexpr qsizetype kFixedBytes = 2 + 2 + 2 * kColumns; // length, ticket, columns
-constexpr qsizetype kMaxNameBytes = 0xFFFF;
+using FareFormat::kMaxNameBytes;
+constexpr qsizetype kFixedBytes = FareFormat::kRecordFixedBytes;
 
 [[noreturn]] void fail(const QString& message) {
     throw Error(message.toStdString());
-}
-
-qint16 readI16(const char* p) {
-    return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned char>(p[0])) |
-                               static_cast<quint16>(static_cast<unsigned char>(p[1])) << 8);
 }
 
 void putI16(QByteArray& out, int v) {
@@ -259,55 +255,17 @@ bool needsQuotes(const QString& s) {
 } // namespace
 
 std::vector<Record> readHy3(const QByteArray& bytes) {
-    const qsizetype size = bytes.size();
-    const char* data = bytes.constData();
-    if (size < 2)
-        fail(QStringLiteral("byte offset 0: the file has %1 bytes, too few for the record count")
-                 .arg(size));
-    const int n = readI16(data);
-    if (n < 0)
-        fail(QStringLiteral("byte offset 0: the record count %1 is negative").arg(n));
-    if (n > kMaxRecords)
-        fail(QStringLiteral("byte offset 0: the record count %1 is above %2")
-                 .arg(n)
-                 .arg(kMaxRecords));
-
-    std::vector<Record> records(static_cast<size_t>(n));
-    qsizetype pos = 2;
-    for (int k = 1; k <= n; ++k) {
-        auto& r = records[static_cast<size_t>(k - 1)];
-        if (size - pos < 2)
-            fail(QStringLiteral("byte offset %1: record %2: the file ends before its name length")
-                     .arg(pos)
-                     .arg(k));
-        const qsizetype len = static_cast<quint16>(readI16(data + pos));
-        if (size - pos < len + kFixedBytes)
-            fail(QStringLiteral("byte offset %1: record %2 needs %3 bytes, the file has %4 left")
-                     .arg(pos)
-                     .arg(k)
-                     .arg(len + kFixedBytes)
-                     .arg(size - pos));
-        pos += 2;
-        r.name = QByteArray(data + pos, len);
-        Cp932::Error err;
-        if (!Cp932::decode(r.name, &err))
-            fail(QStringLiteral("byte offset %1: record %2: the name is not code page 932 text "
-                                "(%3)")
-                     .arg(pos + err.offset)
-                     .arg(k)
-                     .arg(err.description));
-        pos += len;
-        r.ticket = readI16(data + pos);
-        pos += 2;
-        for (auto& v : r.columns) {
-            v = readI16(data + pos);
-            pos += 2;
-        }
-    }
-    if (pos != size)
-        fail(QStringLiteral("byte offset %1: %2 bytes follow the last record")
-                 .arg(pos)
-                 .arg(size - pos));
+    const FareFileCheck check = CheckFareData(bytes.constData(), bytes.size(), FareReadMode::Strict);
+    if (check.fault)
+        fail(check.fault->toolText());
+    std::vector<Record> records(static_cast<size_t>(check.count));
+    ForEachFareRecord(bytes.constData(), check.count, [&](int k, const FareRecordView& v) {
+        Record& r = records[static_cast<size_t>(k - 1)];
+        r.name = QByteArray(v.name, v.nameBytes);
+        r.ticket = v.ticket;
+        for (int c = 1; c <= kColumns; ++c)
+            r.columns[static_cast<size_t>(c - 1)] = v.column(c);
+    });
     return records;
 }
 

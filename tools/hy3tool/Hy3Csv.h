@@ -6,6 +6,8 @@
 // out and then read as 0), RFC 4180 quoting, UTF-8 with or without a BOM or
 // code page 932 on input, UTF-8 on output.
 
+#include "fare/FareFormat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,8 +17,8 @@
 
 namespace hy3 {
 
-constexpr int kColumns = 150;
-constexpr int kMaxRecords = 301;
+constexpr int kColumns = FareFormat::kColumns;
+constexpr int kMaxRecords = FareFormat::kMaxRecords;
 
 struct Record {
     QByteArray name; // code page 932 bytes, as the file keeps them
@@ -33,8 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads a fare file strictly: the exact layout with nothing after the last
-// record, at most 301 records, every name valid code page 932 text.
+// Reads a fare file with the fare library's reader in its strict mode: the
+// exact layout with nothing after the last record, at most 301 records,
+// every name valid code page 932 text.
 std::vector<Record> readHy3(const QByteArray& bytes);
 
 // The file bytes of `records` (at most 301, names of at most 65535 bytes).

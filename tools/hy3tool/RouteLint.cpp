@@ -6,10 +6,12 @@
 #include "display/K_DegitModel.h"
 #include "fare/FarePresentation.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -176,7 +178,7 @@ private:
                     .arg(charList(cut)));
         if (!blank.empty())
             add(Level::Warning, "no-dots", k, 0,
-                QStringLiteral("the stop-name line cannot show %1: no dot lights")
+                QStringLiteral("the stop-name line cannot show %1: no face holds it, or no dot lights")
                     .arg(charList(blank)));
     }
 
@@ -223,10 +225,23 @@ std::function<bool(char32_t)> StopNameDotProbe() {
         // As the line draws a unit: its face by the character's code, the
         // characters it swaps for better dots swapped.
         sampler->setFace(Chimei::faceForUnit(0, Chimei::firstCode(unit)));
-        sampler->clear();
-        sampler->draw(Chimei::replaceUnit(unit));
+        const QString drawn = Chimei::replaceUnit(unit);
+        // A character no installed face holds is drawn as the first face's
+        // empty box, which lights dots but shows nothing of the character.
+        QTextLayout layout(drawn, sampler->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool held = true;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes())
+                held = held && glyph != 0;
         bool lit = false;
-        sampler->forEachDot([&lit](int, int) { lit = true; });
+        if (held) {
+            sampler->clear();
+            sampler->draw(drawn);
+            sampler->forEachDot([&lit](int, int) { lit = true; });
+        }
         known->insert(c, lit);
         return lit;
     };

@@ -34,8 +34,9 @@ struct Finding {
 struct LintOptions {
     // The sound column 1..150 whose values are checked against 0..3; 0 checks none.
     int soundColumn = 0;
-    // Whether a character lights at least one dot on the stop-name line; when
-    // unset, only control characters count as not shown.
+    // Whether the stop-name line shows a character: some installed face holds
+    // it and it lights at least one dot. When unset, only control characters
+    // count as not shown.
     std::function<bool(char32_t)> drawsDots;
 };
 
@@ -43,7 +44,7 @@ struct LintOptions {
 std::vector<Finding> LintRoute(const StopTable& table, int count, const LintOptions& options = {});
 
 // A probe for LintOptions::drawsDots over the stop-name line's own sampling
-// surface. Needs a QGuiApplication; answers are remembered per character.
+// surface and faces. Needs a QGuiApplication; answers are remembered per character.
 std::function<bool(char32_t)> StopNameDotProbe();
 
 // `FILE: stop 3 "name", column 5: warning: message` (parts without a value are left out).

@@ -1,7 +1,9 @@
 // hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
 #include "Hy3Csv.h"
+#include "ReviewCommands.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -14,7 +16,9 @@ namespace {
 const char kUsage[] =
     "usage: hy3tool dump FILE.hy3               CSV (UTF-8) to standard output\n"
     "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
-    "       hy3tool check FILE.hy3              validate, print the record count\n";
+    "       hy3tool check FILE.hy3              validate, print the record count\n"
+    "       hy3tool lint FILE.hy3 [--json] [--sound-column N]   what the display cannot show\n"
+    "       hy3tool diff A.hy3 B.hy3 [--csv]    what changed from A to B\n";
 
 int failWith(const QString& file, const std::string& message) {
     std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
@@ -22,6 +26,11 @@ int failWith(const QString& file, const std::string& message) {
 }
 
 bool readFile(const QString& path, QByteArray& out, std::string& error) {
+    // Opening a FIFO would wait for a writer; only regular files are read.
+    if (QFileInfo fi(path); fi.exists() && !fi.isFile()) {
+        error = "not a regular file";
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         error = f.errorString().toStdString();
@@ -100,6 +109,12 @@ int build(const QString& in, const QString& out) {
 
 int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+    auto rest = [&] {
+        QStringList words;
+        for (int i = 2; i < argc; ++i)
+            words << arg(i);
+        return words;
+    };
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -108,6 +123,10 @@ int main(int argc, char** argv) {
         return dump(arg(2));
     if (argc == 3 && arg(1) == "check")
         return check(arg(2));
+    if (argc >= 2 && arg(1) == "lint")
+        return lintCommand(rest());
+    if (argc >= 2 && arg(1) == "diff")
+        return diffCommand(rest());
     if (argc == 5 && arg(1) == "build") {
         if (arg(3) == "-o")
             return build(arg(2), arg(4));

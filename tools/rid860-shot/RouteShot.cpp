@@ -4,6 +4,7 @@
 #include "companion/DisplayFonts.h"
 #include "fare/DataIo.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QFileInfo>
 #include <QPainter>
