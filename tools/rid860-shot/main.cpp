@@ -69,7 +69,15 @@ bool parse(const QStringList& args, Request& r) {
 
 } // namespace
 
+// The offscreen platform warns about what it cannot do for a window (raise
+// it, shape it); none of that shows in a grab, so only failures are told.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "rid860-shot: %s\n", message.toLocal8Bit().constData());
+}
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietHandler);
     // Never a window on screen and never a sound: the pictures are grabbed
     // from offscreen windows.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,135 @@
+// rid860-shot's pictures against the program's own: the same windows after a
+// real route set and real steps must give the same pixels.
+#include "RouteShot.h"
+#include "ToolRun.h"
+
+#include "app/Program.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRoute25 = QStringLiteral(DEMO_BUILT "/25.hy3");
+
+ToolRun shot(const QStringList& args) {
+    return runTool(QStringLiteral(RID860_SHOT), args);
+}
+
+QImage rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels that differ between two pictures of the same size, at most `cap` listed.
+QString difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4")
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height());
+    int n = 0;
+    QString first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
+                first = QStringLiteral(" first at %1,%2").arg(x).arg(y);
+    return n == 0 ? QString() : QString::number(n) + QStringLiteral(" pixels differ") + first;
+}
+
+class Rid860Shot : public ::testing::Test {
+protected:
+    QImage picture(const QStringList& args) {
+        const QString out = dir.filePath(QStringLiteral("out.png"));
+        QFile::remove(out);
+        const ToolRun r = shot(QStringList{kRoute25} + args + QStringList{"-o", out});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return rgb(QImage(out));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Rid860Shot, StopsAreThePixelsOfTheProgramsOwnWindow) {
+    // The program as a user drives it: route 00025 from the lists, the route
+    // set with its lamp test, then the step button.
+    Program program(QStringLiteral("rid860"));
+    program.options().setText(OptId::Text2_0, QStringLiteral(DEMO_BUILT));
+    program.start();
+    const int digits[] = {0, 0, 0, 2, 5};
+    for (int i = 0; i < 5; ++i)
+        program.panel().SelectRouteDigit(i, digits[i]);
+    program.panel().RouteSet(0);
+    ASSERT_EQ(program.routeState().RecordCount, 25);
+    auto grab = [&] { return rgb(program.mainWindow().grab().toImage()); };
+
+    const QImage first = grab();
+    ASSERT_EQ(first.size(), QSize(624, 341));
+    EXPECT_EQ(difference(picture({"--stop", "1"}), first), QString());
+
+    for (int k = 2; k <= 4; ++k)
+        program.panel().Step(1);
+    const QImage fourth = grab();
+    EXPECT_NE(difference(fourth, first), QString()); // fares and name moved on
+    EXPECT_EQ(difference(picture({"--stop", "4"}), fourth), QString());
+
+    // The late-night switch applies from the next stop shown.
+    program.controlPanel().Check2->setChecked(true);
+    program.panel().Step(1);
+    EXPECT_EQ(difference(picture({"--stop", "5", "--late-night"}), grab()), QString());
+    EXPECT_NE(difference(picture({"--stop", "5"}), grab()), QString());
+}
+
+TEST_F(Rid860Shot, SheetHoldsEveryStopWithItsCaption) {
+    const QImage sheet = picture({"--sheet", "--columns", "4"});
+    const QSize tile(624, 341);
+    ASSERT_EQ(sheet.size(), RouteShot::sheetSize(25, 4, tile));
+    EXPECT_EQ(sheet.size(), QSize(8 + 4 * (624 + 8), 8 + 7 * (341 + 26 + 8)));
+
+    auto tileAt = [&](int k) {
+        const int col = (k - 1) % 4, row = (k - 1) / 4;
+        return QPoint(8 + col * (tile.width() + 8), 8 + row * (tile.height() + 26 + 8));
+    };
+    auto inkIn = [&](const QRect& r) {
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ink += qGray(sheet.pixel(x, y)) < 128;
+        return ink;
+    };
+    for (int k : {1, 13, 25}) {
+        SCOPED_TRACE(k);
+        const QPoint at = tileAt(k);
+        EXPECT_EQ(difference(sheet.copy(QRect(at, tile)), picture({"--stop", QString::number(k)})),
+                  QString());
+        // The caption: the stop number, then the name, in the band under the picture.
+        EXPECT_GT(inkIn(QRect(at.x() + 4, at.y() + tile.height(), 30, 26)), 0);
+        EXPECT_GT(inkIn(QRect(at.x() + 40, at.y() + tile.height(), 300, 26)), 0);
+    }
+    // The rest of the last row stays empty.
+    EXPECT_EQ(inkIn(QRect(tileAt(26), QSize(tile.width(), tile.height() + 26))), 0);
+}
+
+TEST_F(Rid860Shot, RefusesWhatItCannotDraw) {
+    const QString out = dir.filePath("out.png");
+    EXPECT_EQ(shot({kRoute25, "--stop", "26", "-o", out}).exitCode, 1);
+    EXPECT_EQ(shot({dir.filePath("none.hy3"), "--stop", "1", "-o", out}).exitCode, 1);
+    QFile cut(dir.filePath("cut.hy3"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(QByteArray("\x02\x00\x00\x00", 4));
+    cut.close();
+    const ToolRun damaged = shot({cut.fileName(), "--sheet", "-o", out});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_TRUE(damaged.err.contains("cut.hy3")) << damaged.err.toStdString();
+    for (const QStringList& args :
+         {QStringList{kRoute25, "-o", out}, {kRoute25, "--stop", "1", "--sheet", "-o", out},
+          {kRoute25, "--stop", "0", "-o", out}, {kRoute25, "--sheet"}})
+        EXPECT_EQ(shot(args).exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(shot({kRoute25, "--stop", "1", "-o", dir.filePath("no/such/folder.png")}).exitCode,
+              1);
+}
+
+} // namespace
