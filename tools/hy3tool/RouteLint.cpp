@@ -7,6 +7,7 @@
 #include "fare/FarePresentation.h"
 
 #include <QGlyphRun>
+#include <QFontMetrics>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +15,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 
 namespace review {
 
@@ -215,34 +217,66 @@ std::vector<Finding> LintRoute(const StopTable& table, int count, const LintOpti
     return Linter(table, count, options).run();
 }
 
+namespace {
+
+// Whether some installed face holds `text`: a character none holds is drawn
+// as the first face's empty box, which lights dots but shows nothing of it.
+bool held(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return false;
+    return true;
+}
+
+bool anyDot(const ChimeiSampler& sampler) {
+    // The dots a drawing lights are its exactly black pixels (ChimeiSampler::isBlack).
+    const QImage& image = sampler.image();
+    for (int j = 0; j < ChimeiSampler::Size; ++j) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(j));
+        for (int i = 0; i < ChimeiSampler::Size; ++i)
+            if ((line[i] & 0xFFFFFF) == 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::function<bool(char32_t)> StopNameDotProbe() {
-    auto sampler = std::make_shared<ChimeiSampler>();
-    auto known = std::make_shared<QHash<char32_t, bool>>();
-    return [sampler, known](char32_t c) {
-        if (const auto it = known->constFind(c); it != known->cend())
+    struct State {
+        ChimeiSampler sampler;
+        QHash<char32_t, bool> known;
+        // Per face: the font the sampler draws with and what its own face holds.
+        std::optional<QFontMetrics> metrics[2];
+    };
+    auto state = std::make_shared<State>();
+    return [state](char32_t c) {
+        if (const auto it = state->known.constFind(c); it != state->known.cend())
             return *it;
+        ChimeiSampler& sampler = state->sampler;
         const QString unit = QString::fromUcs4(&c, 1);
         // As the line draws a unit: its face by the character's code, the
         // characters it swaps for better dots swapped.
-        sampler->setFace(Chimei::faceForUnit(0, Chimei::firstCode(unit)));
+        const Chimei::Face face = Chimei::faceForUnit(0, Chimei::firstCode(unit));
+        sampler.setFace(face);
         const QString drawn = Chimei::replaceUnit(unit);
-        // A character no installed face holds is drawn as the first face's
-        // empty box, which lights dots but shows nothing of the character.
-        QTextLayout layout(drawn, sampler->font());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        bool held = true;
-        for (const QGlyphRun& run : layout.glyphRuns())
-            for (quint32 glyph : run.glyphIndexes())
-                held = held && glyph != 0;
-        bool lit = false;
-        if (held) {
-            sampler->clear();
-            sampler->draw(drawn);
-            sampler->forEachDot([&lit](int, int) { lit = true; });
+        auto& metrics = state->metrics[face == Chimei::Face::Gothic ? 0 : 1];
+        if (!metrics)
+            metrics.emplace(sampler.font());
+        // The face's own table answers at once; only a character it lacks
+        // needs the search through the other faces.
+        bool lit = metrics->inFontUcs4(drawn.toUcs4().value(0)) || held(drawn, sampler.font());
+        if (lit) {
+            sampler.clear();
+            sampler.draw(drawn);
+            lit = anyDot(sampler);
         }
-        known->insert(c, lit);
+        state->known.insert(c, lit);
         return lit;
     };
 }

@@ -43,10 +43,14 @@ void RouteShot::setLateNight(bool on) {
     program_->controlPanel().Check2->setChecked(on);
 }
 
-QImage RouteShot::stop(int k) {
+void RouteShot::show(int k) {
     program_->routeState().CurrentIndex = static_cast<qint16>(k - 1);
     program_->panel().DispData(k);
     program_->stopName().holdAtStart();
+}
+
+QImage RouteShot::stop(int k) {
+    show(k);
     return program_->mainWindow().grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -59,25 +63,29 @@ QSize RouteShot::sheetSize(int count, int columns, QSize stopSize) {
 
 QImage RouteShot::sheet(int columns) {
     const int cols = std::max(1, std::min(columns, count_));
-    QImage first = stop(1);
-    const QSize tile = first.size();
-    QImage out(sheetSize(count_, cols, tile), QImage::Format_RGB32);
+    Form1& window = program_->mainWindow();
+    const QSize tile = window.size();
+    // Three bytes a pixel are what the picture file keeps; a sheet of a long
+    // route is large.
+    QImage out(sheetSize(count_, cols, tile), QImage::Format_RGB888);
     out.fill(Qt::white);
     QPainter p(&out);
     QFont font(DisplayFonts::gothic());
     font.setPixelSize(16);
-    p.setFont(font);
-    p.setPen(Qt::black);
     for (int k = 1; k <= count_; ++k) {
         const int col = (k - 1) % cols, row = (k - 1) / cols;
         const int x = kGap + col * (tile.width() + kGap);
         const int y = kGap + row * (tile.height() + kCaptionHeight + kGap);
-        p.drawImage(x, y, k == 1 ? first : stop(k));
+        show(k);
+        // Straight onto the sheet, as grab() would draw it into a picture of its own.
+        window.render(&p, QPoint(x, y));
+        p.setFont(font);
+        p.setPen(Qt::black);
         const QRect caption(x + 4, y + tile.height(), tile.width() - 8, kCaptionHeight);
         p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(QStringLiteral("%1  %2").arg(k).arg(
-                                                  program_->stopTable()[k].Name),
-                                              Qt::ElideRight, caption.width()));
+                   p.fontMetrics().elidedText(
+                       QStringLiteral("%1  %2").arg(k).arg(program_->stopTable()[k].Name),
+                       Qt::ElideRight, caption.width()));
     }
     return out;
 }

@@ -44,6 +44,9 @@ public:
     Program& program() { return *program_; }
 
 private:
+    // Puts stop k on the display as a step onto it would.
+    void show(int k);
+
     std::unique_ptr<Program> program_;
     int count_ = 0;
 };
