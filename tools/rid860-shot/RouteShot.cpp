@@ -77,8 +77,11 @@ QImage RouteShot::sheet(int columns) {
         const int x = kGap + col * (tile.width() + kGap);
         const int y = kGap + row * (tile.height() + kCaptionHeight + kGap);
         show(k);
-        // Straight onto the sheet, as grab() would draw it into a picture of its own.
-        window.render(&p, QPoint(x, y));
+        // Straight onto the sheet, with what grab() would draw into a picture of
+        // its own: the corners outside the window's rounded outline included.
+        window.render(&p, QPoint(x, y), QRegion(),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren |
+                          QWidget::IgnoreMask);
         p.setFont(font);
         p.setPen(Qt::black);
         const QRect caption(x + 4, y + tile.height(), tile.width() - 8, kCaptionHeight);
