@@ -15,6 +15,7 @@ packages=(
     xvfb xdotool imagemagick x11-utils libx11-dev libxcb1-dev libxcb-damage0-dev
     libzint-dev zbar-tools qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file
+    libpng-dev
 )
 
 missing=()

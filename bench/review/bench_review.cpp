@@ -1,6 +1,7 @@
 // hy3tool lint and rid860-shot --sheet on a 301-stop route with names of 6 to
 // 14 characters drawn from 600 different ones (more than real routes use, so
 // that the stop-name probe draws a character for most names).
+#include "PngFile.h"
 #include "RouteLint.h"
 #include "RouteShot.h"
 
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -102,9 +102,10 @@ void BM_Sheet301Stops(benchmark::State& state) {
         drawMs = double(d.nsecsElapsed()) / 1e6;
         QBuffer png;
         png.open(QIODevice::WriteOnly);
-        QImageWriter w(&png, "png");
-        if (qEnvironmentVariableIsSet("Q")) w.setQuality(qEnvironmentVariableIntValue("Q"));
-        w.write(sheet);
+        if (WritePng(sheet, png)) {
+            state.SkipWithError("the sheet was not written");
+            return;
+        }
         pngBytes = png.size();
         size = sheet.size();
     }

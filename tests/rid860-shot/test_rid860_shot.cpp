@@ -1,10 +1,12 @@
 // rid860-shot's pictures against the program's own: the same windows after a
 // real route set and real steps must give the same pixels.
+#include "PngFile.h"
 #include "RouteShot.h"
 #include "ToolRun.h"
 
 #include "app/Program.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
 #include <QTemporaryDir>
@@ -110,6 +112,21 @@ TEST_F(Rid860Shot, SheetHoldsEveryStopWithItsCaption) {
     }
     // The rest of the last row stays empty.
     EXPECT_EQ(inkIn(QRect(tileAt(26), QSize(tile.width(), tile.height() + 26))), 0);
+}
+
+TEST(PngFile, PixelsComeBackAndAFailedWriteIsTold) {
+    QImage image(37, 5, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 50, (x * y) % 256));
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_EQ(WritePng(image, buffer), std::nullopt);
+    EXPECT_EQ(difference(rgb(QImage::fromData(buffer.data(), "png")), image), QString());
+
+    QBuffer closed; // not open: every write fails
+    EXPECT_NE(WritePng(image, closed), std::nullopt);
+    EXPECT_NE(WritePng(QImage(), buffer), std::nullopt);
 }
 
 TEST_F(Rid860Shot, RefusesWhatItCannotDraw) {

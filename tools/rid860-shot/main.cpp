@@ -1,9 +1,9 @@
 // rid860-shot: pictures of a route's fare display, drawn by the program's own
 // windows offscreen, for checking fare data without running the simulator.
+#include "PngFile.h"
 #include "RouteShot.h"
 
 #include <QApplication>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -109,10 +109,9 @@ int main(int argc, char** argv) {
     QSaveFile file(r.out);
     if (!file.open(QIODevice::WriteOnly))
         return fail(r.out, file.errorString());
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
+    if (const auto error = WritePng(picture, file)) {
         file.cancelWriting();
-        return fail(r.out, writer.errorString());
+        return fail(r.out, *error);
     }
     if (!file.commit())
         return fail(r.out, file.errorString());
