@@ -26,6 +26,13 @@ struct Route {
     int count = 0;
 };
 
+// The GUI application warns about its surroundings (no runtime folder, no
+// screen); lint's output is its findings, so only failures are told.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "hy3tool: %s\n", message.toLocal8Bit().constData());
+}
+
 bool load(const QString& path, Route& route) {
     QByteArray bytes;
     if (const auto error = ReadFareFile(path, bytes)) {
@@ -82,6 +89,7 @@ int lintCommand(const QStringList& args) {
     // though never a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietHandler);
     int argc = 1;
     char name[] = "hy3tool";
     char* argv[] = {name, nullptr};

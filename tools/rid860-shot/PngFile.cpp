@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr qint64 kLargePixels = 16'000'000;
+
 struct Sink {
     QIODevice* out = nullptr;
     bool failed = false;
@@ -42,8 +44,12 @@ std::optional<QString> WritePng(const QImage& image, QIODevice& out) {
     png_set_IHDR(png, info, png_uint_32(rgb.width()), png_uint_32(rgb.height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
+    // Small pictures (one stop, a short route) get the usual care, which
+    // costs little there and keeps files for documents small.
+    if (qint64(rgb.width()) * rgb.height() > kLargePixels) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+    }
     png_write_info(png, info);
     for (int y = 0; y < rgb.height() && !sink.failed; ++y)
         png_write_row(png, const_cast<png_bytep>(rgb.constScanLine(y)));
