@@ -118,7 +118,10 @@ QString FareFileFault::programText() const {
     case Kind::ShortRecord:
         return shortFile(record, offset + 2);
     case Kind::BadName:
-        return QStringLiteral("%1件目の停留所名（%2バイト目）: %3").arg(record).arg(offset).arg(detail);
+        return QStringLiteral("%1件目の停留所名（%2バイト目）: %3")
+            .arg(record)
+            .arg(offset)
+            .arg(detail);
     case Kind::TrailingBytes:
         return QStringLiteral("運賃データの最後の記録の後に %1 バイトあります（%2バイト目から）")
             .arg(left)

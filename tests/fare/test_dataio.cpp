@@ -1,6 +1,6 @@
+#include "FareFile.h"
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
-#include "FareFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -241,9 +241,9 @@ TEST(ParseFareData, StrictModeRefusesBadNamesAndTrailingBytes) {
     const FareFileCheck strict =
         CheckFareData(trailing.constData(), trailing.size(), FareReadMode::Strict);
     ASSERT_TRUE(strict.fault);
-    EXPECT_EQ(strict.fault->toolText(),
-              QStringLiteral("byte offset %1: 2 bytes follow the last record")
-                  .arg(trailing.size() - 2));
+    EXPECT_EQ(
+        strict.fault->toolText(),
+        QStringLiteral("byte offset %1: 2 bytes follow the last record").arg(trailing.size() - 2));
     const FareFileCheck lenient =
         CheckFareData(trailing.constData(), trailing.size(), FareReadMode::Program);
     EXPECT_FALSE(lenient.fault);

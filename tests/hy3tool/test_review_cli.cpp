@@ -76,8 +76,10 @@ TEST_F(ReviewCli, LintExitCodesAndOutput) {
         EXPECT_TRUE(r.err.startsWith(("hy3tool: " + bad + ": ").toUtf8())) << r.err.toStdString();
     }
     EXPECT_TRUE(hy3tool({"lint", trailing}).err.contains("1 bytes follow the last record"));
-    for (const QStringList& args : {QStringList{"lint"}, {"lint", sound, "--sound-column", "0"},
-                                    {"lint", sound, "--sound-column"}, {"lint", sound, "--frob"}})
+    for (const QStringList& args : {QStringList{"lint"},
+                                    {"lint", sound, "--sound-column", "0"},
+                                    {"lint", sound, "--sound-column"},
+                                    {"lint", sound, "--frob"}})
         EXPECT_EQ(hy3tool(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
@@ -94,7 +96,8 @@ TEST_F(ReviewCli, DiffEqualChangedAndCsv) {
     const QString b = write("b.hy3", fixture::fareBytes(records));
     const ToolRun changed = hy3tool({"diff", a, b});
     EXPECT_EQ(changed.exitCode, 1);
-    EXPECT_EQ(changed.out, QStringLiteral("stop 3 \"Stop 3\", ticket column 2: 210 → 250\n").toUtf8());
+    EXPECT_EQ(changed.out,
+              QStringLiteral("stop 3 \"Stop 3\", ticket column 2: 210 → 250\n").toUtf8());
     const ToolRun csv = hy3tool({"diff", a, b, "--csv"});
     EXPECT_EQ(csv.exitCode, 1);
     EXPECT_EQ(csv.out, "change,stop_a,stop_b,name,column,old,new\nfare,3,3,Stop 3,2,210,250\n");
@@ -110,8 +113,8 @@ TEST_F(ReviewCli, DiffEqualChangedAndCsv) {
 TEST_F(ReviewCli, AFifoIsRefusedWithoutWaitingForAWriter) {
     const QString fifo = dir.filePath("route.hy3");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    for (const QStringList& args : {QStringList{"lint", fifo}, {"diff", fifo, fifo},
-                                    {"check", fifo}, {"dump", fifo}}) {
+    for (const QStringList& args :
+         {QStringList{"lint", fifo}, {"diff", fifo, fifo}, {"check", fifo}, {"dump", fifo}}) {
         const ToolRun r = hy3tool(args);
         EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString(); // -1: it hung
         EXPECT_NE(r.exitCode, -1) << args.join(' ').toStdString();

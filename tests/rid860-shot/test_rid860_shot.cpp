@@ -140,9 +140,10 @@ TEST_F(Rid860Shot, RefusesWhatItCannotDraw) {
     const ToolRun damaged = shot({cut.fileName(), "--sheet", "-o", out});
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_TRUE(damaged.err.contains("cut.hy3")) << damaged.err.toStdString();
-    for (const QStringList& args :
-         {QStringList{kRoute25, "-o", out}, {kRoute25, "--stop", "1", "--sheet", "-o", out},
-          {kRoute25, "--stop", "0", "-o", out}, {kRoute25, "--sheet"}})
+    for (const QStringList& args : {QStringList{kRoute25, "-o", out},
+                                    {kRoute25, "--stop", "1", "--sheet", "-o", out},
+                                    {kRoute25, "--stop", "0", "-o", out},
+                                    {kRoute25, "--sheet"}})
         EXPECT_EQ(shot(args).exitCode, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(shot({kRoute25, "--stop", "1", "-o", dir.filePath("no/such/folder.png")}).exitCode,

@@ -255,7 +255,8 @@ bool needsQuotes(const QString& s) {
 } // namespace
 
 std::vector<Record> readHy3(const QByteArray& bytes) {
-    const FareFileCheck check = CheckFareData(bytes.constData(), bytes.size(), FareReadMode::Strict);
+    const FareFileCheck check =
+        CheckFareData(bytes.constData(), bytes.size(), FareReadMode::Strict);
     if (check.fault)
         fail(check.fault->toolText());
     std::vector<Record> records(static_cast<size_t>(check.count));

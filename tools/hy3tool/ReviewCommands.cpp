@@ -41,8 +41,8 @@ bool load(const QString& path, Route& route) {
         return false;
     }
     try {
-        route.count = ParseFareData(bytes.constData(), bytes.size(), *route.table,
-                                    FareReadMode::Strict);
+        route.count =
+            ParseFareData(bytes.constData(), bytes.size(), *route.table, FareReadMode::Strict);
     } catch (const RidError& e) {
         std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(), e.what());
         return false;

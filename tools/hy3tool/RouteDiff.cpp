@@ -35,8 +35,7 @@ std::vector<std::pair<int, int>> commonNames(const StopTable& a, int na, const S
     return pairs;
 }
 
-void compareStop(const StopEntry& x, int ia, const StopEntry& y, int ib,
-                 std::vector<Change>& out) {
+void compareStop(const StopEntry& x, int ia, const StopEntry& y, int ib, std::vector<Change>& out) {
     Change base;
     base.stopA = ia;
     base.stopB = ib;

@@ -6,8 +6,8 @@
 #include "display/K_DegitModel.h"
 #include "fare/FarePresentation.h"
 
-#include <QGlyphRun>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +47,8 @@ QString charList(const std::vector<char32_t>& chars) {
         if (!out.isEmpty())
             out += u' ';
         if (c < 0x20 || c == 0x7F)
-            out += QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+            out +=
+                QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
         else
             out += QString::fromUcs4(&c, 1);
     }
@@ -100,7 +101,9 @@ private:
                 QStringLiteral("ticket number %1 is negative").arg(t));
         else if (t > kCells)
             add(Level::Warning, "ticket-range", k, 0,
-                QStringLiteral("ticket number %1 has no cell: the display has %2").arg(t).arg(kCells));
+                QStringLiteral("ticket number %1 has no cell: the display has %2")
+                    .arg(t)
+                    .arg(kCells));
         if (t > 0 && t < highest_)
             add(Level::Warning, "ticket-falls", k, 0,
                 QStringLiteral("ticket number %1 is below %2, issued at stop %3")
@@ -180,7 +183,8 @@ private:
                     .arg(charList(cut)));
         if (!blank.empty())
             add(Level::Warning, "no-dots", k, 0,
-                QStringLiteral("the stop-name line cannot show %1: no face holds it, or no dot lights")
+                QStringLiteral(
+                    "the stop-name line cannot show %1: no face holds it, or no dot lights")
                     .arg(charList(blank)));
     }
 

@@ -15,7 +15,8 @@ struct Sink {
 
 void writeData(png_structp png, png_bytep data, png_size_t n) {
     auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (!sink->failed && sink->out->write(reinterpret_cast<const char*>(data), qint64(n)) != qint64(n))
+    if (!sink->failed &&
+        sink->out->write(reinterpret_cast<const char*>(data), qint64(n)) != qint64(n))
         sink->failed = true;
 }
 
@@ -58,6 +59,6 @@ std::optional<QString> WritePng(const QImage& image, QIODevice& out) {
     png_destroy_write_struct(&png, &info);
     if (sink.failed)
         return out.errorString().isEmpty() ? QStringLiteral("the picture could not be written")
-                                            : out.errorString();
+                                           : out.errorString();
     return std::nullopt;
 }

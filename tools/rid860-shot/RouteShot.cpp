@@ -80,8 +80,7 @@ QImage RouteShot::sheet(int columns) {
         // Straight onto the sheet, with what grab() would draw into a picture of
         // its own: the corners outside the window's rounded outline included.
         window.render(&p, QPoint(x, y), QRegion(),
-                      QWidget::DrawWindowBackground | QWidget::DrawChildren |
-                          QWidget::IgnoreMask);
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
         p.setFont(font);
         p.setPen(Qt::black);
         const QRect caption(x + 4, y + tile.height(), tile.width() - 8, kCaptionHeight);

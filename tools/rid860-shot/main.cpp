@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("rid860-shot"));
 
     const QStringList args = QApplication::arguments();
-    if (args.size() == 2 && (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
+    if (args.size() == 2 &&
+        (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }
@@ -98,9 +99,9 @@ int main(int argc, char** argv) {
     if (const auto error = shot.load(r.route))
         return fail(r.route, *error);
     if (r.stop > shot.count())
-        return fail(r.route, QStringLiteral("there is no stop %1: the route has %2")
-                                 .arg(r.stop)
-                                 .arg(shot.count()));
+        return fail(
+            r.route,
+            QStringLiteral("there is no stop %1: the route has %2").arg(r.stop).arg(shot.count()));
     shot.setLateNight(r.lateNight);
     const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop);
 
