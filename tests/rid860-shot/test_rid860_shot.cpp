@@ -84,6 +84,19 @@ TEST_F(Rid860Shot, StopsAreThePixelsOfTheProgramsOwnWindow) {
     EXPECT_NE(difference(picture({"--stop", "5"}), grab()), QString());
 }
 
+TEST_F(Rid860Shot, ANameThatScrollsStandsStillAtItsStart) {
+    // Stop 13's name takes 15 cells; the program starts it off the right edge
+    // of the line. The picture holds it with its first cell at the left.
+    const QImage image = picture({"--stop", "13"});
+    const QRgb dot = qRgb(255, 192, 128); // the line's dot colour
+    int firstCell = 0, lastCells = 0;
+    for (int y = 26; y < 26 + 56; ++y)
+        for (int x = 140; x < 140 + 432; ++x)
+            (x < 140 + 54 ? firstCell : lastCells) += image.pixel(x, y) == dot;
+    EXPECT_GT(firstCell, 40);
+    EXPECT_GT(lastCells, 7 * 40);
+}
+
 TEST_F(Rid860Shot, SheetHoldsEveryStopWithItsCaption) {
     const QImage sheet = picture({"--sheet", "--columns", "4"});
     const QSize tile(624, 341);

@@ -24,9 +24,9 @@ public:
     RouteShot& operator=(const RouteShot&) = delete;
 
     // Reads the fare file as a route set does, so that every file the
-    // program takes is drawn, and puts it in place as route number
-    // `routeText` (the digits of the file's name, for the information digits)
-    // from section 1. On failure returns the reason and keeps what was loaded.
+    // program takes is drawn, and puts it in place from section 1 as the
+    // route RouteTextOfFile(path) (for the information digits). On failure
+    // returns the reason and keeps what was loaded before.
     std::optional<QString> load(const QString& path);
     int count() const { return count_; }
 
