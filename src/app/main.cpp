@@ -1,11 +1,16 @@
+#include "CommandLine.h"
 #include "Program.h"
 #include "Prompter.h"
+#include "QtJapanese.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
+    if (const auto status = runCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);
     // Closing the control panel ends the program through its own question.
