@@ -1,7 +1,6 @@
-#include "CommandLine.h"
-#include "Program.h"
-#include "Prompter.h"
-#include "QtJapanese.h"
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "dialogs/QtJapanese.h"
 
 #include <QApplication>
 #include <QFileInfo>

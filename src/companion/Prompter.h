@@ -23,23 +23,6 @@ public:
     void message(const QString& text) { ask(appTitle(), text, Buttons::Ok, Icon::None); }
 };
 
-// Shows real message boxes (QMessageBox); needs a QApplication. A box opens
-// over the window the user acted in: the active window of the program when
-// there is one, else `defaultOwner` (the control panel, where nearly every
-// action starts).
-class WidgetPrompter : public Prompter {
-public:
-    explicit WidgetPrompter(class QWidget* defaultOwner = nullptr) : defaultOwner_(defaultOwner) {}
-    void setDefaultOwner(class QWidget* owner) { defaultOwner_ = owner; }
-    Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
-
-    // The owner a box asked now would get.
-    class QWidget* owner() const;
-
-private:
-    class QWidget* defaultOwner_;
-};
-
 // Records every message and answers from a script (Ok / the first listed answer).
 class RecordingPrompter : public Prompter {
 public:

@@ -1,4 +1,4 @@
-#include "QtJapanese.h"
+#include "dialogs/QtJapanese.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

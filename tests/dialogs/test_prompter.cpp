@@ -1,5 +1,5 @@
-#include "Prompter.h"
-#include "QtJapanese.h"
+#include "dialogs/WidgetPrompter.h"
+#include "dialogs/QtJapanese.h"
 
 #include <QAbstractButton>
 #include <QApplication>
