@@ -77,6 +77,20 @@ TEST(Form1, RoundedOutlineTakesOffOnlyTheCornerPixels) {
     EXPECT_EQ(Form1::roundedRegion(2, 2), QRegion(0, 0, 2, 2));
 }
 
+TEST(Form1, ACloseRequestIsHandedOnAndTheWindowStays) {
+    Form1 f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // Unwired, the request is refused rather than hiding the display for good.
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    int asked = 0;
+    f.closeRequested = [&asked] { ++asked; };
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST(PanelPicture, DrawsTheGroundOutlineBandsGridAndTexts) {
     const QImage img = PanelPicture::builtIn();
     ASSERT_EQ(img.size(), QSize(624, 342));
