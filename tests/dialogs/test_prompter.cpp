@@ -1,5 +1,5 @@
-#include "dialogs/WidgetPrompter.h"
 #include "dialogs/QtJapanese.h"
+#include "dialogs/WidgetPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
