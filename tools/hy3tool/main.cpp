@@ -1,4 +1,5 @@
 // hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
+#include "GtfsImport.h"
 #include "Hy3Csv.h"
 
 #include <QFile>
@@ -75,19 +76,13 @@ int check(const QString& in) {
     });
 }
 
-int build(const QString& in, const QString& out) {
-    QByteArray hy3;
-    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
-            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
-            return 0;
-        }))
-        return rc;
-    // A temporary file beside the target, renamed only once complete: a failed
-    // build leaves no file, and an existing one untouched.
+// A temporary file beside the target, renamed only once complete: a failed
+// write leaves no file, and an existing one untouched.
+int saveAtomically(const QString& out, const QByteArray& bytes) {
     QSaveFile f(out);
     if (!f.open(QIODevice::WriteOnly))
         return failWith(out, f.errorString().toStdString());
-    if (f.write(hy3) != hy3.size()) {
+    if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return failWith(out, f.errorString().toStdString());
     }
@@ -96,13 +91,30 @@ int build(const QString& in, const QString& out) {
     return 0;
 }
 
+int build(const QString& in, const QString& out) {
+    QByteArray hy3;
+    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
+            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
+            return 0;
+        }))
+        return rc;
+    return saveAtomically(out, hy3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
+        std::fputs(gtfs::kImportGtfsUsage, stdout);
         return 0;
+    }
+    if (argc >= 2 && arg(1) == "import-gtfs") {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i)
+            rest << arg(i);
+        return gtfs::runImportGtfs(rest, saveAtomically);
     }
     if (argc == 3 && arg(1) == "dump")
         return dump(arg(2));
@@ -115,5 +127,6 @@ int main(int argc, char** argv) {
             return build(arg(4), arg(3));
     }
     std::fputs(kUsage, stderr);
+    std::fputs(gtfs::kImportGtfsUsage, stderr);
     return 2;
 }
