@@ -15,6 +15,8 @@ namespace gtfs {
 namespace {
 
 std::string sizeText(size_t bytes) {
+    if (bytes % (size_t{1} << 20) != 0)
+        return std::to_string(bytes) + " bytes";
     return std::to_string(bytes >> 20) + " MiB";
 }
 
