@@ -456,6 +456,8 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
                                       " more pairs of stops without a fare rule");
     }
 
+    if (!request.readings)
+        return result;
     // Readings, each name once.
     const Readings readings = readTranslations(feed, result.warnings);
     std::vector<std::string> unread;
@@ -494,10 +496,16 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
 
 namespace {
 
+// As the speech engine turns a reading into hiragana, so that readings are
+// compared as it will use them.
 QString katakanaToHiragana(QString s) {
     for (QChar& c : s) {
         const char16_t u = c.unicode();
-        if (u >= 0x30A1 && u <= 0x30F6)
+        if (u == u'ヶ')
+            c = QChar(u'が');
+        else if (u == u'ヵ')
+            c = QChar(u'か');
+        else if (u >= 0x30A1 && u <= 0x30F4)
             c = QChar(static_cast<char16_t>(u - 0x60));
     }
     return s;
@@ -591,6 +599,7 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         else
             ok = false;
     }
+    request.readings = !words.isEmpty();
     const bool byTrip = !request.tripId.empty();
     const bool byRoute = !request.routeId.empty() && haveDirection;
     ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
