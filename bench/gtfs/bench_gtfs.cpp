@@ -38,7 +38,8 @@ std::string feedPath() {
              std::to_string(i % kZones) + "\n";
     writeText(dir + "/stops.txt", s);
     std::string trips = "route_id,service_id,trip_id,direction_id\n";
-    std::string times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
+    std::string times =
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
     times.reserve(60u * kRoutes * kTripsPerRoute * kStopsPerTrip);
     for (int r = 0; r < kRoutes; ++r)
         for (int t = 0; t < kTripsPerRoute; ++t) {
@@ -48,8 +49,9 @@ std::string feedPath() {
                 const int minute = 360 + t + 2 * k;
                 char clock[16];
                 std::snprintf(clock, sizeof clock, "%02d:%02d:00", minute / 60, minute % 60);
-                times += trip + "," + clock + "," + clock + ",S" + std::to_string(r * kStopsPerTrip + k) +
-                         "," + std::to_string(k + 1) + ",0,0\n";
+                times += trip + "," + clock + "," + clock + ",S" +
+                         std::to_string(r * kStopsPerTrip + k) + "," + std::to_string(k + 1) +
+                         ",0,0\n";
             }
         }
     writeText(dir + "/trips.txt", trips);
@@ -94,15 +96,16 @@ void BM_Hy3toolImportGtfs(benchmark::State& state) {
         if (pid == 0) {
             if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
                 _exit(127);
-            execl(HY3TOOL, "hy3tool", "import-gtfs", feed.c_str(), "--route", "R20", "--direction", "0",
-                  "-o", out.c_str(), static_cast<char*>(nullptr));
+            execl(HY3TOOL, "hy3tool", "import-gtfs", feed.c_str(), "--route", "R20", "--direction",
+                  "0", "-o", out.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
         struct rusage usage {};
         wait4(pid, &status, 0, &usage);
         const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("hy3tool failed");
         worstMs = std::max(worstMs, ms);
@@ -111,7 +114,7 @@ void BM_Hy3toolImportGtfs(benchmark::State& state) {
     state.counters["worst_wall_ms"] = worstMs;
     state.counters["peak_rss_mb"] = worstRssMb;
     state.SetLabel(worstMs <= 2000 && worstRssMb <= 300 ? "goal met (<= 2000 ms, <= 300 MB)"
-                                                         : "GOAL MISSED (<= 2000 ms, <= 300 MB)");
+                                                        : "GOAL MISSED (<= 2000 ms, <= 300 MB)");
 }
 BENCHMARK(BM_Hy3toolImportGtfs)->Unit(benchmark::kMillisecond)->Iterations(3);
 

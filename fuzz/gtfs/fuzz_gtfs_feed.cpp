@@ -28,8 +28,9 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const names[] = {"trips.txt",           "stops.txt",      "stop_times.txt",
-                                        "fare_attributes.txt", "fare_rules.txt", "translations.txt"};
+    static const char* const names[] = {"trips.txt",      "stops.txt",
+                                        "stop_times.txt", "fare_attributes.txt",
+                                        "fare_rules.txt", "translations.txt"};
     const std::string input(reinterpret_cast<const char*>(data), size);
     MemoryFeed feed;
     size_t pos = 0;
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (pos > input.size())
             break;
         const size_t end = input.find("\n====\n", pos);
-        feed.files[name] = input.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        feed.files[name] =
+            input.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? input.size() + 1 : end + 6;
     }
     for (const gtfs::ImportRequest& request :

@@ -36,8 +36,8 @@ Files baseFeed() {
     std::string rules = "fare_id,route_id,origin_id,destination_id\n";
     for (int o = 1; o <= 4; ++o)
         for (int d = 1; d <= 4; ++d)
-            rules += "F" + std::to_string(100 + 50 * std::abs(o - d)) + ",R1,Z" + std::to_string(o) +
-                     ",Z" + std::to_string(d) + "\n";
+            rules += "F" + std::to_string(100 + 50 * std::abs(o - d)) + ",R1,Z" +
+                     std::to_string(o) + ",Z" + std::to_string(d) + "\n";
     f["fare_rules.txt"] = rules;
     return f;
 }
@@ -45,7 +45,8 @@ Files baseFeed() {
 bool writeFile(const QString& path, const std::string& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
 }
 
 QByteArray readAll(const QString& path) {
@@ -149,7 +150,8 @@ TEST(GtfsCsv, QuotingBomLineEndsAndColumnsByName) {
     const struct {
         std::string text, expected;
     } bad[] = {
-        {"a,b\n1,\"open\n2,3\n", "stops.txt line 2, field 2: the quote that opens it is never closed"},
+        {"a,b\n1,\"open\n2,3\n",
+         "stops.txt line 2, field 2: the quote that opens it is never closed"},
         {"a,b\n1,\"x\"y\n", "stops.txt line 2, field 2: text after the closing quote"},
         {"a\n\xC3(\n", "stops.txt line 2: not UTF-8"},
         {"", "stops.txt: the file is empty"},
@@ -177,14 +179,16 @@ TEST(GtfsImport, StopsInSequenceOrderTicketsAndFaresReadBackByTheProgram) {
     const auto r = importFolder(dir, feed);
     EXPECT_EQ(names(r), (std::vector<std::string>{"Aの前", "B町,北口", "C台", "D橋"}));
     EXPECT_EQ(r.routeId, "R1");
-    EXPECT_TRUE(r.warnings.size() == 1 && anyContains(r.warnings, "no translations.txt")) << r.warnings.size();
+    EXPECT_TRUE(r.warnings.size() == 1 && anyContains(r.warnings, "no translations.txt"))
+        << r.warnings.size();
 
     StopTable table;
     const QByteArray bytes = hy3::writeHy3(r.records);
     ASSERT_EQ(ParseFareData(bytes.constData(), bytes.size(), table, true), 4);
     EXPECT_EQ(table[2].Name, QStringLiteral("B町,北口"));
     // Stop k: ticket k; column i < k the fare from stop i, the rest 0.
-    const int expected[5][5] = {{}, {0, 0, 0, 0, 0}, {0, 150, 0, 0, 0}, {0, 200, 150, 0, 0}, {0, 200, 150, 100, 0}};
+    const int expected[5][5] = {
+        {}, {0, 0, 0, 0, 0}, {0, 150, 0, 0, 0}, {0, 200, 150, 0, 0}, {0, 200, 150, 100, 0}};
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(table[k].TicketNumber, k);
         for (int i = 1; i <= 4; ++i)
@@ -200,8 +204,8 @@ TEST(GtfsImport, RulePrecedence) {
         std::string rules;
         int fare;
     } cases[] = {
-        {"a rule naming the route wins over a cheaper one without",
-         ",Z1,Z2,F100\nR1,Z1,Z2,F250\n", 250},
+        {"a rule naming the route wins over a cheaper one without", ",Z1,Z2,F100\nR1,Z1,Z2,F250\n",
+         250},
         {"among rules naming the route the lowest price", "R1,Z1,Z2,F300\nR1,Z1,Z2,F200\n", 200},
         {"among rules without a route the lowest price", ",Z1,Z2,F300\n,Z1,Z2,F150\n", 150},
         {"a rule of another route is not used", "R9,Z1,Z2,F100\n,Z1,Z2,F200\n", 200},
@@ -228,7 +232,8 @@ TEST(GtfsImport, PairWithoutRuleIsZeroAndWarned) {
     const auto r = importFolder(dir, feed);
     EXPECT_EQ(r.records[1].columns[0], 100);
     EXPECT_EQ(r.records[2].columns[0], 0);
-    EXPECT_TRUE(anyContains(r.warnings, "no fare rule from stop 1 Aの前 (zone Z1) to stop 3 C台 (zone Z3)"));
+    EXPECT_TRUE(anyContains(r.warnings,
+                            "no fare rule from stop 1 Aの前 (zone Z1) to stop 3 C台 (zone Z3)"));
     // Five pairs have no rule: all are listed.
     EXPECT_EQ(std::count_if(r.warnings.begin(), r.warnings.end(),
                             [](const std::string& w) { return w.rfind("no fare rule", 0) == 0; }),
@@ -237,11 +242,12 @@ TEST(GtfsImport, PairWithoutRuleIsZeroAndWarned) {
 
 TEST(GtfsImport, LongestPatternOfARouteOrTheListWhenTwoAreEquallyLong) {
     Files feed = baseFeed();
-    feed["trips.txt"] = "route_id,trip_id,direction_id\nR1,T1,0\nR1,T2,0\nR1,T3,0\nR1,T4,1\nR2,T5,0\n";
+    feed["trips.txt"] =
+        "route_id,trip_id,direction_id\nR1,T1,0\nR1,T2,0\nR1,T3,0\nR1,T4,1\nR2,T5,0\n";
     feed["stop_times.txt"] = "trip_id,stop_id,stop_sequence\n"
-                             "T1,A,1\nT1,B,2\nT1,C,3\n"          // 3 stops
-                             "T2,A,1\nT2,B,2\nT2,C,3\nT2,D,4\n"  // the longest
-                             "T3,A,1\nT3,B,2\nT3,C,3\nT3,D,4\n"  // the same pattern again
+                             "T1,A,1\nT1,B,2\nT1,C,3\n"         // 3 stops
+                             "T2,A,1\nT2,B,2\nT2,C,3\nT2,D,4\n" // the longest
+                             "T3,A,1\nT3,B,2\nT3,C,3\nT3,D,4\n" // the same pattern again
                              "T4,D,1\nT4,C,2\nT4,A,3\n"
                              "T5,A,1\nT5,C,2\nT5,B,3\nT5,D,4\n";
     QTemporaryDir dir;
@@ -255,7 +261,8 @@ TEST(GtfsImport, LongestPatternOfARouteOrTheListWhenTwoAreEquallyLong) {
     feed["trips.txt"] += "R1,T6,0\n";
     feed["stop_times.txt"] += "T6,A,1\nT6,C,2\nT6,B,3\nT6,D,4\n";
     const std::string error = importError(feed, {{}, "R1", 0});
-    EXPECT_NE(error.find("2 different stop patterns of 4 stops; choose one with --trip:"), std::string::npos)
+    EXPECT_NE(error.find("2 different stop patterns of 4 stops; choose one with --trip:"),
+              std::string::npos)
         << error;
     EXPECT_NE(error.find("\n  --trip T2  Aの前 - B町 - C台 - D橋"), std::string::npos) << error;
     EXPECT_NE(error.find("\n  --trip T6  Aの前 - C台 - B町 - D橋"), std::string::npos) << error;
@@ -272,7 +279,8 @@ Files longTrip(int stops, const std::string& fare = "200") {
     f["trips.txt"] = "route_id,trip_id\nR1,T1\n";
     std::string s = "stop_id,stop_name,zone_id\n", t = "trip_id,stop_id,stop_sequence\n";
     for (int i = 1; i <= stops; ++i) {
-        s += "S" + std::to_string(i) + ",停留所" + std::to_string(i) + ",Z" + std::to_string(i) + "\n";
+        s += "S" + std::to_string(i) + ",停留所" + std::to_string(i) + ",Z" + std::to_string(i) +
+             "\n";
         t += "T1,S" + std::to_string(i) + "," + std::to_string(i) + "\n";
     }
     f["stops.txt"] = s;
@@ -295,13 +303,17 @@ TEST(GtfsImport, LimitsNameTheStop) {
         const Files& feed;
         std::string expected;
     } cases[] = {
-        {"302 stops", longTrip(302), "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops"},
-        {"a million stops", huge, "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops, "
-                                  "trip \"T1\" has 1000000"},
-        {"151 ticket numbers", longTrip(151), "stop 151 停留所151 (stop_id S151): would issue ticket number 151"},
+        {"302 stops", longTrip(302),
+         "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops"},
+        {"a million stops", huge,
+         "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops, "
+         "trip \"T1\" has 1000000"},
+        {"151 ticket numbers", longTrip(151),
+         "stop 151 停留所151 (stop_id S151): would issue ticket number 151"},
         {"150 ticket numbers", longTrip(150, "32767"), ""},
         {"a fare beyond 16 bits", bigFare,
-         "the fare from stop 1 Aの前 (stop_id A) to stop 3 C台 (stop_id C) is 40000 yen, more than the 32767"},
+         "the fare from stop 1 Aの前 (stop_id A) to stop 3 C台 (stop_id C) is 40000 yen, more than "
+         "the 32767"},
         {"a name without a code page 932 form", emoji,
          "stop 3 バス🚌前 (stop_id C): the character 🚌 has no code page 932 form"},
     };
@@ -327,9 +339,12 @@ TEST(GtfsImport, MalformedFeedNamesFileAndLine) {
          "stop_times.txt line 3: trip \"T1\" has stop_sequence 1 already on line 2"},
         {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT1,A,1\nT1,Q,2\n",
          "stop_times.txt line 3: stop_id \"Q\" is not in stops.txt"},
-        {"stop_times.txt", "trip_id,stop_id\nT1,A\n", "stop_times.txt line 1: the header has no column stop_sequence"},
-        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT2,A,1\n", "stop_times.txt has no stop of trip \"T1\""},
-        {"stops.txt", "stop_id,stop_name\nA,x\nA,y\n", "stops.txt line 3: stop_id \"A\" is there twice"},
+        {"stop_times.txt", "trip_id,stop_id\nT1,A\n",
+         "stop_times.txt line 1: the header has no column stop_sequence"},
+        {"stop_times.txt", "trip_id,stop_id,stop_sequence\nT2,A,1\n",
+         "stop_times.txt has no stop of trip \"T1\""},
+        {"stops.txt", "stop_id,stop_name\nA,x\nA,y\n",
+         "stops.txt line 3: stop_id \"A\" is there twice"},
         {"fare_attributes.txt", "fare_id,price,currency_type\nF100,100.5,JPY\n",
          "fare_attributes.txt line 2: price \"100.5\" is not a whole number of yen"},
         {"fare_attributes.txt", "fare_id,price,currency_type\nF100,1,USD\n",
@@ -337,7 +352,8 @@ TEST(GtfsImport, MalformedFeedNamesFileAndLine) {
         {"fare_rules.txt", "fare_id,origin_id,destination_id\nF100,Z1,Z2\nF999,Z1,Z2\n",
          "fare_rules.txt line 3: fare_id \"F999\" is not in fare_attributes.txt"},
         {"translations.txt", "a,b\n1,2\n", "translations.txt line 1: the header is neither"},
-        {"trips.txt", "route_id,trip_id\n\"R1,T1\n", "trips.txt line 2, field 1: the quote that opens it is never closed"},
+        {"trips.txt", "route_id,trip_id\n\"R1,T1\n",
+         "trips.txt line 2, field 1: the quote that opens it is never closed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + (": " + c.content));
@@ -364,9 +380,9 @@ TEST(GtfsImport, ReadingsFromBothTranslationLayouts) {
          "stops,stop_name,ja-Hrkt,びーまち,,,B町\n"
          "routes,route_long_name,ja-Hrkt,しーだい,,,C台\n"
          "stops,stop_name,JA-HRKT,シーダイ,,,C台\n"},
-        {"GTFS-JP, by the name",
-         "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\nAの前,en,A-mae\nB町,ja-Hrkt,びーまち\n"
-         "\"C台\",ja-Hrkt,シーダイ\n"},
+        {"GTFS-JP, by the name", "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\nAの前,en,A-"
+                                 "mae\nB町,ja-Hrkt,びーまち\n"
+                                 "\"C台\",ja-Hrkt,シーダイ\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,14 +402,17 @@ TEST(GtfsImport, WordsMergeIntoAFileTheSpeechEngineReads) {
     const QString path = dir.filePath("speech-words.txt");
     ASSERT_TRUE(writeFile(path, "# mine\nＡの前\tえいのまえ\nみなと台,みなとだい"));
     std::vector<std::string> warnings;
-    const std::vector<std::pair<QString, QString>> readings{
-        {"Aの前", "えーのまえ"}, {"B町,北口", "びーまち、きたぐち"}, {"C台", "シーダイ"}, {"#D", "でぃー"}};
+    const std::vector<std::pair<QString, QString>> readings{{"Aの前", "えーのまえ"},
+                                                            {"B町,北口", "びーまち、きたぐち"},
+                                                            {"C台", "シーダイ"},
+                                                            {"#D", "でぃー"}};
     QByteArray merged = gtfs::mergeWords(readAll(path), readings, warnings);
     // Merging again adds nothing.
     std::vector<std::string> again;
     EXPECT_EQ(gtfs::mergeWords(merged, readings, again), merged);
     EXPECT_TRUE(merged.startsWith("# mine\nＡの前\tえいのまえ\nみなと台,みなとだい\n"));
-    EXPECT_TRUE(anyContains(warnings, "already reads Aの前 as えいのまえ; kept (the feed says えーのまえ)"));
+    EXPECT_TRUE(anyContains(warnings,
+                            "already reads Aの前 as えいのまえ; kept (the feed says えーのまえ)"));
     EXPECT_TRUE(anyContains(warnings, "cannot hold the reading of #D"));
 
     ASSERT_TRUE(writeFile(path, merged.toStdString()));
@@ -409,13 +428,15 @@ TEST(GtfsZip, ZippedFeedsReadAsFoldersDoAndUnsafeEntriesAreRefused) {
     const Files feed = baseFeed();
     for (const std::string prefix : {"", "feed-2026/"}) {
         SCOPED_TRACE(prefix);
-        const auto zipped = gtfs::Feed::open(writeZip(dir.filePath("feed.zip"), feed, prefix).toStdString());
+        const auto zipped =
+            gtfs::Feed::open(writeZip(dir.filePath("feed.zip"), feed, prefix).toStdString());
         const auto r = gtfs::importFeed(*zipped, {"T1", {}, -1});
         EXPECT_EQ(names(r), (std::vector<std::string>{"Aの前", "B町", "C台", "D橋"}));
         EXPECT_EQ(r.records[3].columns[0], 200);
     }
 
-    const auto tryZip = [&](const QString& path, size_t cap = gtfs::kMaxFeedFileBytes) -> std::string {
+    const auto tryZip = [&](const QString& path,
+                            size_t cap = gtfs::kMaxFeedFileBytes) -> std::string {
         try {
             gtfs::importFeed(*gtfs::Feed::open(path.toStdString(), cap), {"T1", {}, -1});
         } catch (const gtfs::Error& e) {
@@ -464,16 +485,19 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
     Files feed = baseFeed();
     feed["translations.txt"] = "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\n";
     const QString zip = writeZip(at("feed.zip"), feed);
-    const ToolRun run = hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("5.hy3"), "--words", at("w.txt")});
+    const ToolRun run =
+        hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("5.hy3"), "--words", at("w.txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, at("5.hy3").toLocal8Bit() + ": 4 stops of trip T1 (route R1)\n");
-    EXPECT_TRUE(run.err.contains("warning: translations.txt has no ja-Hrkt reading of B町, C台, D橋"));
+    EXPECT_TRUE(
+        run.err.contains("warning: translations.txt has no ja-Hrkt reading of B町, C台, D橋"));
     StopTable table;
     ASSERT_EQ(LoadFareData(table, dir.path(), "5", 1).outcome, LoadOutcome::Loaded);
     EXPECT_EQ(table[4].column(1), 200);
     EXPECT_EQ(readAll(at("w.txt")), QByteArray("Aの前,えーのまえ\n"));
 
-    const ToolRun csv = hy3tool({"import-gtfs", zip, "--route", "R1", "--direction", "0", "--csv", "-o", at("5.csv")});
+    const ToolRun csv = hy3tool(
+        {"import-gtfs", zip, "--route", "R1", "--direction", "0", "--csv", "-o", at("5.csv")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     EXPECT_EQ(hy3::writeHy3(hy3::readCsv(readAll(at("5.csv")))), readAll(at("5.hy3")));
 
@@ -502,19 +526,23 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
     EXPECT_EQ(readAll(at("5.hy3")), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 
-    for (const QStringList& misuse : {QStringList{zip, "-o", at("x.hy3")},
-                                      QStringList{zip, "--trip", "T1", "--route", "R1", "-o", at("x.hy3")},
-                                      QStringList{zip, "--route", "R1", "--direction", "2", "-o", at("x.hy3")},
-                                      QStringList{zip, "--trip", "T1"}})
-        EXPECT_EQ(hy3tool(QStringList{"import-gtfs"} + misuse).exitCode, 2) << misuse.join(' ').toStdString();
+    for (const QStringList& misuse :
+         {QStringList{zip, "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--route", "R1", "-o", at("x.hy3")},
+          QStringList{zip, "--route", "R1", "--direction", "2", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1"}})
+        EXPECT_EQ(hy3tool(QStringList{"import-gtfs"} + misuse).exitCode, 2)
+            << misuse.join(' ').toStdString();
 }
 
 TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {
     StopTable table;
-    const LoadResult loaded = LoadFareData(table, QStringLiteral(DEMO_BUILT), QStringLiteral("7"), 1);
+    const LoadResult loaded =
+        LoadFareData(table, QStringLiteral(DEMO_BUILT), QStringLiteral("7"), 1);
     ASSERT_EQ(loaded.outcome, LoadOutcome::Loaded) << loaded.description.toStdString();
     EXPECT_EQ(loaded.recordCount, 10);
-    EXPECT_EQ(table[1].Name, QStringLiteral("港町駅前")) << "the platform's own name, not its station's";
+    EXPECT_EQ(table[1].Name, QStringLiteral("港町駅前"))
+        << "the platform's own name, not its station's";
     EXPECT_EQ(table[10].Name, QStringLiteral("山寺温泉"));
     EXPECT_EQ(table[10].column(1), 350);
     EXPECT_EQ(table[10].column(9), 180);
@@ -523,7 +551,8 @@ TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {
     EXPECT_EQ(KanaReader::readUserWords(words).size(), 10u);
     auto reader = KanaReader::create({}, nullptr, words);
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->reading(QStringLiteral("次は、新田です。")), QStringLiteral("つぎわ、にったです。"));
+    EXPECT_EQ(reader->reading(QStringLiteral("次は、新田です。")),
+              QStringLiteral("つぎわ、にったです。"));
     EXPECT_EQ(reader->reading(QStringLiteral("東雲町")), QStringLiteral("しののめちょう"));
     // Without the file MeCab reads it otherwise, so the file is what puts it right.
     EXPECT_EQ(KanaReader::create()->reading(QStringLiteral("次は、新田です。")),

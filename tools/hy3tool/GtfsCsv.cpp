@@ -8,7 +8,8 @@ namespace gtfs {
 namespace {
 
 int lineOfOffset(std::string_view s, size_t offset) {
-    return 1 + static_cast<int>(std::count(s.begin(), s.begin() + std::min(offset, s.size()), '\n'));
+    return 1 +
+           static_cast<int>(std::count(s.begin(), s.begin() + std::min(offset, s.size()), '\n'));
 }
 
 std::string_view trimmed(std::string_view s) {

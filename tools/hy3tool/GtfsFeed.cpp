@@ -36,7 +36,8 @@ struct Fd {
 
 class FolderFeed : public Feed {
 public:
-    FolderFeed(std::string folder, size_t maxFileBytes) : Feed(maxFileBytes), folder_(std::move(folder)) {}
+    FolderFeed(std::string folder, size_t maxFileBytes)
+        : Feed(maxFileBytes), folder_(std::move(folder)) {}
 
     bool read(const std::string& name, std::string& out) override {
         const std::string path = folder_ + "/" + name;
@@ -69,7 +70,8 @@ public:
             if (slash == std::string::npos)
                 top_[name] = static_cast<zip_uint64_t>(i);
             else if (name.find('/', slash + 1) == std::string::npos) {
-                auto [it, added] = nested_.emplace(name.substr(slash + 1), static_cast<zip_uint64_t>(i));
+                auto [it, added] =
+                    nested_.emplace(name.substr(slash + 1), static_cast<zip_uint64_t>(i));
                 if (!added)
                     ambiguous_[it->first] = true;
             }
@@ -106,8 +108,9 @@ public:
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw Error(entry + ": the zip entry is encrypted");
         if (st.size > maxFileBytes_)
-            throw Error(entry + ": unpacks to " + std::to_string(st.size) + " bytes, more than the " +
-                        sizeText(maxFileBytes_) + " a feed file may hold");
+            throw Error(entry + ": unpacks to " + std::to_string(st.size) +
+                        " bytes, more than the " + sizeText(maxFileBytes_) +
+                        " a feed file may hold");
 
         zip_file_t* f = zip_fopen_index(zip_, index, 0);
         if (!f)
@@ -220,7 +223,8 @@ std::unique_ptr<Feed> Feed::open(const std::string& path, size_t maxFileBytes) {
             throw Error("not a zip file (a feed is a zip file or the folder it unpacks to)");
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
-        std::string message = std::string("cannot be read as a zip file: ") + zip_error_strerror(&ze);
+        std::string message =
+            std::string("cannot be read as a zip file: ") + zip_error_strerror(&ze);
         zip_error_fini(&ze);
         throw Error(message);
     }

@@ -20,7 +20,8 @@ class Feed {
 public:
     // Throws Error for a path that is neither a folder nor a zip file (a
     // FIFO or device is refused without being read).
-    static std::unique_ptr<Feed> open(const std::string& path, size_t maxFileBytes = kMaxFeedFileBytes);
+    static std::unique_ptr<Feed> open(const std::string& path,
+                                      size_t maxFileBytes = kMaxFeedFileBytes);
     virtual ~Feed() = default;
 
     // The bytes of the feed's file `name` ("stops.txt"); false when the feed

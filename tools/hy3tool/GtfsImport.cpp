@@ -104,7 +104,8 @@ std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResu
         const std::string_view dir = csv.field(cDirection);
         if (dir == direction)
             trips.push_back({std::string(id), {}});
-        else if (std::find(directionsSeen.begin(), directionsSeen.end(), dir) == directionsSeen.end())
+        else if (std::find(directionsSeen.begin(), directionsSeen.end(), dir) ==
+                 directionsSeen.end())
             directionsSeen.emplace_back(dir);
     }
     if (trips.empty()) {
@@ -115,8 +116,9 @@ std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResu
         std::string seen;
         for (const auto& d : directionsSeen)
             seen += (seen.empty() ? "" : ", ") + (d.empty() ? std::string("none") : d);
-        throw Error("trips.txt has no trip of route " + quoted(request.routeId) + " with direction_id " +
-                    direction + " (its trips have direction_id " + seen + ")");
+        throw Error("trips.txt has no trip of route " + quoted(request.routeId) +
+                    " with direction_id " + direction + " (its trips have direction_id " + seen +
+                    ")");
     }
     result.routeId = request.tripId.empty() ? request.routeId : result.routeId;
     return trips;
@@ -147,12 +149,13 @@ void readStopTimes(Feed& feed, std::vector<Trip>& trips) {
         trips[it->second].stopTimes.push_back({sequence, std::string(stop), csv.line()});
     }
     for (Trip& trip : trips) {
-        std::stable_sort(trip.stopTimes.begin(), trip.stopTimes.end(),
-                         [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+        std::stable_sort(
+            trip.stopTimes.begin(), trip.stopTimes.end(),
+            [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
         for (size_t i = 1; i < trip.stopTimes.size(); ++i)
             if (trip.stopTimes[i].sequence == trip.stopTimes[i - 1].sequence)
-                throw Error("stop_times.txt line " + std::to_string(trip.stopTimes[i].line) + ": trip " +
-                            quoted(trip.id) + " has stop_sequence " +
+                throw Error("stop_times.txt line " + std::to_string(trip.stopTimes[i].line) +
+                            ": trip " + quoted(trip.id) + " has stop_sequence " +
                             std::to_string(trip.stopTimes[i].sequence) + " already on line " +
                             std::to_string(trip.stopTimes[i - 1].line));
     }
@@ -170,7 +173,9 @@ StringMap<Stop> readStops(Feed& feed) {
         const std::string_view id = csv.field(cId);
         if (id.empty())
             csv.fail("the stop has no stop_id");
-        if (!stops.emplace(std::string(id), Stop{std::string(csv.field(cName)), std::string(csv.field(cZone))})
+        if (!stops
+                 .emplace(std::string(id),
+                          Stop{std::string(csv.field(cName)), std::string(csv.field(cZone))})
                  .second)
             csv.fail("stop_id " + quoted(std::string(id)) + " is there twice");
     }
@@ -307,7 +312,8 @@ Readings readTranslations(Feed& feed, std::vector<std::string>& warnings) {
             if (translation.empty())
                 continue;
             if (!csv.field(cRecord).empty())
-                readings.byStopId.emplace(std::string(csv.field(cRecord)), std::string(translation));
+                readings.byStopId.emplace(std::string(csv.field(cRecord)),
+                                          std::string(translation));
             else if (!csv.field(cValue).empty())
                 readings.byName.emplace(std::string(csv.field(cValue)), std::string(translation));
         }
@@ -365,15 +371,17 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
         for (const Trip& t : trips)
             longest = std::max(longest, t.stopTimes.size());
         if (longest == 0)
-            throw Error("stop_times.txt has no stop of any trip of route " + quoted(request.routeId) +
-                        " in direction " + std::to_string(request.direction));
+            throw Error("stop_times.txt has no stop of any trip of route " +
+                        quoted(request.routeId) + " in direction " +
+                        std::to_string(request.direction));
         std::vector<const Trip*> patterns; // one trip per distinct longest pattern
         for (const Trip& t : trips) {
             if (t.stopTimes.size() != longest)
                 continue;
             const bool known = std::any_of(patterns.begin(), patterns.end(), [&](const Trip* p) {
-                return std::equal(p->stopTimes.begin(), p->stopTimes.end(), t.stopTimes.begin(),
-                                  [](const StopTime& a, const StopTime& b) { return a.stopId == b.stopId; });
+                return std::equal(
+                    p->stopTimes.begin(), p->stopTimes.end(), t.stopTimes.begin(),
+                    [](const StopTime& a, const StopTime& b) { return a.stopId == b.stopId; });
             });
             if (!known)
                 patterns.push_back(&t);
@@ -403,7 +411,8 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
                     ": a fare file holds at most " + std::to_string(hy3::kMaxRecords) +
                     " stops, trip " + quoted(chosen->id) + " has " + std::to_string(n));
     if (n > static_cast<size_t>(hy3::kColumns))
-        throw Error(stopLabel(hy3::kColumns + 1, stopOf(times[hy3::kColumns]), times[hy3::kColumns].stopId) +
+        throw Error(stopLabel(hy3::kColumns + 1, stopOf(times[hy3::kColumns]),
+                              times[hy3::kColumns].stopId) +
                     ": would issue ticket number " + std::to_string(hy3::kColumns + 1) +
                     ", but a fare file has ticket numbers 1 to " + std::to_string(hy3::kColumns) +
                     " only (trip " + quoted(chosen->id) + " has " + std::to_string(n) + " stops)");
@@ -421,7 +430,8 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             throw Error(stopLabel(k + 1, stop, times[k].stopId) + ": the character " +
                         firstUnencodable(name).toStdString() + " has no code page 932 form");
         if (bytes->size() > 0xFFFF)
-            throw Error(stopLabel(k + 1, stop, times[k].stopId) + ": the name takes more than 65535 bytes");
+            throw Error(stopLabel(k + 1, stop, times[k].stopId) +
+                        ": the name takes more than 65535 bytes");
         result.records[k].name = *bytes;
         result.records[k].ticket = static_cast<qint16>(k + 1);
         result.names.push_back(name);
@@ -435,15 +445,16 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             for (size_t i = 0; i < k; ++i) {
                 const long long yen = fares.fare(route[i]->zone, route[k]->zone);
                 if (yen < 0) {
-                    missing.push_back("stop " + std::to_string(i + 1) + " " + route[i]->name + " (zone " +
-                                      (route[i]->zone.empty() ? "none" : route[i]->zone) + ") to stop " +
-                                      std::to_string(k + 1) + " " + route[k]->name + " (zone " +
-                                      (route[k]->zone.empty() ? "none" : route[k]->zone) + ")");
+                    missing.push_back(
+                        "stop " + std::to_string(i + 1) + " " + route[i]->name + " (zone " +
+                        (route[i]->zone.empty() ? "none" : route[i]->zone) + ") to stop " +
+                        std::to_string(k + 1) + " " + route[k]->name + " (zone " +
+                        (route[k]->zone.empty() ? "none" : route[k]->zone) + ")");
                     continue;
                 }
                 if (yen > 32767)
-                    throw Error("the fare from " + stopLabel(i + 1, *route[i], times[i].stopId) + " to " +
-                                stopLabel(k + 1, *route[k], times[k].stopId) + " is " +
+                    throw Error("the fare from " + stopLabel(i + 1, *route[i], times[i].stopId) +
+                                " to " + stopLabel(k + 1, *route[k], times[k].stopId) + " is " +
                                 std::to_string(yen) +
                                 " yen, more than the 32767 a fare file holds");
                 result.records[k].columns[i] = static_cast<qint16>(yen);
@@ -466,7 +477,8 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
         const std::string* kana = nullptr;
         if (auto it = readings.byStopId.find(times[k].stopId); it != readings.byStopId.end())
             kana = &it->second;
-        else if (auto byName = readings.byName.find(route[k]->name); byName != readings.byName.end())
+        else if (auto byName = readings.byName.find(route[k]->name);
+                 byName != readings.byName.end())
             kana = &byName->second;
         const QString reading = kana ? QString::fromStdString(*kana) : QString();
         const auto same = std::find_if(result.readings.begin(), result.readings.end(),
@@ -480,9 +492,10 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             std::erase(unread, route[k]->name);
         } else if (same->second != reading) {
             result.warnings.push_back("stop " + std::to_string(k + 1) + " " + route[k]->name +
-                                      ": the reading " + *kana + " differs from the one of an earlier stop "
-                                      "of the same name, " + same->second.toStdString() +
-                                      ", which is kept");
+                                      ": the reading " + *kana +
+                                      " differs from the one of an earlier stop "
+                                      "of the same name, " +
+                                      same->second.toStdString() + ", which is kept");
         }
     }
     if (!unread.empty() && readings.byName.size() + readings.byStopId.size() > 0) {
@@ -529,7 +542,8 @@ bool splitWordLine(const QString& raw, QString& word, QString& kana) {
 
 } // namespace
 
-QByteArray mergeWords(const QByteArray& existing, const std::vector<std::pair<QString, QString>>& readings,
+QByteArray mergeWords(const QByteArray& existing,
+                      const std::vector<std::pair<QString, QString>>& readings,
                       std::vector<std::string>& warnings) {
     std::map<QString, QString> held; // word (as the engine compares it) → reading in hiragana
     for (const QString& raw : QString::fromUtf8(existing).split(QLatin1Char('\n'))) {
@@ -546,7 +560,8 @@ QByteArray mergeWords(const QByteArray& existing, const std::vector<std::pair<QS
         const QString key = word.normalized(QString::NormalizationForm_KC);
         if (word.contains(QLatin1Char('\t')) || word.contains(QLatin1Char('\n')) ||
             word.contains(QLatin1Char('\r')) || kana.contains(QLatin1Char('\n')) ||
-            kana.contains(QLatin1Char('\r')) || word.startsWith(QLatin1Char('#')) || kana.isEmpty()) {
+            kana.contains(QLatin1Char('\r')) || word.startsWith(QLatin1Char('#')) ||
+            kana.isEmpty()) {
             warnings.push_back("the words file cannot hold the reading of " + name.toStdString() +
                                " (a line break, a tab or a leading # in it); left out");
             continue;
@@ -618,17 +633,21 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
     try {
         const auto feed = Feed::open(feedName);
         ImportResult result = importFeed(*feed, request);
-        const QByteArray bytes = csv ? hy3::writeCsv(result.records) : hy3::writeHy3(result.records);
+        const QByteArray bytes =
+            csv ? hy3::writeCsv(result.records) : hy3::writeHy3(result.records);
         QByteArray merged;
         if (!words.isEmpty()) {
             std::string existing, error;
             bool missing = false;
             // The speech engine reads a words file of at most 4 MiB.
-            if (!readRegularFile(words.toStdString(), size_t{4} << 20, existing, error, &missing) && !missing)
+            if (!readRegularFile(words.toStdString(), size_t{4} << 20, existing, error, &missing) &&
+                !missing)
                 return fail(words.toStdString(), error);
-            merged = mergeWords(QByteArray::fromStdString(existing), result.readings, result.warnings);
+            merged =
+                mergeWords(QByteArray::fromStdString(existing), result.readings, result.warnings);
             if (merged.size() > (4 << 20))
-                return fail(words.toStdString(), "would grow beyond the 4 MiB the speech engine reads");
+                return fail(words.toStdString(),
+                            "would grow beyond the 4 MiB the speech engine reads");
         }
         for (const auto& w : result.warnings)
             std::fprintf(stderr, "hy3tool: %s: warning: %s\n", feedName.c_str(), w.c_str());

@@ -20,9 +20,9 @@
 namespace gtfs {
 
 struct ImportRequest {
-    std::string tripId; // a trip, or:
-    std::string routeId; // the longest stop pattern of this route's trips
-    int direction = -1;  // in this direction_id
+    std::string tripId;   // a trip, or:
+    std::string routeId;  // the longest stop pattern of this route's trips
+    int direction = -1;   // in this direction_id
     bool readings = true; // read translations.txt
 };
 
