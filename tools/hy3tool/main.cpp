@@ -22,6 +22,21 @@ int failWith(const QString& file, const std::string& message) {
     return 1;
 }
 
+// A temporary file beside the target, renamed only once complete: a failed
+// write leaves no file, and an existing one untouched.
+int saveAtomically(const QString& out, const QByteArray& bytes) {
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly))
+        return failWith(out, f.errorString().toStdString());
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return failWith(out, f.errorString().toStdString());
+    }
+    if (!f.commit())
+        return failWith(out, f.errorString().toStdString());
+    return 0;
+}
+
 bool readFile(const QString& path, QByteArray& out, std::string& error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -74,21 +89,6 @@ int check(const QString& in) {
         std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
         return 0;
     });
-}
-
-// A temporary file beside the target, renamed only once complete: a failed
-// write leaves no file, and an existing one untouched.
-int saveAtomically(const QString& out, const QByteArray& bytes) {
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return failWith(out, f.errorString().toStdString());
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return failWith(out, f.errorString().toStdString());
-    }
-    if (!f.commit())
-        return failWith(out, f.errorString().toStdString());
-    return 0;
 }
 
 int build(const QString& in, const QString& out) {
