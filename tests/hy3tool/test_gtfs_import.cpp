@@ -506,12 +506,17 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
     const QByteArray old = readAll(at("5.hy3"));
     feed["stops.txt"] += "E,🚌,Z1\n";
     feed["stop_times.txt"] += "T1,E,50\n";
+    Files twoPatterns = baseFeed();
+    twoPatterns["trips.txt"] += "R1,WD,T2,0\n";
+    twoPatterns["stop_times.txt"] += "T2,D,1\nT2,C,2\nT2,B,3\nT2,A,4\n";
     const struct {
         QStringList args;
         const char* expected;
     } cases[] = {
         {{writeFolder(at("bad"), feed), "--trip", "T1"}, "stop 5 🚌 (stop_id E): the character"},
         {{zip, "--trip", "nope"}, "trips.txt has no trip \"nope\""},
+        {{writeFolder(at("two"), twoPatterns), "--route", "R1", "--direction", "0"},
+         "choose one with --trip:\n  --trip T1  Aの前 - B町 - C台 - D橋\n  --trip T2  D橋 - C台 - B町 - Aの前\n"},
         {{at("5.csv"), "--trip", "T1"}, "not a zip file"},
         {{at("missing.zip"), "--trip", "T1"}, "No such file"},
     };
