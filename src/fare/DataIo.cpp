@@ -1,6 +1,7 @@
 #include "fare/DataIo.h"
 
 #include "companion/Cp932.h"
+#include "companion/SystemErrorText.h"
 #include "settings/OptionValues.h"
 
 #include <QFile>
@@ -34,10 +35,6 @@ struct Fd {
     }
 };
 
-QString systemError(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 quint16 readU16(const char* p) {
     return static_cast<quint16>(readI16(p));
 }
@@ -56,7 +53,7 @@ QString shortFile(int record, qsizetype offset) {
 
 // A file opened for reading only when it is a regular one: opening a FIFO
 // does not wait for a writer, a device is refused before it is read.
-enum class OpenResult { Opened, Failed, NotRegular };
+enum class OpenResult { Opened, Failed, Directory, NotRegular };
 OpenResult openRegular(const QString& path, Fd& file, int& err, qsizetype& size) {
     const QByteArray native = QFile::encodeName(path);
     file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -65,7 +62,11 @@ OpenResult openRegular(const QString& path, Fd& file, int& err, qsizetype& size)
         return OpenResult::Failed;
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(file.fd, &st) != 0)
+        return OpenResult::NotRegular;
+    if (S_ISDIR(st.st_mode))
+        return OpenResult::Directory;
+    if (!S_ISREG(st.st_mode))
         return OpenResult::NotRegular;
     size = static_cast<qsizetype>(st.st_size);
     return OpenResult::Opened;
@@ -253,14 +254,16 @@ std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
     qsizetype size = 0;
     switch (openRegular(path, file, err, size)) {
     case OpenResult::Failed:
-        return systemError(err);
+        return SystemErrorText(err);
+    case OpenResult::Directory:
+        return SystemErrorText(EISDIR);
     case OpenResult::NotRegular:
         return QStringLiteral("not a regular file");
     case OpenResult::Opened:
         break;
     }
     if (!readUpTo(file.fd, size, kMaxUsefulBytes + 1, bytes, err))
-        return systemError(err);
+        return SystemErrorText(err);
     return std::nullopt;
 }
 
@@ -277,7 +280,10 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
         if (err == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
             return {LoadOutcome::NotFound, 0, {}};
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を開けません: %2").arg(path, systemError(err))};
+                QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(err))};
+    case OpenResult::Directory:
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(EISDIR))};
     case OpenResult::NotRegular:
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
@@ -288,7 +294,7 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
     QByteArray bytes;
     if (!readUpTo(file.fd, size, kMaxUsefulBytes, bytes, err))
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を読み込めません: %2").arg(path, systemError(err))};
+                QStringLiteral("%1 を読み込めません: %2").arg(path, SystemErrorText(err))};
     ::close(file.fd);
     file.fd = -1;
 
