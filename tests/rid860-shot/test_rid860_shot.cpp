@@ -1,5 +1,6 @@
 // rid860-shot's pictures against the program's own: the same windows after a
 // real route set and real steps must give the same pixels.
+#include "ModalAnswerer.h"
 #include "PngFile.h"
 #include "RouteShot.h"
 #include "ToolRun.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,14 @@ TEST(PngFile, PixelsComeBackAndAFailedWriteIsTold) {
     QBuffer closed; // not open: every write fails
     EXPECT_NE(WritePng(image, closed), std::nullopt);
     EXPECT_NE(WritePng(QImage(), buffer), std::nullopt);
+}
+
+TEST(ModalAnswerer, ClosesAMessageBoxAndKeepsItsText) {
+    ModalAnswerer answerer(5);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("エラー！"), QStringLiteral("内容"),
+                    QMessageBox::Ok);
+    box.exec(); // returns only because the answerer closes it
+    EXPECT_EQ(answerer.messages(), QStringList{QStringLiteral("エラー！: 内容")});
 }
 
 TEST_F(Rid860Shot, RefusesWhatItCannotDraw) {

@@ -3,6 +3,8 @@
 // Pictures of a route's stops as the fare display shows them: the program's
 // own windows, built and driven offscreen, grabbed one stop at a time.
 
+#include "ModalAnswerer.h"
+
 #include <QImage>
 #include <QString>
 
@@ -42,11 +44,16 @@ public:
     static QSize sheetSize(int count, int columns, QSize stopSize);
 
     Program& program() { return *program_; }
+    // What the program's message boxes said meanwhile; nobody was there to
+    // read them, so they were closed at once.
+    const QStringList& messages() const { return answerer_.messages(); }
 
 private:
     // Puts stop k on the display as a step onto it would.
     void show(int k);
 
+    // First, so that it is there for the program's start.
+    ModalAnswerer answerer_;
     std::unique_ptr<Program> program_;
     int count_ = 0;
 };

@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
 
     // Written beside the target and renamed when complete, so that a failure
     // leaves no half picture and an existing one as it was.
+    for (const QString& message : shot.messages())
+        std::fprintf(stderr, "rid860-shot: the program said: %s\n", message.toUtf8().constData());
+
     QSaveFile file(r.out);
     if (!file.open(QIODevice::WriteOnly))
         return fail(r.out, file.errorString());
