@@ -10,15 +10,23 @@
 struct mecab_t;
 
 // Japanese text → the kana the voice is given: NFKC, the announcement words
-// of the user dictionary, numbers by NumberReading, everything else by
-// MeCab's pronunciation field (は → わ). Output is hiragana with the
-// punctuation kept, so the voice pauses where the text does.
+// of the user dictionary, numbers by NumberReading, Latin letters by
+// LatinReading, everything else by MeCab's pronunciation field (は → わ).
+// Output is hiragana with the punctuation kept, so the voice pauses where
+// the text does; no kanji and no Latin letter ever reaches the Japanese
+// voice (English goes in segments of its own).
 class KanaReader {
 public:
-    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary);
-    // null with `error` set when MeCab or its dictionary cannot be loaded.
-    // `userWordsPath` names the user's own words file (see readUserWords);
-    // a missing file is no error.
+    // The dictionary the readings are made for: the IPA dictionary in UTF-8,
+    // opened by its own path whatever the system's default dictionary is
+    // (another one gives other features or none).
+    static constexpr const char* kIpadicDir = "/var/lib/mecab/dic/ipadic-utf8";
+
+    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary; empty:
+    // kIpadicDir); null with `error` set when MeCab or its dictionary cannot
+    // be loaded or the dictionary has not the IPA layout. `userWordsPath`
+    // names the user's own words file (see readUserWords); a missing file is
+    // no error.
     static std::unique_ptr<KanaReader> create(const QString& mecabArgs = {},
                                               QString* error = nullptr,
                                               const QString& userWordsPath = {});
@@ -26,7 +34,15 @@ public:
     KanaReader(const KanaReader&) = delete;
     KanaReader& operator=(const KanaReader&) = delete;
 
+    // A stretch of speech for one voice.
+    struct Segment {
+        QString text;
+        bool english = false; // for the English voice; else kana for the Japanese one
+    };
+
     // Not for two threads at once.
+    std::vector<Segment> segments(const QString& text);
+    // The segments joined: the kana, with English left as written.
     QString reading(const QString& text);
 
     using Words = std::vector<std::pair<QString, QString>>;
@@ -45,6 +61,10 @@ public:
 private:
     KanaReader(mecab_t* m, Words words);
     QString mecabReading(const QString& text);
+    QString kanjiReading(QChar kanji);
+    QString unknownReading(const QString& surface);
+
+    QHash<QChar, QString> kanjiCache_;
 
     mecab_t* mecab_;
     Words words_; // the user's first, then the built-in ones, longest first

@@ -119,24 +119,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const EspeakSpeechEngine::Config config;
     if (!output.isEmpty()) {
         auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
-        if (!reader || !EspeakVoice::open({}, QStringLiteral("ja"), &error)) {
+        if (!reader || !EspeakVoice::open({}, config.voice, &error)) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
         const SpeechSettings s = SpeechSettings::load(SpeechSettings::defaultPath());
-        const EspeakVoice::Params params{s.rate, s.pitch, s.volume, QStringLiteral("ja")};
+        const EspeakVoice::Params params{s.rate, s.pitch, s.volume, config.voice};
         const int rate = EspeakVoice::sampleRate();
         std::vector<std::int16_t> all;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 all.insert(all.end(), static_cast<size_t>(rate * kGapMs / 1000), 0);
-            EspeakVoice::synth(reader->reading(texts[i]), params,
-                               [&](const std::int16_t* p, int n) {
-                                   all.insert(all.end(), p, p + n);
-                                   return true;
-                               });
+            for (const KanaReader::Segment& seg : reader->segments(texts[i])) {
+                EspeakVoice::Params p = params;
+                p.voice = seg.english ? config.englishVoice : config.voice;
+                EspeakVoice::synth(seg.text, p, [&](const std::int16_t* s, int n) {
+                    all.insert(all.end(), s, s + n);
+                    return true;
+                });
+            }
         }
         if (!writeWav(output, all, rate)) {
             err(QStringLiteral("cannot write %1").arg(output));
@@ -146,7 +150,6 @@ int main(int argc, char** argv) {
     }
 
     MixerDevice device;
-    EspeakSpeechEngine::Config config;
     auto engine = EspeakSpeechEngine::create(device, config, &error);
     if (!engine) {
         err(QStringLiteral("speech unavailable: %1").arg(error));
