@@ -1,7 +1,7 @@
-#include "KanaReader.h"
+#include "sound/KanaReader.h"
 
-#include "LatinReading.h"
-#include "NumberReading.h"
+#include "sound/LatinReading.h"
+#include "sound/NumberReading.h"
 
 #include <QDir>
 #include <QFile>

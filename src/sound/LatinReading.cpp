@@ -1,4 +1,4 @@
-#include "LatinReading.h"
+#include "sound/LatinReading.h"
 
 #include <array>
 

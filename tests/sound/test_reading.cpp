@@ -1,8 +1,8 @@
 // The kana the voice is given: numbers by our own rules, the rest by MeCab
 // and the user dictionary.
-#include "Cp932.h"
-#include "KanaReader.h"
-#include "NumberReading.h"
+#include "companion/Cp932.h"
+#include "sound/KanaReader.h"
+#include "sound/NumberReading.h"
 #include "SoundFixtures.h"
 
 #include <QFile>
