@@ -2,6 +2,7 @@
 
 #include "companion/OsInfo.h"
 #include "settings/OptionValues.h"
+#include "sound/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,14 +62,12 @@ void KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumber
     if (osInfo() == kVista)
         return;
     tapeCount_ = 0;
-    QFile f(tapeFilePath(folderPrefix, routeNumberText));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
+    const auto bytes = UserFile::read(tapeFilePath(folderPrefix, routeNumberText), kMaxFileBytes);
+    if (!bytes) {
         fail();
         return;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    TapeData data = parseTapeData(bytes);
+    TapeData data = parseTapeData(*bytes);
     if (!data.ok()) {
         fail();
         return;
@@ -154,5 +153,3 @@ void KTape::ShowTapeAdjust() {
     if (engine_)
         engine_->showAdjustDialog(ownerWindow, adjustTitle());
 }
-
-

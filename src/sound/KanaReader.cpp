@@ -2,6 +2,7 @@
 
 #include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
+#include "sound/UserFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,10 +161,10 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
 
 KanaReader::Words KanaReader::readUserWords(const QString& path) {
     Words words;
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > 4 * 1024 * 1024)
+    const auto bytes = UserFile::read(path, 4 * 1024 * 1024);
+    if (!bytes)
         return words;
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(*bytes);
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))

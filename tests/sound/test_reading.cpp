@@ -1,9 +1,9 @@
 // The kana the voice is given: numbers by our own rules, the rest by MeCab
 // and the user dictionary.
+#include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
 #include "sound/NumberReading.h"
-#include "SoundFixtures.h"
 
 #include <QFile>
 #include <QStringList>
