@@ -113,6 +113,64 @@ BENCHMARK(PlaySndToFirstMixedSample)
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
+// Three minutes of dense chords (as the 30-second song, six times over).
+QByteArray threeMinuteMidi() {
+    std::vector<Fixtures::Note> notes;
+    for (int beat = 0; beat < 360; ++beat) {
+        const int root = 48 + (beat * 5) % 24;
+        for (int k : {0, 4, 7, 12})
+            notes.push_back({beat * 480, 480, root + k});
+    }
+    return Fixtures::midiFile(notes);
+}
+
+// Goal: the no-wait PlaySnd of a three-minute MIDI returns within 5 ms and
+// its first sample mixes within 50 ms (the whole song used to render first:
+// 3.7 s with the window frozen).
+void PlaySndLongMidiNoWait(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString mid = dir.filePath("long.mid");
+    QFile f(mid);
+    f.open(QIODevice::WriteOnly);
+    f.write(threeMinuteMidi());
+    f.close();
+    MixerDevice device;
+    MixerChannels channels(device);
+    SndAPI snd(channels);
+    FirstSample first;
+    first.attach(device);
+    snd.PlaySnd(mid, QStringLiteral("S1"), false); // the channel's synth loads its soundfont once
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> returnMs, firstMs;
+    for (auto _ : state) {
+        snd.CloseSndAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + returnMs.size() % 7));
+        first.arm();
+        const auto t0 = Clock::now();
+        snd.PlaySnd(mid, QStringLiteral("S1"), false);
+        const auto t1 = Clock::now();
+        if (!first.wait(2000)) {
+            state.SkipWithError("the song never reached the mix");
+            break;
+        }
+        returnMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        firstMs.push_back(std::chrono::duration<double, std::milli>(first.at - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    snd.CloseSndAll();
+    device.setPostMixTap(nullptr);
+    state.counters["return_median_ms"] = medianMs(returnMs);
+    state.counters["return_max_ms"] =
+        returnMs.empty() ? 0 : *std::max_element(returnMs.begin(), returnMs.end());
+    state.counters["first_sample_median_ms"] = medianMs(firstMs);
+    state.counters["first_sample_max_ms"] =
+        firstMs.empty() ? 0 : *std::max_element(firstMs.begin(), firstMs.end());
+}
+BENCHMARK(PlaySndLongMidiNoWait)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
 void RenderMidi30s(benchmark::State& state) {
     const QByteArray midi = thirtySecondMidi();
     MidiRenderer r(48000);

@@ -1,5 +1,7 @@
 #include "sound/MixerDevice.h"
 
+#include "sound/MidiStream.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -109,12 +111,62 @@ std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
     return gen;
 }
 
+std::uint64_t MixerDevice::playStream(int channel, StreamSource* source) {
+    halt(channel);
+    std::uint64_t gen;
+    {
+        std::lock_guard lock(endMutex_);
+        gen = nextGeneration_++;
+        playingGeneration_[channel] = gen;
+    }
+    Stream& st = streams_[channel];
+    st.source = source;
+    st.generation = gen;
+    st.ended = false;
+    // As for speech: an effect fills a looping silent chunk. A halt removes
+    // the effect together with the channel's play.
+    if (!open_ || !source || channel < 0 || channel >= kSoundChannels ||
+        !Mix_RegisterEffect(channel, &MixerDevice::streamEffect, nullptr, this) ||
+        Mix_PlayChannel(channel, silenceChunk_, -1) < 0) {
+        if (open_)
+            Mix_UnregisterAllEffects(channel);
+        st.source = nullptr;
+        std::lock_guard lock(endMutex_);
+        endedGeneration_[channel] = gen;
+    }
+    return gen;
+}
+
+void MixerDevice::streamEffect(int chan, void* stream, int len, void* self) {
+    auto* d = static_cast<MixerDevice*>(self);
+    if (chan < 0 || chan >= kSoundChannels)
+        return;
+    Stream& st = d->streams_[chan];
+    auto* out = static_cast<std::int16_t*>(stream);
+    const int frames = len / static_cast<int>(sizeof(std::int16_t) * kOutChannels);
+    const int got = st.source && !st.ended ? st.source->read(out, frames) : 0;
+    std::fill(out + got * kOutChannels, out + frames * kOutChannels, std::int16_t{0});
+    if (got < frames && st.source && !st.ended && st.source->drained()) {
+        st.ended = true;
+        {
+            std::lock_guard lock(d->endMutex_);
+            d->endedGeneration_[chan] = std::max(d->endedGeneration_[chan], st.generation);
+        }
+        d->endCv_.notify_all();
+    }
+}
+
 void MixerDevice::halt(int channel) {
     if (open_)
         Mix_HaltChannel(channel);
+    if (channel >= 0 && channel < kSoundChannels)
+        streams_[channel].source = nullptr;
 }
 
 bool MixerDevice::playing(int channel) const {
+    if (channel >= 0 && channel < kSoundChannels && streams_[channel].source &&
+        streams_[channel].ended)
+        return false;
     return open_ && Mix_Playing(channel) != 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+class StreamSource;
 
 // The one audio device of the program and its mixer channels: 0..3 for the
 // sound channels "S1".."S4", 4 for speech. Only one may be open at a time,
@@ -38,6 +39,10 @@ public:
     // Plays `chunk` once on `channel`; returns the play's generation, which a
     // wait compares so that a replaced sound does not end its successor's wait.
     std::uint64_t play(int channel, Mix_Chunk* chunk);
+    // Plays what `source` gives on `channel` as it comes, until it is
+    // drained; `source` must outlive the play (a halt ends it). Returns the
+    // play's generation as play does.
+    std::uint64_t playStream(int channel, StreamSource* source);
     // Halts `channel`; its wait, if any, ends.
     void halt(int channel);
     bool playing(int channel) const;
@@ -66,6 +71,7 @@ private:
     static void channelFinished(int channel);
     static void postMix(void* self, std::uint8_t* stream, int len);
     static void speechEffect(int chan, void* stream, int len, void* self);
+    static void streamEffect(int chan, void* stream, int len, void* self);
 
     bool open_ = false;
     bool sdlInited_ = false;
@@ -77,6 +83,15 @@ private:
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t playingGeneration_[kSoundChannels + 1] = {};
     std::uint64_t endedGeneration_[kSoundChannels + 1] = {};
+
+    // A streamed play: its source, and whether the audio thread saw it end
+    // (the channel then loops silence until the next halt).
+    struct Stream {
+        StreamSource* source = nullptr;
+        std::uint64_t generation = 0;
+        std::atomic<bool> ended{false};
+    };
+    Stream streams_[kSoundChannels];
 
     std::mutex tapMutex_;
     std::function<void(const std::int16_t*, int)> tap_;

@@ -7,9 +7,12 @@
 #include "sound/SndAPI.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <mutex>
 #include <thread>
@@ -116,6 +119,44 @@ TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
     EXPECT_LT(ms, 4500);
 }
 
+TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
+    // Three minutes of four-note chords took 3.7 s to render before the
+    // no-wait play returned; now it starts while the rest renders.
+    std::vector<Fixtures::Note> notes;
+    for (int beat = 0; beat < 360; ++beat)
+        for (int k : {0, 4, 7, 12})
+            notes.push_back({beat * 480, 480, 48 + (beat * 5) % 24 + k});
+    const QString f = file("long.mid", Fixtures::midiFile(notes));
+    startCapture();
+    QElapsedTimer t;
+    t.start();
+    snd.PlaySnd(f, QStringLiteral("S2"), false);
+    EXPECT_LT(t.elapsed(), 500) << "the whole song rendered first";
+    EXPECT_TRUE(device.playing(1));
+    std::this_thread::sleep_for(700ms);
+    EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
+    // Rendering keeps only a little ahead of what is heard.
+    ASSERT_NE(channels.midiStream(1), nullptr);
+    EXPECT_FALSE(channels.midiStream(1)->drained());
+    // A second press plays it again from its start, and close ends it at once.
+    snd.PlaySnd(f, QStringLiteral("S2"), false);
+    EXPECT_TRUE(device.playing(1));
+    snd.CloseSndAll();
+    EXPECT_FALSE(device.playing(1));
+}
+
+namespace {
+// A second of sound whose header claims `rate` samples a second.
+QByteArray lyingWav(quint32 rate) {
+    QByteArray b = Fixtures::sineWav(440, 1000, 22050);
+    for (int i = 0; i < 4; ++i) {
+        b[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
+        b[28 + i] = static_cast<char>(((rate * 2) >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+} // namespace
+
 TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     QByteArray damaged = Fixtures::sineWav(440, 500);
     damaged[8] = 'X'; // "WAVE" no more
@@ -130,6 +171,10 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         {"empty.mid", {}},
         {"text.mid", "MThd but nothing else of a MIDI file"},
         {"header-only.wav", Fixtures::sineWav(440, 500).left(30)},
+        // 100 Hz made 8 minutes of sound and 180 MB; 1 Hz an allocation that failed in SDL.
+        {"100 Hz.wav", lyingWav(100)},
+        {"1 Hz.wav", lyingWav(1)},
+        {"4 GHz.wav", lyingWav(4000000000u)},
     };
     for (const auto& c : cases) {
         const QString f = file(QString::fromLatin1(c.name), c.bytes);
@@ -140,6 +185,22 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         snd.PlaySnd(f, QStringLiteral("S1"), false);
         EXPECT_FALSE(device.playing(0)) << c.name;
     }
+    // Devices and FIFOs are refused before they are opened.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.wav")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.mid")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.wav")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.mid")));
+    for (const char* name : {"fifo.wav", "fifo.mid", "zero.wav", "zero.mid"}) {
+        QElapsedTimer t;
+        t.start();
+        snd.PlaySnd(dir.filePath(QLatin1String(name)), QStringLiteral("S1"), true);
+        EXPECT_LT(t.elapsed(), 1000) << name;
+        EXPECT_FALSE(device.playing(0)) << name;
+    }
+    // A lying rate that is still one a card takes plays as it says.
+    snd.PlaySnd(file("8000 Hz.wav", lyingWav(8000)), QStringLiteral("S1"), false);
+    EXPECT_TRUE(device.playing(0));
+    snd.CloseSndAll();
     // A truncated MIDI may keep what it has; it must end, and soon.
     QElapsedTimer t;
     t.start();
