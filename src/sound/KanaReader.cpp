@@ -12,6 +12,12 @@
 
 #include <algorithm>
 
+// Outside any namespace, as Qt's resource initialiser must be; a resource in a
+// static library is dropped by the linker unless something calls it.
+static void initGazetteerResource() {
+    Q_INIT_RESOURCE(gazetteer);
+}
+
 namespace {
 
 // MeCab's pronunciation is the ninth feature of the IPA dictionary.
@@ -185,13 +191,107 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
     return words;
 }
 
+const KanaReader::Words& KanaReader::gazetteer() {
+    static const Words words = [] {
+        initGazetteerResource();
+        Words w;
+        QFile f(QStringLiteral(":/sound/municipalities.tsv"));
+        if (!f.open(QIODevice::ReadOnly))
+            return w;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            if (raw.isEmpty() || raw.startsWith('#'))
+                continue;
+            const qsizetype tab = raw.indexOf('\t');
+            if (tab <= 0)
+                continue;
+            w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
+        }
+        return w;
+    }();
+    return words;
+}
+
 KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), words_(std::move(words)) {
     const Words& builtIn = userDictionary();
     words_.insert(words_.end(), builtIn.begin(), builtIn.end());
+
     std::stable_sort(words_.begin(), words_.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (size_t i = 0; i < words_.size(); ++i)
         byFirst_[words_[i].first.front()].push_back(i);
+    // Municipalities as they are officially read: MeCab says いいずみし for
+    // 五泉市 and まち for most 町 that are ちょう.
+    places_ = gazetteer();
+    std::stable_sort(places_.begin(), places_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (size_t i = 0; i < places_.size(); ++i)
+        placesByFirst_[places_[i].first.front()].push_back(i);
+}
+
+KanaReader::Split KanaReader::splitsAWord(const QString& text, qsizetype at, qsizetype length) {
+    const QByteArray utf8 = text.mid(at, length + 8).toUtf8();
+    qsizetype pos = 0;
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+            continue;
+        const qsizetype blank = node->rlength - node->length;
+        const qsizetype start =
+            pos + QString::fromUtf8(node->surface - blank, static_cast<qsizetype>(blank)).size();
+        const qsizetype end = start + QString::fromUtf8(node->surface, node->length).size();
+        if (start < length - 1 && end > length)
+            return Split::Crosses;
+        if (start == length - 1 && end > length)
+            return Split::SuffixRunsOn;
+        if (start >= length)
+            break;
+        pos = end;
+    }
+    return Split::No;
+}
+
+std::optional<std::pair<QString, QString>> KanaReader::longestAt(const QString& text, qsizetype i) {
+    static const std::vector<size_t> none;
+    std::optional<std::pair<QString, QString>> best;
+    const auto w = byFirst_.constFind(text[i]);
+    for (size_t k : w == byFirst_.cend() ? none : *w)
+        if (QStringView(text).mid(i, words_[k].first.size()) == words_[k].first) {
+            best = words_[k];
+            break;
+        }
+    // A municipality only where a name can begin: not inside a word of kanji,
+    // but after a prefecture or a district (新潟県五泉市).
+    const bool nameStart =
+        i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市").contains(text[i - 1]);
+    if (!nameStart)
+        return best;
+    const auto p = placesByFirst_.constFind(text[i]);
+    for (size_t k : p == placesByFirst_.cend() ? none : *p) {
+        auto [name, kana] = places_[k];
+        if (QStringView(text).mid(i, name.size()) != name)
+            continue;
+        const Split split = splitsAWord(text, i, name.size());
+        // 東村 in 東村山駅: the dictionary knows the longer name.
+        if (split == Split::Crosses)
+            continue;
+        // 豊前市立図書館: 市立 is a word of its own; 市 and 区 read the same in
+        // it, so the name stops before them (町 and 村 do not: 美浜町役場).
+        if (split == Split::SuffixRunsOn) {
+            const QChar suffix = name.back();
+            const QString sound = suffix == u'市'   ? QStringLiteral("し")
+                                  : suffix == u'区' ? QStringLiteral("く")
+                                                    : QString();
+            if (!sound.isEmpty() && kana.endsWith(sound)) {
+                name.chop(1);
+                kana.chop(sound.size());
+            }
+        }
+        if (!best || name.size() > best->first.size())
+            best = std::make_pair(name, kana);
+        break;
+    }
+    return best;
 }
 
 std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error,
@@ -346,21 +446,12 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     };
     qsizetype i = 0;
     while (i < text.size()) {
-        bool matched = false;
-        static const std::vector<size_t> none;
-        const auto it = byFirst_.constFind(text[i]);
-        for (size_t k : it == byFirst_.cend() ? none : *it) {
-            const auto& [word, kana] = words_[k];
-            if (QStringView(text).mid(i, word.size()) == word) {
-                flushPlain();
-                out += kana;
-                i += word.size();
-                matched = true;
-                break;
-            }
-        }
-        if (matched)
+        if (const auto word = longestAt(text, i)) {
+            flushPlain();
+            out += word->second;
+            i += word->first.size();
             continue;
+        }
         if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {
             flushPlain();
             if (!out.isEmpty())

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
 
     // Words of bus announcements that MeCab reads wrongly, with their reading.
     static const Words& userDictionary();
+    // Japan's municipalities with their official readings (data/gazetteer),
+    // consulted before MeCab, after the user's words and the built-in ones.
+    static const Words& gazetteer();
 
     // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
     // comma), readings in hiragana or katakana; blank lines and lines
@@ -61,6 +65,12 @@ public:
 private:
     KanaReader(mecab_t* m, Words words);
     QString mecabReading(const QString& text);
+    // The longest word of the user's, the built-in ones or the gazetteer at `i`.
+    std::optional<std::pair<QString, QString>> longestAt(const QString& text, qsizetype i);
+    // Whether MeCab reads a word across the end of text[at, at + length), and
+    // whether that word starts at its last character (市 of 市役所).
+    enum class Split { No, Crosses, SuffixRunsOn };
+    Split splitsAWord(const QString& text, qsizetype at, qsizetype length);
     QString kanjiReading(QChar kanji);
     QString unknownReading(const QString& surface);
 
@@ -69,4 +79,6 @@ private:
     mecab_t* mecab_;
     Words words_; // the user's first, then the built-in ones, longest first
     QHash<QChar, std::vector<size_t>> byFirst_;
+    Words places_;
+    QHash<QChar, std::vector<size_t>> placesByFirst_;
 };

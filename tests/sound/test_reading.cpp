@@ -162,6 +162,33 @@ TEST(KanaReader, ReadingsByClass) {
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
 }
 
+TEST(KanaReader, MunicipalitiesByTheGazetteer) {
+    const struct {
+        const char* text;
+        const char* kana;
+    } cases[] = {
+        {"五泉市役所前", "ごせんしやくしょまえ"}, // MeCab: いいずみしやくしょまえ
+        {"新潟県五泉市", "にーがたけんごせんし"},
+        {"豊前市立図書館", "ぶぜんしりつとしょかん"}, // 市立 stays a word
+        {"嘉麻市", "かまし"},
+        {"美浜町役場", "みはまちょうやくば"}, // not まち
+        {"十日町市", "とおかまちし"},
+        {"東村山駅", "ひがしむらやまえき"}, // 東村 (ひがしそん) is no match here
+        {"大森町", "おーもりまち"},         // nor 森町 inside a word
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
+}
+
+TEST(KanaReader, ReadsTheGazetteersOwnNames) {
+    const auto& places = KanaReader::gazetteer();
+    ASSERT_GT(places.size(), 1800u) << "the gazetteer resource is missing";
+    int exact = 0;
+    for (const auto& [name, kana] : places)
+        exact += reader().reading(name) == kana;
+    EXPECT_EQ(exact, static_cast<int>(places.size()));
+}
+
 TEST(KanaReader, EnglishGoesToItsOwnSegment) {
     using Seg = KanaReader::Segment;
     const auto segs = reader().segments(QStringLiteral("次は、Wakaba Park, 若葉公園です。"));
