@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kCells = 40;
-
 const QString kS1 = QStringLiteral("S1");
 
 } // namespace
@@ -98,7 +96,7 @@ void ControlPanel::PanelDoubleClick(int k) {
 void ControlPanel::DisplayClear(bool clear) {
     if (clear) {
         ports_.stopName.SetChimei(QString());
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.ResetDegit(i, false);
         ports_.mainWindow.StopClock();
         ports_.mainWindow.SetClockValue(0, QString());

@@ -1,6 +1,7 @@
 #include "fare/FarePresentation.h"
 
 #include "companion/Prompter.h"
+#include "companion/TextB.h"
 #include "settings/OptionValues.h"
 
 #include <limits>
@@ -131,15 +132,6 @@ void FarePresentation::showStopName(int stop, const StopEntry& e) {
 void ClearFareCells(FareValuesPort& cells) {
     for (int i = 1; i <= FarePresentation::kCells; ++i)
         cells.setNumber(i, 0);
-}
-
-QString ToFullWidthDigits(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            c = QChar(0xFF10 + (c.unicode() - '0'));
-    }
-    return out;
 }
 
 std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label) {

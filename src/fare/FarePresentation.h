@@ -30,7 +30,7 @@ public:
     // The clock of the ticket date and time; tests fix it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-    static constexpr int kCells = 40;
+    static constexpr int kCells = kFareCells;
 
     // Shows StopTable entry `stop` (1..RecordCount). A stop outside the table
     // shows nothing.
@@ -73,5 +73,3 @@ void SeirikenNumSet(TicketLabelsPort& labels, Prompter& prompter, int mode, int 
 // one; the words of label 1 in the modes 2..11 included.
 std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label);
 
-// ASCII digits turned into their full-width forms (0 → ０); other characters stay.
-QString ToFullWidthDigits(const QString& text);

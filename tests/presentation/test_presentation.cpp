@@ -1,4 +1,5 @@
 #include "companion/Prompter.h"
+#include "companion/TextB.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
 
