@@ -38,7 +38,8 @@ void BM_DispData40Cells(benchmark::State& st) {
     Form1Cells cells(form);
     Quiet q;
     NoTicketPreview preview;
-    FarePresentation p(table, state, options, {cells, q, q, preview, q});
+    SystemClock clock;
+    FarePresentation p(table, state, options, {cells, q, q, preview, q, clock});
     QImage target(52, 20, QImage::Format_RGB32);
     int stop = 1;
     for (auto _ : st) {

@@ -16,7 +16,7 @@ ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValu
     : table_(table), state_(state), options_(options), ports_(ports),
       routeOps_(table, state, options,
                 RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
-                                ports.pump, ports.prompter}) {}
+                                ports.pump, ports.prompter, ports.clock}) {}
 
 void ControlPanel::notify() {
     if (changed)

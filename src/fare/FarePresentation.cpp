@@ -92,7 +92,7 @@ void FarePresentation::showInformationDigits(int stop, const StopEntry& e) {
 
 QString FarePresentation::ticketDateText() const {
     if (options_.isSelected(OptId::Option4_0))
-        return now().date().toString(QStringLiteral("MM-dd-yyyy"));
+        return ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
     if (options_.isSelected(OptId::Option4_1))
         return state_.TicketDate;
     return options_.text(OptId::Label10);
@@ -106,7 +106,7 @@ void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
         r.pluginPath = options_.text(OptId::txtSeiriPlgDir);
         r.stopName = e.Name;
         r.dateText = date;
-        r.timeText = now().time().toString(QStringLiteral("HH:mm:ss"));
+        r.timeText = ports_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
         r.routeNumber = DigitsValue(state_.RouteText);
         r.ticketNumber = e.TicketNumber;
         r.stop = static_cast<qint16>(stop);

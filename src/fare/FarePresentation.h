@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fare/Clock.h"
 #include "fare/Ports.h"
 #include "fare/RouteState.h"
 #include "fare/StopTable.h"
@@ -22,13 +23,11 @@ public:
         PanelInputsPort& panel;
         TicketPreviewPort& preview;
         EventPump& pump;
+        const Clock& clock; // the ticket's date and time
     };
 
     FarePresentation(const StopTable& table, const RouteState& state, const OptionValues& options,
                      Ports ports);
-
-    // The clock of the ticket date and time; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     static constexpr int kCells = kFareCells;
 

@@ -81,7 +81,7 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
         ports_.panel.EnableStepping();
 
         if (options_.isSelected(OptId::Option4_0) || options_.isSelected(OptId::Option4_1))
-            state_.TicketDate = today().toString(QStringLiteral("MM-dd-yyyy"));
+            state_.TicketDate = ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
         else
             state_.TicketDate = options_.text(OptId::Label10);
 

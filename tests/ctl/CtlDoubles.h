@@ -7,6 +7,7 @@
 #include "companion/Prompter.h"
 #include "fare/ControlPanel.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,7 @@ struct PanelRig {
     FakeProgramEnd programEnd{log};
     FakePump pump{log};
     RecordingPrompter prompter;
+    FakeClock clock;
     StopTable table;
     RouteState state;
     OptionValues options{QDate(2026, 12, 20)};
@@ -220,7 +222,7 @@ struct PanelRig {
                        state,
                        options,
                        {sound, stopName, cells, mainWindow, tape, settings, optionsWindow,
-                        backlight, programEnd, pump, prompter}};
+                        backlight, programEnd, pump, prompter, clock}};
 
     PanelRig() {
         options.setText(OptId::Text2_0, fareDir.path());
