@@ -27,3 +27,12 @@ QString MidB_ASCII(const QString& text, int start, int count) {
     }
     return Cp932::decodeLenient(kept, QChar());
 }
+
+QString ToFullWidthDigits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(0xFF10 + (c.unicode() - '0'));
+    }
+    return out;
+}

@@ -14,3 +14,6 @@ int LenB_ASCII(const QString& text);
 // empty. A double-byte character cut by either end of the range is dropped,
 // so the result never holds half a character.
 QString MidB_ASCII(const QString& text, int start, int count);
+
+// ASCII digits turned into their full-width forms (0 → ０); other characters stay.
+QString ToFullWidthDigits(const QString& text);

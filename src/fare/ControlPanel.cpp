@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kCells = 40;
-
 const QString kS1 = QStringLiteral("S1");
 
 } // namespace
@@ -18,7 +16,7 @@ ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValu
     : table_(table), state_(state), options_(options), ports_(ports),
       routeOps_(table, state, options,
                 RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
-                                ports.pump, ports.prompter}) {}
+                                ports.pump, ports.prompter, ports.clock}) {}
 
 void ControlPanel::notify() {
     if (changed)
@@ -27,7 +25,10 @@ void ControlPanel::notify() {
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
-    ports_.tape.InitTape();
+    const bool speech = ports_.tape.InitTape();
+    enables_.tapeFrame = speech;
+    tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();
+    notify();
 }
 
 void ControlPanel::KeypadKey(int k) {
@@ -95,7 +96,7 @@ void ControlPanel::PanelDoubleClick(int k) {
 void ControlPanel::DisplayClear(bool clear) {
     if (clear) {
         ports_.stopName.SetChimei(QString());
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.ResetDegit(i, false);
         ports_.mainWindow.StopClock();
         ports_.mainWindow.SetClockValue(0, QString());
@@ -262,17 +263,20 @@ void ControlPanel::DispData(int stop) {
         presenter(stop);
 }
 
-void ControlPanel::SetTapeFrameEnabled(bool enabled) {
-    enables_.tapeFrame = enabled;
-    notify();
-}
-
-void ControlPanel::SetTapeFrameCaption(const QString& caption) {
-    tapeCaption_ = caption;
-    notify();
-}
-
-void ControlPanel::SetTapeButtonsEnabled(bool enabled) {
-    enables_.tapeButtons = enabled;
+void ControlPanel::TapeLoaded(TapeLoad result) {
+    switch (result) {
+    case TapeLoad::NotRead:
+        return;
+    case TapeLoad::Failed:
+        // Nothing stale can be spoken: the frame stays off until a good load.
+        enables_.tapeFrame = false;
+        break;
+    case TapeLoad::Loaded:
+        if (!ports_.tape.SpeechAvailable())
+            return;
+        enables_.tapeFrame = true;
+        enables_.tapeButtons = true;
+        break;
+    }
     notify();
 }

@@ -14,12 +14,19 @@ public:
     virtual void PlaySnd(const QString& file, const QString& key, bool wait) = 0;
 };
 
+// What a load of the route's announcement data came to.
+enum class TapeLoad {
+    NotRead, // the announcements are off on this system; nothing changed
+    Failed,  // no usable file: the table is empty
+    Loaded,
+};
+
 // The route's announcement data.
 class TapePort {
 public:
     virtual ~TapePort() = default;
-    // Loads <folder><route>tp.csv; its failures are silent.
-    virtual void LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
+    // Loads <folder><route>tp.csv; its failures are silent to the user.
+    virtual TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
 };
 
 // The stop-name element.
@@ -30,6 +37,10 @@ public:
     virtual void setTsugiwaMode(int mode) = 0;
     virtual void SetChimei(const QString& text) = 0;
 };
+
+// The display's fare cells, Degit(1)..Degit(40), and as many ticket-number
+// labels: one number for the fare file's columns, the logic and the windows.
+inline constexpr int kFareCells = 40;
 
 // The 40 fare cells Degit(1)..Degit(40) of the main window.
 class FareCellsPort {
@@ -47,6 +58,8 @@ public:
     virtual void EnableStepping() = 0;
     // Shows stop `stop` (StopTable entry) on the display.
     virtual void DispData(int stop) = 0;
+    // The route set's load of the announcements, for the panel's frame.
+    virtual void TapeLoaded(TapeLoad result) = 0;
 };
 
 // Blocking waits on the window thread.

@@ -8,6 +8,7 @@
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace {
 
 struct Silent : SoundPort, TapePort {
     void PlaySnd(const QString&, const QString&, bool) override {}
-    void LoadTapeData(const QString&, const QString&) override {}
+    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
 };
 
 struct StopName : StopNamePort {
@@ -34,6 +35,7 @@ struct Panel : ControlPanelPort, PanelInputsPort {
     FarePresentation* presentation = nullptr;
     void EnableStepping() override {}
     void DispData(int stop) override { presentation->DispData(stop); }
+    void TapeLoaded(TapeLoad) override {}
     bool lateNight() const override { return false; }
     int companyIndex() const override { return -1; }
 };
@@ -87,9 +89,12 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     Pump pump;
     pump.form = &form;
     RecordingPrompter prompter;
-    FarePresentation presentation(table, state, options, {cells, stopName, panel, preview, pump});
+    FakeClock clock;
+    FarePresentation presentation(table, state, options,
+                                  {cells, stopName, panel, preview, pump, clock});
     panel.presentation = &presentation;
-    RouteOps ops(table, state, options, {silent, silent, stopName, cells, panel, pump, prompter});
+    RouteOps ops(table, state, options,
+                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
 
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));

@@ -1,6 +1,6 @@
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
-#include "FareFile.h"
+#include "support/FareFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
 #include "companion/Prompter.h"
 #include "fare/RouteOps.h"
-#include "FareFile.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
+#include "support/FareFile.h"
 
 #include <QTemporaryDir>
 
@@ -32,10 +33,15 @@ struct Recorder : SoundPort, TapePort, StopNamePort, FareCellsPort, ControlPanel
     void PlaySnd(const QString& file, const QString& key, bool wait) override {
         log.push_back("PlaySnd " + s(file) + " " + s(key) + (wait ? " wait" : " nowait"));
     }
-    void LoadTapeData(const QString& folder, const QString& route) override {
+    TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
         // The fare data is read after the announcements: the table is still the old one here.
         log.push_back("LoadTapeData " + s(folder) + " " + s(route) + " [" + s((*table)[1].Name) +
                       "]");
+        return TapeLoad::Failed;
+    }
+    // The panel hears the load's answer at once, before anything else runs.
+    void TapeLoaded(TapeLoad result) override {
+        log.push_back("TapeLoaded " + std::to_string(static_cast<int>(result)));
     }
     int TsugiwaMode() const override {
         const_cast<Recorder*>(this)->log.push_back("TsugiwaMode [count " +
@@ -93,7 +99,7 @@ protected:
                                 {OptId::txtSelectSound_9, "two.wav"},
                                 {OptId::txtSelectSound_10, "three.wav"}})
             options.setText(id, QString::fromLatin1(name));
-        ops.today = [] { return QDate(2026, 4, 7); };
+        clock.setDate(QDate(2026, 4, 7));
     }
 
     void writeRoute(const QString& number, const std::vector<fixture::Record>& records) {
@@ -118,20 +124,22 @@ protected:
     OptionValues options{QDate(2026, 4, 1)};
     Recorder rec;
     LoggingPrompter prompter;
-    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, prompter}};
+    FakeClock clock;
+    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, prompter, clock}};
 };
 
 TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
     writeRoute("7", fixture::route(3));
     writeRoute("12", fixture::route(10));
-    ops.today = [] { return QDate(2026, 4, 1); };
+    clock.setDate(QDate(2026, 4, 1));
     setRoute("7", "1");
-    ops.today = [] { return QDate(2026, 4, 7); };
+    clock.setDate(QDate(2026, 4, 7));
 
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("005"));
 
     Log want = {
         "PlaySnd set.wav S1 nowait",      "LoadTapeData tape/ 12 [Stop 1]",
+        "TapeLoaded 1",
         "TsugiwaMode [count 10 index 4]", "setTsugiwaMode 0 [04-01-2026]",
         "SetChimei 系統選別中 [mode 0]",  "setTsugiwaMode 2 [04-01-2026]",
     };
@@ -194,7 +202,7 @@ TEST_F(RouteOpsTest, FailedRouteSetsShowTheirMessageAndKeepTheOldRoute) {
         // The sound and the announcements ran; nothing after the load did.
         EXPECT_EQ(rec.log, (Log{"PlaySnd set.wav S1 nowait",
                                 "LoadTapeData tape/ " + std::string(c.route) + " [Stop 1]",
-                                "message " + s(m.text)}));
+                                "TapeLoaded 1", "message " + s(m.text)}));
         // Route text and section follow the entry; the stepping state does not.
         EXPECT_EQ(state.RouteText, c.route);
         EXPECT_EQ(state.Section, QString(c.section) == "999" ? 300 : std::atoi(c.section));
