@@ -166,10 +166,7 @@ void PlaySndLongMidiNoWait(benchmark::State& state) {
     state.counters["first_sample_max_ms"] =
         firstMs.empty() ? 0 : *std::max_element(firstMs.begin(), firstMs.end());
 }
-BENCHMARK(PlaySndLongMidiNoWait)
-    ->UseManualTime()
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaySndLongMidiNoWait)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void RenderMidi30s(benchmark::State& state) {
     const QByteArray midi = thirtySecondMidi();

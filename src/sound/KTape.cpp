@@ -137,5 +137,3 @@ void KTape::StopTape() {
     if (engine_)
         engine_->stop();
 }
-
-

@@ -37,8 +37,7 @@ MixerChannels::~MixerChannels() {
 void MixerChannels::close(int channel) {
     Slot& s = slots_[channel];
     device_.halt(channel);
-    if (s.chunk)
-        Mix_FreeChunk(s.chunk);
+    device_.freeChunk(s.chunk);
     s.chunk = nullptr;
     s.midi.clear();
     if (s.stream)
@@ -57,7 +56,7 @@ void MixerChannels::openWave(int channel, const QString& path) {
     if (!rw)
         return;
     // LoadWAV converts into memory of its own; the file's bytes may go after.
-    s.chunk = Mix_LoadWAV_RW(rw, 1);
+    s.chunk = device_.loadWav(rw);
 }
 
 void MixerChannels::openMidi(int channel, const QString& path) {

@@ -3,14 +3,17 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
+struct SDL_RWops;
 class StreamSource;
 
 // The one audio device of the program and its mixer channels: 0..3 for the
@@ -31,7 +34,20 @@ public:
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
 
+    // True when a device (or the dummy one) could be had. It is closed while
+    // nothing has sounded for idleCloseMs, since an open device wakes the
+    // program for every buffer, and opened again by the next play or speech.
     bool isOpen() const { return open_; }
+    bool active() const;
+    int activations() const; // how often the device was opened, for tests
+    void setIdleCloseMs(int ms);
+    static constexpr int kIdleCloseMs = 3000;
+
+    // Decodes a sound file into the device's format (opening the device),
+    // and frees one; under the device's lock, so that a close cannot come
+    // between.
+    Mix_Chunk* loadWav(SDL_RWops* rw);
+    void freeChunk(Mix_Chunk* chunk);
     int rate() const { return rate_; }
     // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...).
     QString driver() const { return driver_; }
@@ -68,15 +84,34 @@ public:
     void setSpeechVolume(int volume);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    bool activate();   // under deviceMutex_
+    void deactivate(); // under deviceMutex_
+    bool ensureActive();
+    bool busy() const;
+    void watchIdle();
+
     static void channelFinished(int channel);
     static void postMix(void* self, std::uint8_t* stream, int len);
     static void speechEffect(int chan, void* stream, int len, void* self);
     static void streamEffect(int chan, void* stream, int len, void* self);
 
     bool open_ = false;
-    bool sdlInited_ = false;
+    bool dummy_ = false; // no real device at start: the dummy driver from then on
     int rate_ = 0;
     QString driver_;
+
+    mutable std::recursive_mutex deviceMutex_;
+    bool active_ = false;
+    int activations_ = 0;
+    int speechVolume_ = 128;
+    Clock::time_point lastBusy_;
+
+    std::mutex watchMutex_;
+    std::condition_variable watchCv_;
+    bool quitWatcher_ = false;
+    int idleCloseMs_ = kIdleCloseMs;
+    std::thread watcher_;
 
     mutable std::mutex endMutex_;
     std::condition_variable endCv_;

@@ -262,6 +262,34 @@ TEST(MidiRender, NoSoundfontMeansSilence) {
     EXPECT_TRUE(r.render(Fixtures::midiFile({{0, 480, 60}})).empty());
 }
 
+TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
+    // An open device wakes the program for every buffer even in silence.
+    device.setIdleCloseMs(150);
+    const QString beep = file("beep.wav", Fixtures::sineWav(700, 300));
+    snd.PlaySnd(beep, QStringLiteral("S1"), true);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(device.active()) << "still open after 400 ms of silence";
+    const int opened = device.activations();
+    // A WAV opened while closed, played after; then a MIDI; then speech-sized pushes.
+    startCapture();
+    snd.PlaySnd(beep, QStringLiteral("S2"), true);
+    EXPECT_EQ(device.activations(), opened + 1);
+    EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_FALSE(device.active());
+    snd.PlaySnd(file("tune.mid", Fixtures::midiFile({{0, 480, 60}})), QStringLiteral("S3"), false);
+    EXPECT_TRUE(device.active());
+    EXPECT_TRUE(device.playing(2));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(device.active()) << "closed while a song played";
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(device.active());
+    const std::vector<std::int16_t> frames(2 * 4800, 3000);
+    device.speechPush(frames.data(), 4800, device.speechEpoch());
+    EXPECT_TRUE(device.active()) << "speech opens it too";
+    EXPECT_GT(device.speechQueuedFrames(), 0);
+}
+
 TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {
     const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");

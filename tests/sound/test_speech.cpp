@@ -1,5 +1,6 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
 // its settings.
+#include "SoundFixtures.h"
 #include "app/SoundPorts.h"
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
@@ -9,7 +10,6 @@
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SoundSystem.h"
-#include "SoundFixtures.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
