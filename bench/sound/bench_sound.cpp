@@ -10,6 +10,7 @@
 #include "sound/SndAPI.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -167,6 +168,45 @@ void PlaySndLongMidiNoWait(benchmark::State& state) {
         firstMs.empty() ? 0 : *std::max_element(firstMs.begin(), firstMs.end());
 }
 BENCHMARK(PlaySndLongMidiNoWait)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Context switches of every thread of this process, from /proc.
+long contextSwitches() {
+    long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    }
+    return total;
+}
+
+// Goal: at most 5 wake-ups a second while nothing sounds. The audio device
+// woke 47 times a second mixing silence; it now closes after a while of it.
+// This counts the sound side alone (the whole program: README, /proc over 10 s).
+void IdleSoundWakeupsPerSecond(benchmark::State& state) {
+    MixerDevice device;
+    MixerChannels channels(device);
+    SndAPI snd(channels);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("chime.wav");
+    Fixtures::writeFile(wav, toneWav(200));
+    double perSecond = 0;
+    for (auto _ : state) {
+        snd.PlaySnd(wav, QStringLiteral("S1"), true);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(MixerDevice::kIdleCloseMs + 1500)); // closes meanwhile
+        const long before = contextSwitches();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        perSecond = double(contextSwitches() - before) / 3.0;
+    }
+    state.counters["wakeups_per_s"] = perSecond;
+    state.counters["device_open"] = device.active() ? 1 : 0;
+}
+BENCHMARK(IdleSoundWakeupsPerSecond)->Iterations(1)->Unit(benchmark::kSecond);
 
 void RenderMidi30s(benchmark::State& state) {
     const QByteArray midi = thirtySecondMidi();
