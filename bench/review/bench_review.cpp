@@ -7,6 +7,7 @@
 
 #include "companion/Cp932.h"
 #include "fare/DataIo.h"
+#include "support/FareFile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,30 +33,23 @@ QString characterPool() {
     return pool;
 }
 
-void putI16(QByteArray& out, int v) {
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>((v >> 8) & 0xFF));
-}
-
 // Stop k issues ticket k (none above the 40 cells) and shows the fares of the
 // tickets issued so far.
 QByteArray longRoute() {
     const QString pool = characterPool();
-    QByteArray out;
-    putI16(out, kStops);
+    std::vector<fixture::Record> route(kStops);
     qsizetype next = 0;
     for (int k = 1; k <= kStops; ++k) {
+        fixture::Record& r = route[static_cast<size_t>(k - 1)];
         QString name;
         for (int i = 0; i < 6 + k % 9; ++i)
             name += pool[next++ % pool.size()];
-        const QByteArray bytes = *Cp932::encode(name);
-        putI16(out, static_cast<int>(bytes.size()));
-        out += bytes;
-        putI16(out, k <= 40 ? k : 0);
-        for (int c = 1; c <= 150; ++c)
-            putI16(out, c <= std::min(k, 40) ? 100 + 10 * (k - c) : 0);
+        r.name = *Cp932::encode(name);
+        r.ticket = static_cast<qint16>(k <= 40 ? k : 0);
+        for (int c = 1; c <= std::min(k, 40); ++c)
+            r.columns[static_cast<size_t>(c)] = static_cast<qint16>(100 + 10 * (k - c));
     }
-    return out;
+    return fixture::fareBytes(route);
 }
 
 QString routeFile;

@@ -1,6 +1,6 @@
 // hy3tool lint and diff as users run them: exit codes, output forms, and
 // files that are damaged or not files at all.
-#include "fare/FareFile.h"
+#include "support/FareFile.h"
 
 #include "ToolRun.h"
 
