@@ -7,6 +7,7 @@
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,12 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     Panel panel;
     NoPause pump;
     RecordingPrompter prompter;
-    FarePresentation presentation(table, state, options, {cells, stopName, panel, preview, pump});
+    FakeClock clock;
+    FarePresentation presentation(table, state, options,
+                                  {cells, stopName, panel, preview, pump, clock});
     panel.presentation = &presentation;
-    RouteOps ops(table, state, options, {silent, silent, stopName, cells, panel, pump, prompter});
+    RouteOps ops(table, state, options,
+                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
 
     ops.RouteSet(QStringLiteral("7"), QStringLiteral("1"));
     ASSERT_TRUE(prompter.shown.empty());
