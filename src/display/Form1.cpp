@@ -7,6 +7,7 @@
 #include "display/PanelPicture.h"
 #include "fare/Ports.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,6 +117,14 @@ void Form1::paintEvent(QPaintEvent*) {
     // never seen.
     p.fillRect(rect(), palette().window());
     p.drawPixmap(0, 0, picture_);
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // The program ends only through the quit question, which hides this
+    // window itself when the answer is yes.
+    e->ignore();
+    if (closeRequested)
+        closeRequested();
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {
