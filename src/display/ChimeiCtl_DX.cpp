@@ -258,7 +258,9 @@ const QImage& ChimeiCtl_DX::textImage() const {
     return frame_->canvas();
 }
 
-void ChimeiCtl_DX::SetChimei(const QString& text) {
+void ChimeiCtl_DX::SetChimei(const QString& name) {
+    // "1番線" cut into 2-byte units would split 番 and lose it with all after.
+    const QString text = PadToUnits(name);
     frame_->fill(backColor_);
     frame_->setBack(backColor_);
     // The empty text blanks the line and leaves a running scroll to move the

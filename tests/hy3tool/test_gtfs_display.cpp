@@ -7,7 +7,6 @@
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
-#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +53,7 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     Panel panel;
     NoPause pump;
     RecordingPrompter prompter;
-    FakeClock clock;
+    SystemClock clock;
     FarePresentation presentation(table, state, options,
                                   {cells, stopName, panel, preview, pump, clock});
     panel.presentation = &presentation;
