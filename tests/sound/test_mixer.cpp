@@ -133,7 +133,11 @@ TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
     snd.PlaySnd(f, QStringLiteral("S3"), true);
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 1800);
+#ifndef __SANITIZE_ADDRESS__
+    // Under the sanitizers the synthesiser runs several times slower and
+    // falls behind the song; the plain build is where the linger would show.
     EXPECT_LT(ms, 4500);
+#endif
 }
 
 TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
