@@ -14,19 +14,26 @@
 #include "SoundSystem.h"
 #include "StopTable.h"
 #include "frmCtl.h"
-#include "frmOption.h"
+#include "OptionsAdapters.h"
+#include "settings/OptionsLogic.h"
+#include "settings/SettingsStore.h"
 
 #include <QString>
 
 #include <future>
 #include <memory>
 
-// The settings file and the backlight pictures are not kept yet: quitting
-// writes nothing and the backlight buttons leave the panel as it is.
-class NoSettingsStore : public SettingsStorePort {
+// The settings file as the control panel's quit writes it.
+class SettingsStoreAdapter : public SettingsStorePort {
 public:
-    void SaveSettings() override {}
+    SettingsStore* store = nullptr;
+    void SaveSettings() override {
+        if (store)
+            store->SaveSettings();
+    }
 };
+// The backlight pictures are not kept yet: the backlight buttons leave the
+// panel as it is.
 class NoBacklight : public BacklightPort {
 public:
     void ApplyBacklight(int) override {}
@@ -45,12 +52,15 @@ public:
 // up showing them; the control panel's load takes it from there.
 class Program {
 public:
-    explicit Program(const QString& exeBaseName);
+    // `settingsPath`: the settings file read at start and written at the
+    // confirmed quit; empty for none.
+    explicit Program(const QString& exeBaseName, const QString& settingsPath = QString());
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The main window's load: sound channels closed, cells cleared, ticket
-    // labels set, the control panel shown on top, both windows placed.
+    // The main window's load: sound channels closed, cells cleared, the
+    // first-start options applied, the control panel shown on top, both
+    // windows placed, the settings file read and applied.
     void start();
 
     StopTable& stopTable() { return stopTable_; }
@@ -62,6 +72,9 @@ public:
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     frmCtl& controlPanel() { return ctl_; }
+    OptionsLogic& optionsLogic() { return optionsLogic_; }
+    SettingsStore& settings() { return settings_; }
+    LazyOptionsWindow& optionsWindow() { return optionsWindow_; }
 
 private:
     std::unique_ptr<SpeechEngine> takeSpeechEngine();
@@ -84,13 +97,15 @@ private:
     WidgetPrompter prompter_{&form1_};
     QtEventPump pump_;
     QtProgramEnd programEnd_;
-    NoSettingsStore settingsStore_;
+    SettingsStoreAdapter settingsStore_;
     NoBacklight backlight_;
 
     SoundAdapter soundPort_{sound_.snd};
 
-    frmOption optionsDialog_;
-    DialogOptionsWindow optionsWindow_{optionsDialog_};
+    Vx3OptionDialogs optionDialogs_;
+    NoTicketPlugins ticketPlugins_;
+    OptionsLogic optionsLogic_;
+    LazyOptionsWindow optionsWindow_;
 
     // The announcements set the control panel's frame, which exists only
     // once the panel does; until then the frame calls go nowhere.
@@ -100,6 +115,11 @@ private:
 
     ControlPanel panel_;
     frmCtl ctl_{panel_};
+
+    CtlTicketPanel ticketPanel_{ctl_};
+    DisplayTargets displayTargets_;
+    WindowInfo windowInfo_{ctl_, form1_};
+    SettingsStore settings_;
 
     PanelInputsAdapter panelInputs_{ctl_};
     NoTicketPreview preview_;

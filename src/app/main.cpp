@@ -1,5 +1,6 @@
 #include "Program.h"
 #include "Prompter.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Program program(exeBaseName);
+    Program program(exeBaseName,
+                    settingsFilePath(QApplication::applicationDirPath(), exeBaseName));
     program.start();
     return app.exec();
 }
