@@ -201,7 +201,8 @@ std::optional<QByteArray> readSettingsBytes(const QString& path, qint64 limit) {
     return out;
 }
 
-bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error,
+                        qint64 failAfter) {
     const QFileInfo fi(path);
     if (!QDir().mkpath(fi.absolutePath())) {
         if (error)
@@ -209,8 +210,12 @@ bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* e
         return false;
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
+    const bool failing = failAfter >= 0 && failAfter < bytes.size();
+    const QByteArray part = failing ? bytes.left(failAfter) : bytes;
+    if (!f.open(QIODevice::WriteOnly) || f.write(part) != part.size() || failing || !f.commit()) {
+        if (failing && error)
+            *error = QStringLiteral("書き込みが途中で失敗しました");
+        if (!failing && error)
             *error = f.errorString();
         f.cancelWriting();
         return false;

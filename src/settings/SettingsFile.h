@@ -98,5 +98,7 @@ std::optional<QByteArray> readSettingsBytes(const QString& path, qint64 limit = 
 
 // Writes `bytes` to `path` through a temporary file in the same folder that
 // replaces the old file only when complete. On failure the old file is
-// untouched and `error` holds the reason.
-bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error);
+// untouched and `error` holds the reason. `failAfter` >= 0 makes the write
+// fail after that many bytes, as a full disk would.
+bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error,
+                        qint64 failAfter = -1);

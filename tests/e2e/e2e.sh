@@ -123,7 +123,7 @@ cell() { # n: the fare cell's rectangle
 name_area="432x56+140+26"
 lit="#F8D272"      # a lit segment
 unlit="#969696"    # an unlit segment
-text="#FFC080"     # a lit dot of the stop name
+text="#FFFF00"     # a lit dot of the stop name (first-start text colour)
 lit_in() { count "$work/shot.png" "$(cell "$1")" "$lit" 0; }
 dots() { count "$work/shot.png" "$name_area" "$text" 0; }
 
