@@ -1,9 +1,11 @@
-#include "OptionsAdapters.h"
+#include "app/OptionsAdapters.h"
 
 #include "options/frmOption.h"
 
-#include "FarePresentation.h"
-#include "Vx3Dialogs.h"
+#include "display/K_Degit.h"
+
+#include "fare/FarePresentation.h"
+#include "dialogs/Vx3Dialogs.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -137,6 +139,17 @@ frmOption& LazyOptionsWindow::window() {
     if (!window_) {
         window_ = std::make_unique<frmOption>(logic_);
         window_->onOk = onOk_;
+        // K_Degit1: size 0, showing "123" in the three digit colours.
+        auto* digit = new K_Degit(window_->previewHost());
+        digit->setObjectName(QStringLiteral("K_Degit1"));
+        digit->setDegitSize(0);
+        digit->setValue(DegitValue(123));
+        window_->previewColours = [digit](const std::array<ColorRef, 3>& c) {
+            digit->setBackColor(c[0]);
+            digit->setBaseForeColor(c[1]);
+            digit->setDegitForeColor(c[2]);
+        };
+        window_->refreshAll();
     }
     return *window_;
 }

@@ -8,10 +8,10 @@
 #include "settings/OptionsLogic.h"
 #include "settings/TicketPluginPort.h"
 
-#include "ChimeiCtl_DX.h"
-#include "Form1.h"
-#include "Form1Ports.h"
-#include "frmCtl.h"
+#include "display/ChimeiCtl_DX.h"
+#include "display/Form1.h"
+#include "app/Form1Ports.h"
+#include "ctl/frmCtl.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,7 @@
-#include "Program.h"
+#include "app/Program.h"
 
+#include "companion/OsInfo.h"
 #include "options/frmOption.h"
-
-#include "OsInfo.h"
 
 #include <QGuiApplication>
 #include <QScreen>

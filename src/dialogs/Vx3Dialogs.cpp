@@ -1,4 +1,4 @@
-#include "Vx3Dialogs.h"
+#include "dialogs/Vx3Dialogs.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>

@@ -1,7 +1,5 @@
 #include "options/frmOption.h"
 
-#include "K_Degit.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -237,11 +235,7 @@ void frmOption::build() {
     label(f50, "Label6(2)", "発光時の文字色：", 289, 31, 92, 15);
     button(f50, "Command8(2)", "", 380, 27, 65, 19);
     label(f50, "Label6(3)", "プレビュー", 452, 11, 57, 15);
-    K_Degit1_ = new K_Degit(f50);
-    K_Degit1_->setObjectName(QStringLiteral("K_Degit1"));
-    K_Degit1_->move(453, 26);
-    K_Degit1_->setDegitSize(0);
-    K_Degit1_->setValue(DegitValue(123));
+    previewHost_ = place(new QWidget(f50), "K_Degit1Host", 453, 26, 52, 20);
     auto* f51 = frame(p, "Frame5(1)", "情報用数字の設定", 10, 83, 517, 204);
     check(f51, "Check3(0)", "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。", 19, 29,
           340, 19);
@@ -513,10 +507,8 @@ void frmOption::refreshState() {
         f->setEnabled(logic_.ticketFramesShown());
         f->setVisible(logic_.ticketFramesShown());
     }
-    const auto colours = logic_.previewColours();
-    K_Degit1_->setBackColor(colours[0]);
-    K_Degit1_->setBaseForeColor(colours[1]);
-    K_Degit1_->setDegitForeColor(colours[2]);
+    if (previewColours)
+        previewColours(logic_.previewColours());
     if (List1_->count() != logic_.pluginProperties().size() ||
         [&] {
             for (int i = 0; i < List1_->count(); ++i)

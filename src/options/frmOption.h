@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 
-class K_Degit;
 class QAbstractButton;
 class QComboBox;
 class QGroupBox;
@@ -34,7 +33,12 @@ public:
 
     // A control by its name ("Combo4(3)", "Frame1(2)", "Command4").
     QWidget* control(const QString& name) const;
-    K_Degit* previewDigit() const { return K_Degit1_; }
+
+    // The place of the preview digit K_Degit1 (a digit element is the
+    // display's; the program puts one in here) and how it takes the three
+    // digit colours: background, unlit, lit.
+    QWidget* previewHost() const { return previewHost_; }
+    std::function<void(const std::array<ColorRef, 3>&)> previewColours;
 
     // Every widget shows the logic's present state.
     void refreshAll();
@@ -61,7 +65,7 @@ private:
     QGroupBox* Frame3_ = nullptr;
     QGroupBox* Frame10_ = nullptr;
     QGroupBox* Frame7_ = nullptr;
-    K_Degit* K_Degit1_ = nullptr;
+    QWidget* previewHost_ = nullptr;
     QListWidget* List1_ = nullptr;
     QPlainTextEdit* txtPlginComment_ = nullptr;
 };

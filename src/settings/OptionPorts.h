@@ -2,7 +2,7 @@
 
 #include "settings/SettingsFile.h"
 
-#include "ColorRef.h"
+#include "companion/ColorRef.h"
 
 #include <QString>
 

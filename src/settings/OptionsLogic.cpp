@@ -1,6 +1,6 @@
 #include "settings/OptionsLogic.h"
 
-#include "Prompter.h"
+#include "companion/Prompter.h"
 
 namespace {
 

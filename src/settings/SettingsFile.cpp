@@ -1,6 +1,6 @@
 #include "settings/SettingsFile.h"
 
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 #include <QDir>
 #include <QFile>

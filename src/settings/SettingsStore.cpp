@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "Prompter.h"
+#include "companion/Prompter.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 // The control panel window driven as a user would, offscreen.
 
+#include "app/QtPorts.h"
+#include "ctl/frmCtl.h"
 #include "CtlDoubles.h"
-#include "Dlg110.h"
-#include "QtPorts.h"
-#include "frmCtl.h"
+#include "dialogs/Dlg110.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -160,11 +160,14 @@ TEST(SettingsFile, EveryTruncationReadsTheRestAsZeros) {
             at += w;
         }
         // The cells come last: the prefix holds those that fit, zeros after.
-        for (int c = 0; c < 40; ++c)
-            if (498 - 240 + 6 * c >= n)
+        for (int c = 0; c < 40; ++c) {
+            if (498 - 240 + 6 * c >= n) {
                 EXPECT_EQ(r.cells[size_t(c)], DegitCellInfo{});
-        if (n < 498 - 240 - 2 - 68)
+            }
+        }
+        if (n < 498 - 240 - 2 - 68) {
             EXPECT_EQ(r.custColors, zero.custColors);
+        }
     }
 }
 
