@@ -1,5 +1,7 @@
 #include "options/frmOption.h"
 
+#include "options/Captions.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,11 +42,11 @@ QPushButton* button(QWidget* p, const char* name, const char* text, int x, int y
     b->setDefault(false);
     return b;
 }
-QCheckBox* check(QWidget* p, const char* name, const char* text, int x, int y, int w, int h) {
-    return place(new QCheckBox(u(text), p), name, x, y, w, h);
+CaptionCheck* check(QWidget* p, const char* name, const char* text, int x, int y, int w, int h) {
+    return place(new CaptionCheck(u(text), p), name, x, y, w, h);
 }
 QRadioButton* radio(QWidget* p, const char* name, const char* text, int x, int y, int w, int h) {
-    auto* r = place(new QRadioButton(u(text), p), name, x, y, w, h);
+    auto* r = place(new CaptionRadio(u(text), p), name, x, y, w, h);
     // The logic keeps the groups: a settings file may leave a pair with no
     // member selected, which Qt's own exclusivity cannot show.
     r->setAutoExclusive(false);
@@ -93,10 +95,14 @@ frmOption::frmOption(OptionsLogic& logic, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::Button, QColor(192, 192, 192));
+    // Disabled captions in the darker grey of the classic desktop, so that
+    // they stay legible on the light grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     setFont(f);
     build();
     bindOptions();
@@ -237,18 +243,25 @@ void frmOption::build() {
     label(f50, "Label6(3)", "プレビュー", 452, 11, 57, 15);
     previewHost_ = place(new QWidget(f50), "K_Degit1Host", 453, 26, 52, 20);
     auto* f51 = frame(p, "Frame5(1)", "情報用数字の設定", 10, 83, 517, 204);
-    check(f51, "Check3(0)", "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。", 19, 29,
-          340, 19);
-    combo(f51, "Combo4(0)", 191, 27, 55, 20);
-    check(f51, "Check3(4)", "0から数える", 373, 30, 83, 19);
-    check(f51, "Check3(1)", "整理券番号を、  　　　　　　コマ目に表示する。", 19, 61, 294, 19);
-    combo(f51, "Combo4(1)", 113, 60, 55, 20);
-    check(f51, "Check3(2)", "系統番号を、  　　　　　　コマ目に表示する。", 19, 92, 294, 19);
-    combo(f51, "Combo4(2)", 102, 92, 55, 20);
-    check(f51, "Check3(3)", "データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。",
-          19, 126, 361, 19);
-    combo(f51, "Combo4(4)", 94, 125, 55, 20);
-    combo(f51, "Combo4(3)", 218, 124, 55, 20);
+    auto* c30 = check(f51, "Check3(0)", "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。",
+                      19, 29, 340, 19);
+    c30->overlays = {combo(f51, "Combo4(0)", 191, 27, 55, 20)};
+    auto* c34 = check(f51, "Check3(4)", "0から数える", 373, 30, 83, 19);
+    auto* c31 = check(f51, "Check3(1)", "整理券番号を、  　　　　　　コマ目に表示する。", 19, 61, 294, 19);
+    c31->overlays = {combo(f51, "Combo4(1)", 113, 60, 55, 20)};
+    auto* c32 = check(f51, "Check3(2)", "系統番号を、  　　　　　　コマ目に表示する。", 19, 92, 294, 19);
+    c32->overlays = {combo(f51, "Combo4(2)", 102, 92, 55, 20)};
+    auto* c33 = check(f51, "Check3(3)",
+                      "データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。", 19,
+                      126, 361, 19);
+    c33->overlays = {combo(f51, "Combo4(4)", 94, 125, 55, 20),
+                     combo(f51, "Combo4(3)", 218, 124, 55, 20)};
+    // Where this face runs wider than the boxes were drawn for, the lists
+    // move right along their line so that no word hides under them.
+    for (CaptionCheck* c : {c30, c31, c32, c33})
+        layoutAroundOverlays(c, 510);
+    if (c34->x() <= c30->geometry().right())
+        c34->move(c30->geometry().right() + 4, c34->y());
     label(f51, "Label7",
           "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、"
           "これら情報用数字は運賃の表示よりも優先されます。",
@@ -313,8 +326,9 @@ void frmOption::build() {
           "のデータの内容が1～3以外の場合はサウンドは鳴りません）",
           11, 85, 489, 30);
     auto* l12 = label(s1, "Label1(2)", "", 11, 120, 88, 65);
-    // Three lines around Combo1, which stands over the second line's blanks.
-    l12->setText(u("運賃データの\n　　　　　列目\nのデータが、"));
+    // Its sentence reads around Combo1: the first words above the list, "列目"
+    // right of it, the rest below.
+    l12->setText(u("運賃データの\n\n　　　　　　列目\n\nのデータが、"));
     l12->setWordWrap(false);
     combo(s1, "Combo1", 16, 141, 56, 20);
     label(s1, "Label1(3)", "「1」の場合", 107, 121, 58, 18);
@@ -414,6 +428,9 @@ void frmOption::build() {
     // Every combo box stands above the check box whose text runs around it.
     for (auto* c : findChildren<QComboBox*>())
         c->raise();
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->objectName().isEmpty())
+            fitCaption(w);
 }
 
 void frmOption::bindOptions() {

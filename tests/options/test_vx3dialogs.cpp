@@ -1,0 +1,2 @@
+#include "dialogs/Vx3Dialogs.h"
+#include <gtest/gtest.h>
