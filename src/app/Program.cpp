@@ -23,7 +23,7 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketPlugins_, ticketPanel_, prompter_}),
       optionsWindow_(optionsLogic_, [this] { SetProp(options_, displayTargets_); }),
-      tape_(options_, soundPort_, tapeFrame_, [this] { return takeSpeechEngine(); }),
+      tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
               optionsWindow_, backlight_, programEnd_, pump_, prompter_}),
@@ -33,8 +33,6 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
                     {fareCells_, stopNamePort_, panelInputs_, preview_, pump_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
-    tapeFrame_.target = &ctl_;
-    tape_.ownerWindow = &ctl_;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
     settingsStore_.store = &settings_;
