@@ -38,6 +38,7 @@ int Vx3ChooseColor(QWidget* owner, ColorRef& colour, std::array<qint32, 17>& cus
     for (int i = 0; i < n; ++i)
         QColorDialog::setCustomColor(i, toQColor(static_cast<ColorRef>(custom[size_t(i)])));
     QColorDialog dlg(toQColor(colour), owner);
+    dlg.setWindowTitle(QStringLiteral("色の設定"));
     dlg.setOption(QColorDialog::DontUseNativeDialog);
     const int result = exec ? exec(dlg) : dlg.exec();
     for (int i = 0; i < n; ++i)
