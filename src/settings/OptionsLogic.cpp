@@ -6,8 +6,6 @@ namespace {
 
 using O = OptId;
 
-constexpr std::array<O, 5> kCheck3 = {O::Check3_0, O::Check3_1, O::Check3_2, O::Check3_3,
-                                      O::Check3_4};
 constexpr std::array<O, 2> kText2Command = {O::Text2_0, O::Text2_1};
 constexpr std::array<O, 3> kPanelText = {O::txtSelectPanel_0, O::txtSelectPanel_1,
                                          O::txtSelectPanel_2};
