@@ -4,8 +4,8 @@
 
 #include "display/K_Degit.h"
 
-#include "fare/FarePresentation.h"
 #include "dialogs/Vx3Dialogs.h"
+#include "fare/FarePresentation.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -56,7 +56,9 @@ void DisplayTargets::setCellFormat(int cell, const DegitCellInfo& f) {
     d->setFillZero(f.FillZero);
 }
 
-void DisplayTargets::blankCell(int cell) { form_.Degit(cell)->setValue(DegitValue(QStringLiteral(" "))); }
+void DisplayTargets::blankCell(int cell) {
+    form_.Degit(cell)->setValue(DegitValue(QStringLiteral(" ")));
+}
 
 void DisplayTargets::showBuiltInPanel() {
     form_.setPicture(form_.imgRes(0));
@@ -66,7 +68,8 @@ void DisplayTargets::showBuiltInPanel() {
 
 CtrlDataRecord WindowInfo::GetCtrlDataInfo() const {
     const CtrlDataInfo i = ctl_.GetCtrlDataInfo();
-    return {i.BackFrame, i.ScrollSpeed, i.ScrollInterval, i.LateNight, i.PreviewOpen, i.Left, i.Top};
+    return {i.BackFrame, i.ScrollSpeed, i.ScrollInterval, i.LateNight, i.PreviewOpen,
+            i.Left,      i.Top};
 }
 
 void WindowInfo::SetCtrlDataInfo(const CtrlDataRecord& r) {
@@ -119,7 +122,9 @@ void Vx3OptionDialogs::openFolder(const QString& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void CtlTicketPanel::ClearCompanies() { ctl_.CompanyList()->clear(); }
+void CtlTicketPanel::ClearCompanies() {
+    ctl_.CompanyList()->clear();
+}
 
 void CtlTicketPanel::SetCompanies(const QStringList& names) {
     ctl_.CompanyList()->clear();
@@ -130,14 +135,18 @@ void CtlTicketPanel::SetPreviewSize(int width, int height) {
     ctl_.Preview()->resize(width, height);
 }
 
-LazyOptionsWindow::LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk)
-    : logic_(logic), onOk_(std::move(onOk)) {}
+LazyOptionsWindow::LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk,
+                                     std::function<QWidget*()> owner)
+    : logic_(logic), onOk_(std::move(onOk)), owner_(std::move(owner)) {}
 
 LazyOptionsWindow::~LazyOptionsWindow() = default;
 
 frmOption& LazyOptionsWindow::window() {
     if (!window_) {
-        window_ = std::make_unique<frmOption>(logic_);
+        QWidget* parent = owner_ ? owner_() : nullptr;
+        window_ = new frmOption(logic_, parent);
+        if (!parent)
+            owned_.reset(window_);
         window_->onOk = onOk_;
         // K_Degit1: size 0, showing "123" in the three digit colours.
         auto* digit = new K_Degit(window_->previewHost());

@@ -8,10 +8,10 @@
 #include "settings/OptionsLogic.h"
 #include "settings/TicketPluginPort.h"
 
-#include "display/ChimeiCtl_DX.h"
-#include "display/Form1.h"
 #include "app/Form1Ports.h"
 #include "ctl/frmCtl.h"
+#include "display/ChimeiCtl_DX.h"
+#include "display/Form1.h"
 
 #include <functional>
 #include <memory>
@@ -107,7 +107,10 @@ public:
 // option values, which the logic holds without it.
 class LazyOptionsWindow : public OptionsWindowPort {
 public:
-    LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk);
+    // `owner`: the window it stands over (kept out of the task bar with it),
+    // asked at the first opening; the owner then owns the window too.
+    LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk,
+                      std::function<QWidget*()> owner = {});
     ~LazyOptionsWindow() override;
     void ShowModal() override;
     // The window, built if it is not yet.
@@ -117,5 +120,7 @@ public:
 private:
     OptionsLogic& logic_;
     std::function<void()> onOk_;
-    std::unique_ptr<frmOption> window_;
+    std::function<QWidget*()> owner_;
+    frmOption* window_ = nullptr;
+    std::unique_ptr<frmOption> owned_; // when there is no owner
 };

@@ -22,7 +22,9 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
     : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketPlugins_, ticketPanel_, prompter_}),
-      optionsWindow_(optionsLogic_, [this] { SetProp(options_, displayTargets_); }),
+      optionsWindow_(
+          optionsLogic_, [this] { SetProp(options_, displayTargets_); },
+          [this]() -> QWidget* { return &ctl_; }),
       tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,

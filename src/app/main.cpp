@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Program program(exeBaseName,
-                    settingsFilePath(QApplication::applicationDirPath(), exeBaseName));
+    Program program(exeBaseName, settingsFilePath(QApplication::applicationDirPath(), exeBaseName));
     program.start();
     return app.exec();
 }

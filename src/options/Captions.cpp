@@ -20,7 +20,9 @@ void initOption(const QAbstractButton* b, QStyleOptionButton& opt) {
     opt.text.clear();
 }
 
-bool isRadio(const QAbstractButton* b) { return qobject_cast<const QRadioButton*>(b) != nullptr; }
+bool isRadio(const QAbstractButton* b) {
+    return qobject_cast<const QRadioButton*>(b) != nullptr;
+}
 
 void paintCaption(QAbstractButton* b, const std::vector<QWidget*>& overlays) {
     QPainter p(b);
@@ -51,11 +53,16 @@ void paintCaption(QAbstractButton* b, const std::vector<QWidget*>& overlays) {
 
 } // namespace
 
-void CaptionCheck::paintEvent(QPaintEvent*) { paintCaption(this, overlays); }
-void CaptionRadio::paintEvent(QPaintEvent*) { paintCaption(this, {}); }
+void CaptionCheck::paintEvent(QPaintEvent*) {
+    paintCaption(this, overlays);
+}
+void CaptionRadio::paintEvent(QPaintEvent*) {
+    paintCaption(this, {});
+}
 
 QStringList captionPieces(const QString& text) {
-    static const QRegularExpression blanks(QStringLiteral("[ \\x{3000}]*\\x{3000}[ \\x{3000}]*|  +"));
+    static const QRegularExpression blanks(
+        QStringLiteral("[ \\x{3000}]*\\x{3000}[ \\x{3000}]*|  +"));
     return text.split(blanks, Qt::SkipEmptyParts);
 }
 
@@ -101,8 +108,8 @@ bool captionFits(const QWidget* w) {
         int x = captionRect(c).left();
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0 && size_t(i - 1) < c->overlays.size())
-                x = std::max(x + kPieceGap,
-                             c->overlays[size_t(i - 1)]->geometry().right() + 1 - c->x() + kPieceGap);
+                x = std::max(x + kPieceGap, c->overlays[size_t(i - 1)]->geometry().right() + 1 -
+                                                c->x() + kPieceGap);
             x += fm.horizontalAdvance(pieces[i]);
         }
         return x <= c->width() && fm.height() <= c->height();

@@ -19,7 +19,9 @@ namespace {
 
 using O = OptId;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Small constructors that give every control its name, caption and box.
 template <class W> W* place(W* w, const char* name, int x, int y, int wd, int ht) {
@@ -111,13 +113,21 @@ frmOption::frmOption(OptionsLogic& logic, QWidget* parent)
     logic_.stateChanged = [this] { refreshState(); };
 }
 
+frmOption::~frmOption() {
+    // The logic outlives the window's widgets.
+    logic_.valueChanged = nullptr;
+    logic_.stateChanged = nullptr;
+}
+
 QWidget* frmOption::control(const QString& name) const {
     if (objectName() == name)
         return const_cast<frmOption*>(this);
     return findChild<QWidget*>(name);
 }
 
-void frmOption::closeEvent(QCloseEvent* e) { e->ignore(); }
+void frmOption::closeEvent(QCloseEvent* e) {
+    e->ignore();
+}
 
 void frmOption::keyPressEvent(QKeyEvent* e) {
     // Neither key closes the window; OK is neither default nor cancel.
@@ -130,15 +140,24 @@ void frmOption::keyPressEvent(QKeyEvent* e) {
 
 void frmOption::build() {
     // Page buttons and page frames.
-    static const char* const kButtons[6] = {"運賃データと\n放送用データ", "パネルと整理\n券番号表示",
-                                            "デジタル部品\nと情報用数字", "停名の設定",
-                                            "サウンド", "整理券\nプレビュー"};
-    static const char* const kCaptions[6] = {"運賃データと　放送用データ", "パネルと整理券番号表示",
-                                             "デジタル部品と情報用数字", "停名の設定", "サウンド",
+    static const char* const kButtons[6] = {"運賃データと\n放送用データ",
+                                            "パネルと整理\n券番号表示",
+                                            "デジタル部品\nと情報用数字",
+                                            "停名の設定",
+                                            "サウンド",
+                                            "整理券\nプレビュー"};
+    static const char* const kCaptions[6] = {"運賃データと　放送用データ",
+                                             "パネルと整理券番号表示",
+                                             "デジタル部品と情報用数字",
+                                             "停名の設定",
+                                             "サウンド",
                                              "　　整理券　　　プレビュー"};
     static const char* const kFrames[6] = {
-        "運賃データと放送用データ", "パネルと整理券番号表示", "デジタル部品と情報用数字",
-        "停名の設定", "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
+        "運賃データと放送用データ",
+        "パネルと整理券番号表示",
+        "デジタル部品と情報用数字",
+        "停名の設定",
+        "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
         "整理券プレビュー"};
     static const int kY[6] = {3, 60, 116, 172, 228, 284};
     for (int i = 0; i < 6; ++i) {
@@ -146,7 +165,10 @@ void frmOption::build() {
         auto* b = pageButton(this, bn.constData(), u(kButtons[i]), 6, kY[i], 83, 56);
         b->setProperty("caption", u(kCaptions[i]));
         Option1_[static_cast<size_t>(i)] = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { logic_.Option1_Click(i); refreshState(); });
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            logic_.Option1_Click(i);
+            refreshState();
+        });
         const QByteArray fn = QStringLiteral("Frame1(%1)").arg(i).toUtf8();
         Frame1_[static_cast<size_t>(i)] = frame(this, fn.constData(), kFrames[i], 97, 5, 533, 333);
     }
@@ -188,11 +210,11 @@ void frmOption::build() {
     static const struct {
         const char* text;
         int n;
-    } kModes[12] = {{"1,2,3...", 40},         {"0,1,2...", 39},         {"「なし」、1,2...", 39},
-                    {"「なし」、2,3...", 40}, {"「無券」、1,2...", 39}, {"「無券」、2,3...", 40},
-                    {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40},
-                    {"「券無し」、1,2...", 39}, {"「券無し」、2,3...", 40},
-                    {"(無地)、1,2...", 39},   {"(無地)、2,3...", 40}};
+    } kModes[12] = {
+        {"1,2,3...", 40},           {"0,1,2...", 39},           {"「なし」、1,2...", 39},
+        {"「なし」、2,3...", 40},   {"「無券」、1,2...", 39},   {"「無券」、2,3...", 40},
+        {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40}, {"「券無し」、1,2...", 39},
+        {"「券無し」、2,3...", 40}, {"(無地)、1,2...", 39},     {"(無地)、2,3...", 40}};
     for (int i = 0; i < 12; ++i)
         combo2->addItem(u(kModes[i].text) + QLatin1Char(' ') + QString::number(kModes[i].n) +
                         (i == 0 ? QStringLiteral(" （既定の表示）") : QString()));
@@ -204,13 +226,69 @@ void frmOption::build() {
         const char *frame, *title, *builtIn, *user, *text, *chooser;
         int fx, fy, fw, fh, bx, by, bw, ux, uy, uw, tx, ty, tw, cx, cy;
     };
-    static const Panel kPanels[3] = {
-        {"Frame6(0)", "バックライトOFF時の画像：", "Option3(7)", "Option3(6)", "txtSelectPanel(0)",
-         "Command6(0)", 10, 56, 261, 59, 15, 15, 68, 109, 15, 104, 7, 32, 215, 227, 31},
-        {"Frame6(1)", "ON1の画像：", "Option3(3)", "Option3(2)", "txtSelectPanel(1)", "Command6(1)",
-         10, 121, 261, 63, 16, 18, 52, 110, 18, 104, 7, 34, 217, 228, 33},
-        {"Frame6(2)", "ON2の画像：", "Option3(4)", "Option3(5)", "txtSelectPanel(2)", "Command6(2)",
-         10, 192, 262, 60, 17, 16, 52, 110, 15, 125, 7, 32, 216, 227, 32}};
+    static const Panel kPanels[3] = {{"Frame6(0)",
+                                      "バックライトOFF時の画像：",
+                                      "Option3(7)",
+                                      "Option3(6)",
+                                      "txtSelectPanel(0)",
+                                      "Command6(0)",
+                                      10,
+                                      56,
+                                      261,
+                                      59,
+                                      15,
+                                      15,
+                                      68,
+                                      109,
+                                      15,
+                                      104,
+                                      7,
+                                      32,
+                                      215,
+                                      227,
+                                      31},
+                                     {"Frame6(1)",
+                                      "ON1の画像：",
+                                      "Option3(3)",
+                                      "Option3(2)",
+                                      "txtSelectPanel(1)",
+                                      "Command6(1)",
+                                      10,
+                                      121,
+                                      261,
+                                      63,
+                                      16,
+                                      18,
+                                      52,
+                                      110,
+                                      18,
+                                      104,
+                                      7,
+                                      34,
+                                      217,
+                                      228,
+                                      33},
+                                     {"Frame6(2)",
+                                      "ON2の画像：",
+                                      "Option3(4)",
+                                      "Option3(5)",
+                                      "txtSelectPanel(2)",
+                                      "Command6(2)",
+                                      10,
+                                      192,
+                                      262,
+                                      60,
+                                      17,
+                                      16,
+                                      52,
+                                      110,
+                                      15,
+                                      125,
+                                      7,
+                                      32,
+                                      216,
+                                      227,
+                                      32}};
     for (int i = 0; i < 3; ++i) {
         const Panel& k = kPanels[i];
         auto* f6 = frame(f4, k.frame, k.title, k.fx, k.fy, k.fw, k.fh);
@@ -223,17 +301,19 @@ void frmOption::build() {
     }
     auto* strip = label(p, "Label12", "", 28, 287, 336, 13);
     strip->setStyleSheet(QStringLiteral("background-color:rgb(255,255,0);"));
-    label(p, "Label5(1)",
-          "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た"
-          "部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレーに"
-          "なりますのでご注意ください。",
-          18, 288, 498, 35);
+    label(
+        p, "Label5(1)",
+        "※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、はみ出た"
+        "部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、余白部分はグレー"
+        "に"
+        "なりますのでご注意ください。",
+        18, 288, 498, 35);
 
     // Page 2: digit colours and information digits.
     p = Frame1_[2];
     auto* f50 = frame(p, "Frame5(0)",
-                      "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）", 10,
-                      19, 514, 55);
+                      "デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）",
+                      10, 19, 514, 55);
     label(f50, "Label6(0)", "背景色：", 5, 30, 45, 15);
     button(f50, "Command8(0)", "", 47, 26, 65, 19);
     label(f50, "Label6(1)", "未発光時の文字色：", 116, 31, 105, 15);
@@ -243,13 +323,16 @@ void frmOption::build() {
     label(f50, "Label6(3)", "プレビュー", 452, 11, 57, 15);
     previewHost_ = place(new QWidget(f50), "K_Degit1Host", 453, 26, 52, 20);
     auto* f51 = frame(p, "Frame5(1)", "情報用数字の設定", 10, 83, 517, 204);
-    auto* c30 = check(f51, "Check3(0)", "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。",
-                      19, 29, 340, 19);
+    auto* c30 =
+        check(f51, "Check3(0)", "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。",
+              19, 29, 340, 19);
     c30->overlays = {combo(f51, "Combo4(0)", 191, 27, 55, 20)};
     auto* c34 = check(f51, "Check3(4)", "0から数える", 373, 30, 83, 19);
-    auto* c31 = check(f51, "Check3(1)", "整理券番号を、  　　　　　　コマ目に表示する。", 19, 61, 294, 19);
+    auto* c31 =
+        check(f51, "Check3(1)", "整理券番号を、  　　　　　　コマ目に表示する。", 19, 61, 294, 19);
     c31->overlays = {combo(f51, "Combo4(1)", 113, 60, 55, 20)};
-    auto* c32 = check(f51, "Check3(2)", "系統番号を、  　　　　　　コマ目に表示する。", 19, 92, 294, 19);
+    auto* c32 =
+        check(f51, "Check3(2)", "系統番号を、  　　　　　　コマ目に表示する。", 19, 92, 294, 19);
     c32->overlays = {combo(f51, "Combo4(2)", 102, 92, 55, 20)};
     auto* c33 = check(f51, "Check3(3)",
                       "データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。", 19,
@@ -262,10 +345,11 @@ void frmOption::build() {
         layoutAroundOverlays(c, 510);
     if (c34->x() <= c30->geometry().right())
         c34->move(c30->geometry().right() + 4, c34->y());
-    label(f51, "Label7",
-          "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、"
-          "これら情報用数字は運賃の表示よりも優先されます。",
-          18, 167, 455, 26);
+    label(
+        f51, "Label7",
+        "デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。また、"
+        "これら情報用数字は運賃の表示よりも優先されます。",
+        18, 167, 455, 26);
 
     // Page 3: stop name.
     p = Frame1_[3];
@@ -279,8 +363,8 @@ void frmOption::build() {
         ->addItems({u("ゴシック体"), u("明朝体"), u("漢字はゴシック、それ以外は明朝"),
                     u("漢字は明朝、それ以外はゴシック"), u("英数字はゴシック、それ以外は明朝")});
     check(f11, "Check4", "太字（表示の不具合はサポート対象外）", 145, 88, 240, 14);
-    auto* f12 = frame(p, "Frame12", "「次は」の表示設定(データの最初は「次は」は表示されません)", 22,
-                      158, 499, 136);
+    auto* f12 = frame(p, "Frame12", "「次は」の表示設定(データの最初は「次は」は表示されません)",
+                      22, 158, 499, 136);
     label(f12, "Label17", "「次は」表示オプション：", 22, 22, 120, 17);
     combo(f12, "Combo6", 144, 20, 273, 20)
         ->addItems({u("「次は」表示なし"), u("「次は」を表示（「は」が小さい）"),
@@ -304,25 +388,31 @@ void frmOption::build() {
     Option5_[1] = pageButton(p, "Option5(1)", u("送り・戻し時のサウンド..."), 14, 72, 177, 25);
     Option5_[0] = pageButton(p, "Option5(0)", u("放送前のサウンド..."), 191, 72, 177, 25);
     for (int i = 0; i < 2; ++i)
-        connect(Option5_[static_cast<size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { logic_.Option5_Click(i); refreshState(); });
+        connect(Option5_[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] {
+            logic_.Option5_Click(i);
+            refreshState();
+        });
     label(p, "Label1(7)",
-          "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご了承"
+          "「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、あらかじめご"
+          "了承"
           "ください。",
           17, 300, 416, 30);
     auto* s1 = frame(p, "Frame2(1)", "送り・戻し時のサウンド", 12, 102, 515, 195);
-    auto* s0 = frame(p, "Frame2(0)",
-                     "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。",
-                     12, 102, 515, 195);
+    auto* s0 =
+        frame(p, "Frame2(0)",
+              "放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。",
+              12, 102, 515, 195);
     Frame2_ = {s0, s1};
     auto* f8 = frame(s1, "Frame8", "再生方法", 11, 15, 492, 44);
-    radio(f8, "Option6(0)", "同期再生(サウンドが完全に再生された後で運賃切り替え)", 12, 14, 246, 27);
+    radio(f8, "Option6(0)", "同期再生(サウンドが完全に再生された後で運賃切り替え)", 12, 14, 246,
+          27);
     radio(f8, "Option6(1)", "非同期再生(サウンドを再生しながら運賃切り替え)", 271, 14, 208, 26);
     radio(s1, "Option2(0)", "常に右記のサウンドを鳴らす", 11, 68, 168, 14);
     edit(s1, "txtSelectSound(7)", 175, 63, 305, 19);
     button(s1, "cmdSelectSound(7)", "...", 482, 62, 29, 22);
     radio(s1, "Option2(1)",
-          "運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列"
+          "運賃データ(*.hy3)"
+          "の特定の列のデータから判断して、以下の指定したサウンドを鳴らす（指定した列"
           "のデータの内容が1～3以外の場合はサウンドは鳴りません）",
           11, 85, 489, 30);
     auto* l12 = label(s1, "Label1(2)", "", 11, 120, 88, 65);
@@ -347,7 +437,8 @@ void frmOption::build() {
     edit(s0, "txtSelectSound(3)", 172, 68, 305, 19);
     button(s0, "cmdSelectSound(3)", "...", 479, 67, 29, 22);
     radio(s0, "Option2(3)",
-          "放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3"
+          "放送データ(*.Tp.csv)"
+          "内のフラグから判断して、以下の指定したサウンドを鳴らす（フラグの内容が1～3"
           "以外の場合はサウンドは鳴りません）",
           8, 93, 494, 25);
     label(s0, "Label1(9)", "「1」の場合", 7, 127, 61, 18);
@@ -369,8 +460,8 @@ void frmOption::build() {
     check(p, "chkUseSeiriPrev", "整理券プレビュー機能を使用する", 22, 15, 214, 19);
     Frame10_ = frame(p, "Frame10", "整理券プラグイン設定", 10, 36, 516, 176);
     label(Frame10_, "Label2",
-          "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 14, 18,
-          423, 14);
+          "整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）：", 14,
+          18, 423, 14);
     edit(Frame10_, "txtSeiriPlgDir", 15, 31, 415, 20);
     auto* c1 = button(Frame10_, "Command1", "...", 431, 31, 35, 20);
     connect(c1, &QPushButton::clicked, this, [this] { logic_.Command1_Click(); });
@@ -388,17 +479,18 @@ void frmOption::build() {
     QPalette cp = txtPlginComment_->palette();
     cp.setColor(QPalette::Base, QColor(192, 192, 192));
     txtPlginComment_->setPalette(cp);
-    Frame7_ = frame(p, "Frame7",
-                    "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）", 10, 219,
-                    516, 109);
+    Frame7_ =
+        frame(p, "Frame7", "日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）",
+              10, 219, 516, 109);
     radio(Frame7_, "Option4(0)", "システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）",
           16, 16, 390, 16);
-    radio(Frame7_, "Option4(1)", "システムの日付を使用（系統設定した時点の日付を保持）", 16, 37, 377,
-          16);
-    label(Frame7_, "Label14",
-          "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更"
-          "を行いません。",
-          36, 54, 463, 25);
+    radio(Frame7_, "Option4(1)", "システムの日付を使用（系統設定した時点の日付を保持）", 16, 37,
+          377, 16);
+    label(
+        Frame7_, "Label14",
+        "系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付変更"
+        "を行いません。",
+        36, 54, 463, 25);
     radio(Frame7_, "Option4(2)", "右記の日付に固定", 16, 85, 149 - 16, 16);
     auto* l10 = label(Frame7_, "Label10", "", 149, 84, 89, 19);
     l10->setFrameShape(QFrame::Box);
@@ -526,8 +618,7 @@ void frmOption::refreshState() {
     }
     if (previewColours)
         previewColours(logic_.previewColours());
-    if (List1_->count() != logic_.pluginProperties().size() ||
-        [&] {
+    if (List1_->count() != logic_.pluginProperties().size() || [&] {
             for (int i = 0; i < List1_->count(); ++i)
                 if (List1_->item(i)->text() != logic_.pluginProperties()[i])
                     return true;

@@ -12,13 +12,15 @@ constexpr std::array<O, 3> kPanelText = {O::txtSelectPanel_0, O::txtSelectPanel_
 
 O soundText(int i) {
     static constexpr std::array<O, 11> k = {
-        O::txtSelectSound_0, O::txtSelectSound_1, O::Count_,          O::txtSelectSound_3,
+        O::txtSelectSound_0, O::txtSelectSound_1, O::Count_,           O::txtSelectSound_3,
         O::txtSelectSound_4, O::txtSelectSound_5, O::txtSelectSound_6, O::txtSelectSound_7,
         O::txtSelectSound_8, O::txtSelectSound_9, O::txtSelectSound_10};
     return i >= 0 && i < 11 ? k[static_cast<size_t>(i)] : O::Count_;
 }
 
-O colourButton(O first, int i) { return static_cast<O>(static_cast<int>(first) + i); }
+O colourButton(O first, int i) {
+    return static_cast<O>(static_cast<int>(first) + i);
+}
 
 QString pairs(std::initializer_list<const char*> parts) {
     QString f;
@@ -46,10 +48,12 @@ QString OptionsLogic::soundFilter() {
     return pairs({"Waveサウンド(*.wav)", "*.wav", "MIDIサウンド(*.mid)", "*.mid"});
 }
 QString OptionsLogic::panelFilter() {
-    return pairs({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)",
-                  "*.jpg"});
+    return pairs(
+        {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"});
 }
-QString OptionsLogic::pluginFilter() { return pairs({"整理券プラグイン(*.4SP)", "*.4SP"}); }
+QString OptionsLogic::pluginFilter() {
+    return pairs({"整理券プラグイン(*.4SP)", "*.4SP"});
+}
 
 void OptionsLogic::set(OptId id, qint32 value) {
     const OptionDef& d = optionDef(id);
@@ -288,8 +292,8 @@ void OptionsLogic::SetOptionInfo(const OptionRecord& r, OptionTargetsPort& targe
     num(O::Command5_2);
     num(O::Combo2);
     num(O::Check2);
-    for (O id : {O::Option3_0, O::Option3_1, O::Option3_7, O::Option3_6, O::Option3_3,
-                 O::Option3_2, O::Option3_4, O::Option3_5})
+    for (O id : {O::Option3_0, O::Option3_1, O::Option3_7, O::Option3_6, O::Option3_3, O::Option3_2,
+                 O::Option3_4, O::Option3_5})
         num(id);
     for (O id : kPanelText)
         txt(id);
@@ -315,8 +319,8 @@ void OptionsLogic::SetOptionInfo(const OptionRecord& r, OptionTargetsPort& targe
         txt(id);
     for (O id : {O::Option7_0, O::Option7_1, O::Option2_2, O::Option2_3})
         num(id);
-    for (O id : {O::txtSelectSound_3, O::txtSelectSound_4, O::txtSelectSound_5,
-                 O::txtSelectSound_6})
+    for (O id :
+         {O::txtSelectSound_3, O::txtSelectSound_4, O::txtSelectSound_5, O::txtSelectSound_6})
         txt(id);
     num(O::chkUseSeiriPrev);
     txt(O::txtSeiriPlgDir);

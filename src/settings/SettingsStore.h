@@ -38,7 +38,9 @@ public:
 
     // Replaces the file writer, for tests of a failing disk.
     std::function<bool(const QString& path, const QByteArray& bytes, QString* error)> writer =
-        [](const QString& p, const QByteArray& b, QString* e) { return writeSettingsBytes(p, b, e); };
+        [](const QString& p, const QByteArray& b, QString* e) {
+            return writeSettingsBytes(p, b, e);
+        };
 
 private:
     void showFailure(int code, const QString& description);

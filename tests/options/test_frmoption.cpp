@@ -5,6 +5,7 @@
 #include "options/Captions.h"
 #include "options/frmOption.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,12 +56,11 @@ TEST(frmOption, EveryOptionHasItsControlAndPagesSwitch) {
     }
 }
 
-
 // Every caption on every page shows whole in this program's faces; with
 // RID_SHOTS set, each page is saved there as a picture to look at.
 TEST(frmOption, EveryCaptionIsFullyVisible) {
     WindowRig rig;
-    rig.logic.set(O::Option3_1, -1);       // the panel frames shown
+    rig.logic.set(O::Option3_1, -1);      // the panel frames shown
     rig.logic.set(O::chkUseSeiriPrev, 1); // the plugin and date frames shown
     rig.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
@@ -77,16 +76,18 @@ TEST(frmOption, EveryCaptionIsFullyVisible) {
         for (QWidget* w : rig.window.findChildren<QWidget*>()) {
             if (!w->isVisibleTo(&rig.window) || w->objectName().isEmpty())
                 continue;
-            EXPECT_TRUE(captionFits(w)) << w->objectName().toStdString() << " on page " << i << " "
-                                        << w->width() << "x" << w->height() << " needs "
-                                        << QFontMetrics(w->font()).horizontalAdvance(
-                                               w->property("text").toString());
+            EXPECT_TRUE(captionFits(w))
+                << w->objectName().toStdString() << " on page " << i << " " << w->width() << "x"
+                << w->height() << " needs "
+                << QFontMetrics(w->font()).horizontalAdvance(w->property("text").toString());
             EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
                 << w->objectName().toStdString() << " stands out of its frame";
             // A caption must not run under a neighbour either.
-            if (auto* c = dynamic_cast<CaptionCheck*>(w))
-                for (size_t k = 0; k + 1 < c->overlays.size(); ++k)
+            if (auto* c = dynamic_cast<CaptionCheck*>(w)) {
+                for (size_t k = 0; k + 1 < c->overlays.size(); ++k) {
                     EXPECT_LT(c->overlays[k]->geometry().right(), c->overlays[k + 1]->x());
+                }
+            }
         }
         if (!shots.isEmpty())
             rig.window.grab().save(QStringLiteral("%1/options-page%2.png").arg(shots).arg(page));

@@ -63,21 +63,22 @@ TEST(Vx3FileDlg, FilterPairsMatchRegardlessOfCase) {
     EXPECT_EQ(found, (QStringList{"CHIME.WAV", "bell.wav"}));
 
     QStringList offered;
-    const QString chosen = Vx3FileDlg(nullptr, 0, filter, QString(), QStringLiteral("サウンドの選択"),
-                                      [&](QFileDialog& f) {
-                                          offered = f.nameFilters();
-                                          EXPECT_EQ(f.windowTitle(), QStringLiteral("サウンドの選択"));
-                                          f.selectFile(dir.filePath(QStringLiteral("CHIME.WAV")));
-                                          return int(QDialog::Accepted);
-                                      });
+    const QString chosen = Vx3FileDlg(
+        nullptr, 0, filter, QString(), QStringLiteral("サウンドの選択"), [&](QFileDialog& f) {
+            offered = f.nameFilters();
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("サウンドの選択"));
+            f.selectFile(dir.filePath(QStringLiteral("CHIME.WAV")));
+            return int(QDialog::Accepted);
+        });
     EXPECT_EQ(offered.size(), 2);
     EXPECT_EQ(chosen, dir.filePath(QStringLiteral("CHIME.WAV")));
-    EXPECT_TRUE(Vx3FileDlg(nullptr, 0, filter, QString(), QString(),
-                           [](QFileDialog&) { return int(QDialog::Rejected); })
-                    .isEmpty());
-    EXPECT_TRUE(Vx3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください"),
-                             [](QFileDialog&) { return int(QDialog::Rejected); })
-                    .isEmpty());
+    EXPECT_TRUE(Vx3FileDlg(nullptr, 0, filter, QString(), QString(), [](QFileDialog&) {
+                    return int(QDialog::Rejected);
+                }).isEmpty());
+    EXPECT_TRUE(
+        Vx3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください"), [](QFileDialog&) {
+            return int(QDialog::Rejected);
+        }).isEmpty());
 }
 
 TEST(Call_dlg111, GivesYearMonthAndDayOrNothing) {

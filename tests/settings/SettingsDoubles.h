@@ -14,7 +14,7 @@
 
 struct FakeDialogs : OptionDialogsPort {
     std::deque<QString> folders, files;
-    std::optional<ColorRef> colour;      // nullopt: cancelled
+    std::optional<ColorRef> colour;        // nullopt: cancelled
     std::optional<CustColors> leaveCustom; // what the chooser leaves in the block
     std::optional<std::array<int, 3>> date;
     QStringList log;
@@ -90,7 +90,9 @@ struct FakeTargets : OptionTargetsPort {
     void add(const QString& s) { log << s; }
     static QString hex(ColorRef c) { return QString::number(c, 16); }
     void setLabelsVisible(bool v) override { add(QStringLiteral("labels %1").arg(v)); }
-    void SeirikenNumSet(int m, int z) override { add(QStringLiteral("SeirikenNumSet %1 %2").arg(m).arg(z)); }
+    void SeirikenNumSet(int m, int z) override {
+        add(QStringLiteral("SeirikenNumSet %1 %2").arg(m).arg(z));
+    }
     void setLabelColour(ColorRef c) override { add(QStringLiteral("labelColour ") + hex(c)); }
     void setCellColours(int cell, ColorRef b, ColorRef f, ColorRef l) override {
         add(QStringLiteral("cell %1 %2 %3 %4").arg(cell).arg(hex(b), hex(f), hex(l)));

@@ -28,7 +28,9 @@ struct Rig {
     SettingsStore store{dir.filePath(QStringLiteral("rid860.in4")), logic, targets, windows,
                         prompter};
     int stateChanges = 0;
-    Rig() { logic.stateChanged = [this] { ++stateChanges; }; }
+    Rig() {
+        logic.stateChanged = [this] { ++stateChanges; };
+    }
 
     void writeFile(const QByteArray& b) {
         QFile f(store.path());
@@ -96,9 +98,10 @@ TEST(OptionsLogic, ValuesNoControlCanHoldAreRefused) {
         O id;
         qint32 value;
         bool ok;
-    } cases[] = {{O::Combo2, 11, true},   {O::Combo2, 12, false}, {O::Combo3, -1, true},
-                 {O::Combo3, -2, false},  {O::Combo4_4, 149, true}, {O::Combo4_0, 40, false},
-                 {O::Check2, 2, false},   {O::Command9_0, qint32(0xFF000000), true}};
+    } cases[] = {{O::Combo2, 11, true},    {O::Combo2, 12, false},
+                 {O::Combo3, -1, true},    {O::Combo3, -2, false},
+                 {O::Combo4_4, 149, true}, {O::Combo4_0, 40, false},
+                 {O::Check2, 2, false},    {O::Command9_0, qint32(0xFF000000), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(optionDef(c.id).name);
         if (c.ok) {
@@ -171,16 +174,24 @@ PlginInfo plugin(std::initializer_list<std::pair<int, qint32>> fields) {
 
 TEST(OptionsLogic, SetPlginListsWhatThePluginCanPrint) {
     Rig rig;
-    rig.plugins.valid[QStringLiteral("/p/a.4SP")] =
-        plugin({{2, 300}, {3, 120}, {4, 1}, {5, 1}, {8, 1}, {9, 2}, {10, 999}, {11, 1}, {12, 1},
-                {13, 99}});
+    rig.plugins.valid[QStringLiteral("/p/a.4SP")] = plugin({{2, 300},
+                                                            {3, 120},
+                                                            {4, 1},
+                                                            {5, 1},
+                                                            {8, 1},
+                                                            {9, 2},
+                                                            {10, 999},
+                                                            {11, 1},
+                                                            {12, 1},
+                                                            {13, 99}});
     rig.plugins.valid[QStringLiteral("/p/b.4SP")] = plugin({{2, 200}, {3, 80}, {7, 1}, {14, 2}});
     EXPECT_EQ(rig.logic.SetPlgin(QStringLiteral("/p/a.4SP")), 1);
-    EXPECT_EQ(rig.logic.pluginProperties(),
-              (QStringList{"日付の印字 ---> 可能", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
-                           "停名の印字 ---> 不可", "バーコード印字 ---> 可能", "バーコード本数 ---> 2",
-                           "バーコード系統方式 ---> 連番式", "設定可能な系統範囲 ---> 1 ～ 999",
-                           "停留所認識範囲 ---> 1 ～ 99", "社名切り替え:---> 不可"}));
+    EXPECT_EQ(
+        rig.logic.pluginProperties(),
+        (QStringList{"日付の印字 ---> 可能", "時刻の印字 ---> 可能", "系統番号の印字 ---> 不可",
+                     "停名の印字 ---> 不可", "バーコード印字 ---> 可能", "バーコード本数 ---> 2",
+                     "バーコード系統方式 ---> 連番式", "設定可能な系統範囲 ---> 1 ～ 999",
+                     "停留所認識範囲 ---> 1 ～ 99", "社名切り替え:---> 不可"}));
     EXPECT_EQ(rig.panel.preview, QSize(300, 120));
     EXPECT_EQ(rig.panel.companies, QStringList{"前の会社"}) << "no company names: list untouched";
     EXPECT_EQ(rig.logic.pluginComment(), QStringLiteral("備考: /p/a.4SP"));
@@ -236,10 +247,9 @@ TEST(SetProp, PushesTheOptionsInItsOrder) {
     EXPECT_EQ(l[2], QStringLiteral("labelColour c0ffc0")) << "ON1's colour";
     EXPECT_EQ(l[3], QStringLiteral("cell 1 808080 969696 72d2f8"));
     EXPECT_EQ(l[43], QStringLiteral("clock 0 808080 969696 72d2f8"));
-    EXPECT_EQ(l.mid(45, 8),
-              (QStringList{"BackColor 808080", "ForeColor ffff", "FontMode -1", "FontBold 0",
-                           "TsugiwaMode -1", "TsugiwaColor ffff", "TsugiwaFontMode -1",
-                           "TsugiwaBold 0"}));
+    EXPECT_EQ(l.mid(45, 8), (QStringList{"BackColor 808080", "ForeColor ffff", "FontMode -1",
+                                         "FontBold 0", "TsugiwaMode -1", "TsugiwaColor ffff",
+                                         "TsugiwaFontMode -1", "TsugiwaBold 0"}));
     EXPECT_EQ(l.back(), QStringLiteral("Option4_Click 1"));
 }
 

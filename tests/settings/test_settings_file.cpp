@@ -244,14 +244,16 @@ namespace {
 // Files written after the field table by hand load and save byte for byte.
 TEST(SettingsFile, FilesFromTheFieldTableComeBackByteForByte) {
     for (const char* name : {"first-start.in4", "full.in4"}) {
-        QFile f(QDir::cleanPath(QStringLiteral(RID_TEST_DATA "/../../fuzz/settings/seeds/fuzz_settings/") +
-                                QLatin1String(name)));
+        QFile f(QDir::cleanPath(
+            QStringLiteral(RID_TEST_DATA "/../../fuzz/settings/seeds/fuzz_settings/") +
+            QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = f.readAll();
         const SettingsRecords r = decodeSettings(bytes);
         EXPECT_EQ(encodeSettings(r), bytes) << name;
         if (QByteArray(name) == "full.in4") {
-            EXPECT_EQ(r.options.text(OptId::Text2_0), QStringLiteral("C:/運賃データ/第1号\\ソ表～.wav"));
+            EXPECT_EQ(r.options.text(OptId::Text2_0),
+                      QStringLiteral("C:/運賃データ/第1号\\ソ表～.wav"));
             EXPECT_EQ(r.options.text(OptId::Label10), QStringLiteral("2008/03/02"));
             EXPECT_EQ(r.ctrl, (CtrlDataRecord{1, 2000, 5000, 1, 1, -150, 7500}));
             EXPECT_EQ(r.custColors[16], 0x010203 * 17);
