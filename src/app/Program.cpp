@@ -42,6 +42,10 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
         return optionsWindow_.built() ? static_cast<QWidget*>(&optionsWindow_.window())
                                       : static_cast<QWidget*>(&ctl_);
     };
+    prompter_.setDefaultOwner(&ctl_);
+    // A close request on the display asks the panel's quit question; the
+    // panel's close is the one way the program ends.
+    form1_.closeRequested = [this] { ctl_.close(); };
 }
 
 std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {
