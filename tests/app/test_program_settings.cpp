@@ -118,6 +118,10 @@ TEST(ProgramSettings, OkInTheOptionsWindowAppliesAndASecondRunGetsItBack) {
         Program p(QStringLiteral("rid860"), path);
         p.start();
         frmOption& w = p.optionsWindow().window();
+        // The preview digit shows "123" lit in the lit-segment colour.
+        auto* preview = w.findChild<K_Degit*>(QStringLiteral("K_Degit1"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_GT(countColour(preview->grab().toImage(), QColor(248, 210, 114)), 20);
         w.logic().set(O::Combo2, 1);
         w.logic().set(O::Command8_0, static_cast<qint32>(RGB(0, 64, 0)));
         ASSERT_TRUE(w.onOk);
