@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QWindow>
 
 void DisplayTargets::setLabelsVisible(bool visible) {
     for (int i = 1; i <= 40; ++i)
@@ -143,10 +144,12 @@ LazyOptionsWindow::~LazyOptionsWindow() = default;
 
 frmOption& LazyOptionsWindow::window() {
     if (!window_) {
-        QWidget* parent = owner_ ? owner_() : nullptr;
-        window_ = new frmOption(logic_, parent);
-        if (!parent)
-            owned_.reset(window_);
+        window_ = std::make_unique<frmOption>(logic_);
+        QWidget* owner = owner_ ? owner_() : nullptr;
+        if (owner && owner->windowHandle()) {
+            window_->winId();
+            window_->windowHandle()->setTransientParent(owner->windowHandle());
+        }
         window_->onOk = onOk_;
         // K_Degit1: size 0, showing "123" in the three digit colours.
         auto* digit = new K_Degit(window_->previewHost());

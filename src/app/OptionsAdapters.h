@@ -107,8 +107,10 @@ public:
 // option values, which the logic holds without it.
 class LazyOptionsWindow : public OptionsWindowPort {
 public:
-    // `owner`: the window it stands over (kept out of the task bar with it),
-    // asked at the first opening; the owner then owns the window too.
+    // `owner`: the window it stands over, kept out of the task bar as its
+    // transient, asked at the first opening. It is no child of the owner:
+    // the owner is disabled while the window is open, which would disable a
+    // child window too.
     LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk,
                       std::function<QWidget*()> owner = {});
     ~LazyOptionsWindow() override;
@@ -121,6 +123,5 @@ private:
     OptionsLogic& logic_;
     std::function<void()> onOk_;
     std::function<QWidget*()> owner_;
-    frmOption* window_ = nullptr;
-    std::unique_ptr<frmOption> owned_; // when there is no owner
+    std::unique_ptr<frmOption> window_;
 };

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,23 @@ TEST(ProgramSettings, OkInTheOptionsWindowAppliesAndASecondRunGetsItBack) {
     EXPECT_EQ(again.options().number(O::Combo2), 1);
     EXPECT_EQ(again.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("０"));
     EXPECT_GT(countColour(again.mainWindow().Degit(1)->grab().toImage(), QColor(0, 64, 0)), 0);
+}
+
+TEST(ProgramSettings, TheOptionsWindowWorksAtEveryOpening) {
+    Program p(QStringLiteral("rid860"));
+    p.start();
+    for (int opening = 1; opening <= 2; ++opening) {
+        bool usable = false;
+        QTimer::singleShot(50, [&] {
+            frmOption& w = p.optionsWindow().window();
+            auto* ok = static_cast<QPushButton*>(w.control(QStringLiteral("Command4")));
+            usable = w.isVisible() && ok->isEnabled();
+            ok->click();
+        });
+        QTest::mouseClick(p.controlPanel().Command4, Qt::LeftButton);
+        EXPECT_TRUE(usable) << "opening " << opening;
+        EXPECT_FALSE(p.optionsWindow().window().isVisible());
+    }
 }
 
 } // namespace
