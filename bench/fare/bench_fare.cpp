@@ -2,6 +2,8 @@
 // in one run; prints the ratio, whose goal is at most 3.
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
+#include "support/FareFile.h"
+#include "support/RatioReporter.h"
 
 #include <QTemporaryDir>
 
@@ -23,23 +25,19 @@ QString filePath;
 
 // 301 stops with names of ten full-width characters and fares in every column.
 QByteArray fullRoute() {
-    QByteArray out;
-    auto put = [&](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
-    put(301);
     const QByteArray name = QByteArray("\x82\xDD\x82\xC8\x82\xC6\x91\xE4\x89\x77\x91\x4F\x96\x6B"
                                        "\x8C\xFB\x93\x8C\x8A\x58",
                                        20); // みなと台駅前北口東街
+    std::vector<fixture::Record> records;
     for (int k = 1; k <= 301; ++k) {
-        put(static_cast<int>(name.size()));
-        out.append(name);
-        put(k);
+        fixture::Record r;
+        r.name = name;
+        r.ticket = static_cast<qint16>(k);
         for (int c = 1; c <= 150; ++c)
-            put(c <= 40 ? 170 + 10 * c : k % 4);
+            r.columns[static_cast<size_t>(c)] = static_cast<qint16>(c <= 40 ? 170 + 10 * c : k % 4);
+        records.push_back(r);
     }
-    return out;
+    return fixture::fareBytes(records);
 }
 
 void BM_ReadFileBytes(benchmark::State& state) {
@@ -75,19 +73,6 @@ void BM_LoadFareData(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFareData);
 
-// Keeps the console output and remembers each benchmark's real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,11 +88,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.ns["BM_ReadFileBytes"], load = reporter.ns["BM_LoadFareData"];
-    if (read > 0 && load > 0)
+    const auto read = reporter.time("BM_ReadFileBytes"), load = reporter.time("BM_LoadFareData");
+    if (read && load)
         std::printf(
-            "LoadFareData / reading the bytes: %.0f ns / %.0f ns = %.2f (goal: at most 3)\n", load,
-            read, load / read);
+            "LoadFareData / reading the bytes: %.0f ns / %.0f ns = %.2f (goal: at most 3)\n", *load,
+            *read, *load / *read);
     benchmark::Shutdown();
     return 0;
 }

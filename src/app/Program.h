@@ -85,9 +85,10 @@ private:
     SoundSystem sound_;
     std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
 
+    SystemClock clock_;
     StopTable stopTable_;
     RouteState routeState_;
-    OptionValues options_;
+    OptionValues options_{clock_.today()}; // Label10, the fixed date, starts as today
 
     Form1 form1_;
     Form1Cells fareCells_{form1_};
