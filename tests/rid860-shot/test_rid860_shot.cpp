@@ -6,9 +6,12 @@
 #include "ToolRun.h"
 
 #include "app/Program.h"
+#include "companion/ColorRef.h"
+#include "settings/SettingsFile.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDate>
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -86,11 +89,56 @@ TEST_F(Rid860Shot, StopsAreThePixelsOfTheProgramsOwnWindow) {
     EXPECT_NE(difference(picture({"--stop", "5"}), grab()), QString());
 }
 
+TEST_F(Rid860Shot, ASettingsFileAppliesAsItDoesInTheProgram) {
+    // Green digits, labels counting from 0, the stop number in cell 10, the
+    // late-night switch saved on (the command line still decides it).
+    SettingsRecords r;
+    r.options = OptionRecord::from(OptionValues(QDate::currentDate()));
+    auto set = [&](OptId id, qint32 v) { r.options.numbers[static_cast<int>(id)] = v; };
+    set(OptId::Command8_2, RGB(0, 255, 0));
+    set(OptId::Combo2, 1);
+    set(OptId::Check3_0, 1);
+    set(OptId::Combo4_0, 9);
+    r.ctrl.ScrollSpeed = 1;
+    r.ctrl.LateNight = 1;
+    const QString file = dir.filePath("user.in4");
+    ASSERT_TRUE(writeAll(file, encodeSettings(r)));
+
+    ModalAnswerer answerer; // a message of the load would otherwise wait for ever
+    Program program(QStringLiteral("rid860"), file);
+    program.start();
+    EXPECT_EQ(answerer.messages(), QStringList());
+    program.options().setText(OptId::Text2_0, QStringLiteral(DEMO_BUILT));
+    program.controlPanel().Check2->setChecked(false);
+    const int digits[] = {0, 0, 0, 2, 5};
+    for (int i = 0; i < 5; ++i)
+        program.panel().SelectRouteDigit(i, digits[i]);
+    program.panel().RouteSet(0);
+    for (int k = 2; k <= 3; ++k)
+        program.panel().Step(1);
+    const QImage own = rgb(program.mainWindow().grab().toImage());
+
+    const QImage withSettings = picture({"--stop", "3", "--settings", file});
+    EXPECT_EQ(difference(withSettings, own), QString());
+    EXPECT_NE(difference(withSettings, picture({"--stop", "3"})), QString());
+    int green = 0;
+    for (int y = 0; y < withSettings.height(); ++y)
+        for (int x = 0; x < withSettings.width(); ++x)
+            green += withSettings.pixel(x, y) == qRgb(0, 255, 0);
+    EXPECT_GT(green, 100);
+
+    EXPECT_EQ(shot({kRoute25, "--stop", "1", "--settings", dir.filePath("none.in4"), "-o",
+                    dir.filePath("x.png")})
+                  .exitCode,
+              1);
+}
+
 TEST_F(Rid860Shot, ANameThatScrollsStandsStillAtItsStart) {
     // Stop 13's name takes 15 cells; the program starts it off the right edge
     // of the line. The picture holds it with its first cell at the left.
     const QImage image = picture({"--stop", "13"});
-    const QRgb dot = qRgb(255, 192, 128); // the line's dot colour
+    // The line's dot colour, as the first-start options set it.
+    const QRgb dot = toQColor(OptionValues(QDate::currentDate()).colour(OptId::Command9_1)).rgb();
     int firstCell = 0, lastCells = 0;
     for (int y = 26; y < 26 + 56; ++y)
         for (int x = 140; x < 140 + 432; ++x)

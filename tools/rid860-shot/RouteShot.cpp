@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
-RouteShot::RouteShot() : program_(std::make_unique<Program>(QStringLiteral("rid860"))) {
+RouteShot::RouteShot(const QString& settingsPath)
+    : program_(std::make_unique<Program>(QStringLiteral("rid860"), settingsPath)) {
     program_->start();
 }
 

@@ -19,8 +19,10 @@ public:
     static constexpr int kCaptionHeight = 26;
     static constexpr int kGap = 8;
 
-    // Builds and starts the program's windows; needs a QApplication.
-    RouteShot();
+    // Builds and starts the program's windows with the first-start options,
+    // then those of the settings file `settingsPath` when it names one;
+    // needs a QApplication.
+    explicit RouteShot(const QString& settingsPath = QString());
     ~RouteShot();
     RouteShot(const RouteShot&) = delete;
     RouteShot& operator=(const RouteShot&) = delete;
@@ -32,7 +34,8 @@ public:
     std::optional<QString> load(const QString& path);
     int count() const { return count_; }
 
-    // The late-night switch of the control panel.
+    // The late-night switch of the control panel (a settings file may have
+    // turned it on).
     void setLateNight(bool on);
 
     // The display at stop `k` (1..count), as large as the window. A name that

@@ -3,6 +3,8 @@
 #include "PngFile.h"
 #include "RouteShot.h"
 
+#include "settings/SettingsFile.h"
+
 #include <QApplication>
 #include <QSaveFile>
 
@@ -11,10 +13,12 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rid860-shot ROUTE.hy3 (--stop K | --sheet [--columns N]) [--late-night] -o OUT.png\n"
+    "usage: rid860-shot ROUTE.hy3 (--stop K | --sheet [--columns N]) [--settings FILE.in4]\n"
+    "                   [--late-night] -o OUT.png\n"
     "  --stop K      the display at stop K, 624 x 341 pixels\n"
     "  --sheet       every stop in a grid, each with its number and name under it\n"
     "  --columns N   pictures in a row of the sheet (5)\n"
+    "  --settings F  the colours, labels and information digits of settings file F\n"
     "  --late-night  the late-night fares (the control panel's 深夜料金)\n";
 
 int usage() {
@@ -29,7 +33,7 @@ int fail(const QString& what, const QString& message) {
 }
 
 struct Request {
-    QString route, out;
+    QString route, out, settings;
     int stop = 0; // 0: the sheet
     bool sheet = false;
     int columns = 5;
@@ -54,6 +58,8 @@ bool parse(const QStringList& args, Request& r) {
         } else if (a == QLatin1String("--columns") && hasValue) {
             if (!positive(args[++i], r.columns))
                 return false;
+        } else if (a == QLatin1String("--settings") && hasValue) {
+            r.settings = args[++i];
         } else if (a == QLatin1String("--late-night")) {
             r.lateNight = true;
         } else if (a == QLatin1String("-o") && hasValue) {
@@ -95,7 +101,12 @@ int main(int argc, char** argv) {
     if (!parse(args, r))
         return usage();
 
-    RouteShot shot;
+    // The program takes a settings file it cannot read for no file at all;
+    // here the user named one, so that is an error.
+    if (!r.settings.isEmpty() && !readSettingsBytes(r.settings))
+        return fail(r.settings, QStringLiteral("no settings file to read here (missing, or not a "
+                                               "regular file)"));
+    RouteShot shot(r.settings);
     if (const auto error = shot.load(r.route))
         return fail(r.route, *error);
     if (r.stop > shot.count())
