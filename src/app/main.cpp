@@ -1,5 +1,5 @@
-#include "Program.h"
-#include "Prompter.h"
+#include "app/Program.h"
+#include "companion/Prompter.h"
 
 #include <QApplication>
 #include <QFileInfo>
