@@ -2,6 +2,7 @@
 
 #include "app/Adapters.h"
 #include "app/Form1Ports.h"
+#include "app/PanelAdapters.h"
 #include "app/QtPorts.h"
 #include "companion/Prompter.h"
 #include "dialogs/WidgetPrompter.h"
@@ -22,15 +23,10 @@
 #include <future>
 #include <memory>
 
-// The settings file and the backlight pictures are not kept yet: quitting
-// writes nothing and the backlight buttons leave the panel as it is.
+// The settings file is not kept yet: quitting writes nothing.
 class NoSettingsStore : public SettingsStorePort {
 public:
     void SaveSettings() override {}
-};
-class NoBacklight : public BacklightPort {
-public:
-    void ApplyBacklight(int) override {}
 };
 
 // One run of the program: the program-wide state, the three windows and the
@@ -63,6 +59,9 @@ public:
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     frmCtl& controlPanel() { return ctl_; }
+    TicketHost& ticketHost() { return ticketHost_; }
+    TicketPanelPort& ticketPanel() { return ticketPanel_; }
+    Backlight& backlight() { return backlight_; }
 
 private:
     std::unique_ptr<SpeechEngine> takeSpeechEngine();
@@ -86,7 +85,9 @@ private:
     QtEventPump pump_;
     QtProgramEnd programEnd_;
     NoSettingsStore settingsStore_;
-    NoBacklight backlight_;
+    Form1Backlight backlightView_{form1_};
+    Backlight backlight_{options_, backlightView_, prompter_};
+    TicketHost ticketHost_;
 
     SoundAdapter soundPort_{sound_.snd};
 
@@ -103,6 +104,7 @@ private:
     frmCtl ctl_{panel_};
 
     PanelInputsAdapter panelInputs_{ctl_};
-    NoTicketPreview preview_;
+    CtlTicketPreview preview_{ctl_, ticketHost_};
+    CtlTicketPanel ticketPanel_{ctl_};
     FarePresentation presentation_;
 };

@@ -367,15 +367,24 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_EQ(text,
               ControlPanel::VersionText(QStringLiteral("rid860"), QDate::currentDate().year()));
 
+    // One rule both ways: the outer widths 600 and 359 less the same frame
+    // allowance, so closing returns to the width the panel started with.
+    EXPECT_EQ(w.width(), frmCtl::kClientWidth);
+    w.move(40, 30);
+    const int left = w.x();
     rig.click(w.Check4);
-    EXPECT_EQ(w.width(), 600);
+    EXPECT_EQ(w.width(), 600 - frmCtl::kFrameAllowance);
+    EXPECT_EQ(w.x(), left);
     EXPECT_EQ(w.Check4->text(), QStringLiteral("<<"));
     EXPECT_EQ(w.Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
     for (QWidget* c : std::initializer_list<QWidget*>{w.Combo1, w.picSeirikenPrev, w.Label4})
         EXPECT_TRUE(w.rect().contains(inWindow(w, c))) << c->objectName().toStdString();
     rig.click(w.Check4);
-    EXPECT_EQ(w.width(), 359);
+    EXPECT_EQ(w.width(), 359 - frmCtl::kFrameAllowance);
+    EXPECT_EQ(w.width(), frmCtl::kClientWidth);
+    EXPECT_EQ(w.x(), left);
     EXPECT_EQ(w.Check4->text(), QStringLiteral(">>"));
+    EXPECT_EQ(w.Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 
     rig.click(w.Option4[2]);
     rig.click(w.Option4[1]);
@@ -439,7 +448,7 @@ TEST(frmCtlSettings, CtrlDataInfoRoundTrip) {
     EXPECT_EQ(w.Label1[1]->text(), QStringLiteral("1200"));
     EXPECT_TRUE(w.Check2->isChecked());
     EXPECT_TRUE(w.Check4->isChecked());
-    EXPECT_EQ(w.width(), 600);
+    EXPECT_EQ(w.width(), 600 - frmCtl::kFrameAllowance);
     EXPECT_EQ(rig.panel.frontPanel(), 1);
     EXPECT_EQ(w.childAt(60, 150)->parentWidget() == w.Frame1[1] ||
                   w.childAt(60, 150) == w.Frame1[1],
