@@ -70,6 +70,9 @@ PanelImageLoad PanelImageLoader::load(const QString& path) {
     }
     bytes.truncate(got);
 
+    // Formats that cannot tell their size up front are still held to the
+    // same bound while they decode.
+    QImageReader::setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
