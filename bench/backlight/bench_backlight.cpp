@@ -2,7 +2,7 @@
 // first format) on ON1: the existence test, the file read and decoded anew,
 // the main window's picture replaced and the 40 labels recoloured, then the
 // window repainted. Offscreen platform, the file in the page cache.
-#include "app/PanelAdapters.h"
+#include "app/BacklightTicketPorts.h"
 #include "backlight/Backlight.h"
 #include "display/Form1.h"
 

@@ -36,16 +36,14 @@ void showLabelsByOptions(Form1& form, TicketLabelsPort& labels, Prompter& prompt
 Program::Program(const QString& exeBaseName)
     : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
-      tape_(options_, soundPort_, tapeFrame_, [this] { return takeSpeechEngine(); }),
+      tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
-              optionsWindow_, backlight_, programEnd_, pump_, prompter_}),
+              optionsWindow_, backlightPort_, programEnd_, pump_, prompter_}),
       presentation_(stopTable_, routeState_, options_,
                     {fareCells_, stopNamePort_, panelInputs_, preview_, pump_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
-    tapeFrame_.target = &ctl_;
-    tape_.ownerWindow = &ctl_;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/Adapters.h"
 #include "app/Form1Ports.h"
-#include "app/PanelAdapters.h"
+#include "app/BacklightTicketPorts.h"
+#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
+#include "app/SoundPorts.h"
 #include "companion/Prompter.h"
 #include "dialogs/WidgetPrompter.h"
 #include "ctl/frmCtl.h"
@@ -61,6 +62,7 @@ public:
     frmCtl& controlPanel() { return ctl_; }
     TicketHost& ticketHost() { return ticketHost_; }
     TicketPanelPort& ticketPanel() { return ticketPanel_; }
+    TicketPluginPort& ticketPlugins() { return ticketPlugins_; }
     Backlight& backlight() { return backlight_; }
 
 private:
@@ -87,21 +89,21 @@ private:
     NoSettingsStore settingsStore_;
     Form1Backlight backlightView_{form1_};
     Backlight backlight_{options_, backlightView_, prompter_};
+    BacklightAdapter backlightPort_{backlight_};
     TicketHost ticketHost_;
+    TicketPluginAdapter ticketPlugins_{ticketHost_};
 
     SoundAdapter soundPort_{sound_.snd};
 
     frmOption optionsDialog_;
     DialogOptionsWindow optionsWindow_{optionsDialog_};
 
-    // The announcements set the control panel's frame, which exists only
-    // once the panel does; until then the frame calls go nowhere.
-    TapeFrameForwarder tapeFrame_;
     KTape tape_;
-    TapeAdapter tapePort_{tape_};
 
     ControlPanel panel_;
     frmCtl ctl_{panel_};
+    // The voice's dialog opens over the control panel, so the port follows it.
+    TapeAdapter tapePort_{tape_, &ctl_};
 
     PanelInputsAdapter panelInputs_{ctl_};
     CtlTicketPreview preview_{ctl_, ticketHost_};

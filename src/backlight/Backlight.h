@@ -2,7 +2,6 @@
 
 #include "companion/ColorRef.h"
 #include "companion/Prompter.h"
-#include "fare/CtlPorts.h"
 #include "settings/OptionValues.h"
 
 #include <QImage>
@@ -30,13 +29,12 @@ QString backlightFailureText(int code);
 // Option4_Click, the backlight buttons' reaction: for the mode, the picture
 // (built in, or the user panel read anew from its file at every call) and the
 // label colour, from the option values.
-class Backlight : public BacklightPort {
+class Backlight {
 public:
     Backlight(const OptionValues& options, PanelPictureView& view, Prompter& prompter)
         : options_(options), view_(view), prompter_(prompter) {}
 
     void Option4_Click(int mode);
-    void ApplyBacklight(int mode) override { Option4_Click(mode); }
 
 private:
     const OptionValues& options_;

@@ -1,7 +1,7 @@
 // The backlight: the picture and label colour each mode takes, the user
 // panel's failures with their message, the loader against hostile files, and
 // the main window's picture by pixels.
-#include "app/PanelAdapters.h"
+#include "app/BacklightTicketPorts.h"
 #include "backlight/Backlight.h"
 #include "backlight/PanelImageLoader.h"
 #include "display/Form1.h"

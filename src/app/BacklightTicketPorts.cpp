@@ -1,4 +1,4 @@
-#include "app/PanelAdapters.h"
+#include "app/BacklightTicketPorts.h"
 
 #include "companion/ColorRef.h"
 #include "ctl/CtlWidgets.h"
