@@ -520,3 +520,24 @@ TEST(QtEventPump, PauseLetsTimersRunUntilItsEnd) {
 }
 
 } // namespace
+
+TEST(frmCtlBacklight, CaptionsAreDrawnInBlackRedAndBlue) {
+    WindowRig rig;
+    // Antialiased glyphs: count pixels by the ink that dominates them.
+    for (int mode = 0; mode < 3; ++mode) {
+        const QImage img = rig.window.Option4[static_cast<size_t>(mode)]->grab().toImage();
+        int dark = 0, red = 0, blue = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                dark += std::max({c.red(), c.green(), c.blue()}) < 80;
+                red += c.red() - std::max(c.green(), c.blue()) > 80;
+                blue += c.blue() - std::max(c.red(), c.green()) > 80;
+            }
+        EXPECT_EQ(red > 5, mode == 1) << mode << ": " << red;
+        EXPECT_EQ(blue > 5, mode == 2) << mode << ": " << blue;
+        if (mode == 0) {
+            EXPECT_GT(dark, 5);
+        }
+    }
+}
