@@ -43,7 +43,10 @@ void BM_Option4ClickUserPanel(benchmark::State& state) {
     if (!prompter.shown.empty())
         state.SkipWithError("the panel did not load");
 }
-BENCHMARK(BM_Option4ClickUserPanel)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_Option4ClickUserPanel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 } // namespace
 

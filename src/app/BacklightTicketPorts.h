@@ -27,7 +27,9 @@ private:
 class TicketPluginAdapter : public TicketPluginPort {
 public:
     explicit TicketPluginAdapter(TicketHost& h) : h_(h) {}
-    bool GetPlgInfo(const QString& path, PlginInfo& info) override { return h_.GetPlgInfo(path, info); }
+    bool GetPlgInfo(const QString& path, PlginInfo& info) override {
+        return h_.GetPlgInfo(path, info);
+    }
     QString PlgComment(const QString& path) override { return h_.PlgComment(path); }
     QStringList CorpNames(const QString& path) override { return h_.CorpNames(path); }
 

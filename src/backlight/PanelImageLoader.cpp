@@ -39,7 +39,8 @@ PanelImageLoad failed(int code) {
 PanelImageLoad PanelImageLoader::load(const QString& path) {
     if (path.isEmpty())
         return failed(53);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return failed(codeOfErrno(errno));
     struct Closer {

@@ -129,7 +129,8 @@ const TicketHost::Entry& TicketHost::entry(const QString& path, bool* fresh) {
     return *cache_.insert(path, sig);
 }
 
-std::shared_ptr<const TicketPlugin> TicketHost::load(const QString& path, TicketPluginError* error) {
+std::shared_ptr<const TicketPlugin> TicketHost::load(const QString& path,
+                                                     TicketPluginError* error) {
     bool fresh = false;
     const Entry& e = entry(path, &fresh);
     if (!e.plugin && error)

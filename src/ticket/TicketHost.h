@@ -24,7 +24,8 @@ public:
     TicketHost();
 
     // The valid plugin at `path`, or null with the reason in `error`.
-    std::shared_ptr<const TicketPlugin> load(const QString& path, TicketPluginError* error = nullptr);
+    std::shared_ptr<const TicketPlugin> load(const QString& path,
+                                             TicketPluginError* error = nullptr);
 
     // VX4_GetPlgInfo: fills `info` for a valid plugin; false (info left as
     // it was) for anything else.

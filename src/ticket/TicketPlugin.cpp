@@ -77,7 +77,8 @@ QHash<QString, QString> attributes(const QString& rest, int line) {
                 }
                 if (c == QLatin1Char('\\')) {
                     if (i >= n || (rest[i] != QLatin1Char('"') && rest[i] != QLatin1Char('\\')))
-                        fail(line, key, QStringLiteral("only \\\" and \\\\ may follow a backslash"));
+                        fail(line, key,
+                             QStringLiteral("only \\\" and \\\\ may follow a backslash"));
                     value += rest[i++];
                     continue;
                 }
@@ -153,8 +154,10 @@ public:
             return dflt;
         const QString v = take(key);
         static const QHash<QString, QColor> named{
-            {QStringLiteral("black"), Qt::black}, {QStringLiteral("white"), Qt::white},
-            {QStringLiteral("red"), Qt::red},     {QStringLiteral("blue"), Qt::blue},
+            {QStringLiteral("black"), Qt::black},
+            {QStringLiteral("white"), Qt::white},
+            {QStringLiteral("red"), Qt::red},
+            {QStringLiteral("blue"), Qt::blue},
         };
         if (named.contains(v))
             return named.value(v);
@@ -173,7 +176,8 @@ public:
         int col = 0;
         std::optional<TicketTemplate> t = TicketTemplate::compile(v, &why, &col);
         if (!t)
-            fail(line_, QLatin1String(key), QStringLiteral("%1 (at character %2)").arg(why).arg(col + 1));
+            fail(line_, QLatin1String(key),
+                 QStringLiteral("%1 (at character %2)").arg(why).arg(col + 1));
         return *t;
     }
 
@@ -245,12 +249,12 @@ TicketElement readElement(const QString& kind, ElementReader& r, int width, int 
         e.size = r.integer("size", 6, 200, 12);
         e.bold = r.integer("bold", 0, 1, 0) == 1;
         using A = TicketElement::Align;
-        e.align = r.choice<A>("align", {{"left", A::Left}, {"center", A::Center}, {"right", A::Right}},
-                              A::Left);
+        e.align = r.choice<A>(
+            "align", {{"left", A::Left}, {"center", A::Center}, {"right", A::Right}}, A::Left);
         using F = TicketElement::Font;
-        e.font = r.choice<F>("font",
-                             {{"gothic", F::Gothic}, {"mincho", F::Mincho}, {"pgothic", F::PGothic}},
-                             F::Gothic);
+        e.font = r.choice<F>(
+            "font", {{"gothic", F::Gothic}, {"mincho", F::Mincho}, {"pgothic", F::PGothic}},
+            F::Gothic);
         e.colour = r.colour("color", Qt::black);
         e.text = r.templ("text");
     } else if (kind == QLatin1String("line")) {
@@ -326,13 +330,15 @@ TicketPlugin parse(const QByteArray& bytes) {
     const QString first = lines.value(0).trimmed();
     const QStringList head = first.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (head.size() != 2 || head[0] != kMagic)
-        fail(1, {}, QStringLiteral("not a ticket plugin: the first line must read \"%1 %2\"")
-                        .arg(kMagic)
-                        .arg(TicketPlugin::kFormatVersion));
+        fail(1, {},
+             QStringLiteral("not a ticket plugin: the first line must read \"%1 %2\"")
+                 .arg(kMagic)
+                 .arg(TicketPlugin::kFormatVersion));
     if (head[1] != QString::number(TicketPlugin::kFormatVersion))
-        fail(1, {}, QStringLiteral("format version '%1' is not known (this program reads %2)")
-                        .arg(head[1])
-                        .arg(TicketPlugin::kFormatVersion));
+        fail(1, {},
+             QStringLiteral("format version '%1' is not known (this program reads %2)")
+                 .arg(head[1])
+                 .arg(TicketPlugin::kFormatVersion));
 
     TicketPlugin p;
     QString section;
@@ -351,7 +357,8 @@ TicketPlugin parse(const QByteArray& bytes) {
         const int ln = i + 1;
         const QString& raw = lines[i];
         if (raw.size() > TicketPlugin::kMaxLineChars)
-            fail(ln, {}, QStringLiteral("longer than %1 characters").arg(TicketPlugin::kMaxLineChars));
+            fail(ln, {},
+                 QStringLiteral("longer than %1 characters").arg(TicketPlugin::kMaxLineChars));
         if (raw.contains(QLatin1Char('\r')))
             fail(ln, {}, QStringLiteral("a carriage return inside the line"));
         const QString t = raw.trimmed();
@@ -362,7 +369,8 @@ TicketPlugin parse(const QByteArray& bytes) {
             static const QStringList known{QStringLiteral("info"), QStringLiteral("remarks"),
                                            QStringLiteral("companies"), QStringLiteral("draw")};
             if (!known.contains(section))
-                fail(ln, section, QStringLiteral("unknown section (info, remarks, companies, draw)"));
+                fail(ln, section,
+                     QStringLiteral("unknown section (info, remarks, companies, draw)"));
             if (seen.contains(section))
                 fail(ln, section, QStringLiteral("the section appears twice"));
             seen << section;
@@ -396,19 +404,24 @@ TicketPlugin parse(const QByteArray& bytes) {
             if (!n)
                 fail(ln, key, QStringLiteral("'%1' is not a whole number").arg(value));
             if (*n < k->lo || *n > k->hi)
-                fail(ln, key, QStringLiteral("%1 is outside %2 to %3").arg(*n).arg(k->lo).arg(k->hi));
+                fail(ln, key,
+                     QStringLiteral("%1 is outside %2 to %3").arg(*n).arg(k->lo).arg(k->hi));
             p.fields[static_cast<std::size_t>(k->field)] = *n;
             infoLine.insert(k->field, ln);
         } else if (section == QLatin1String("companies")) {
             if (p.companies.size() >= TicketPlugin::kMaxCompanies)
-                fail(ln, {}, QStringLiteral("more than %1 company names").arg(TicketPlugin::kMaxCompanies));
+                fail(ln, {},
+                     QStringLiteral("more than %1 company names").arg(TicketPlugin::kMaxCompanies));
             if (t.size() > TicketPlugin::kMaxCompanyChars)
-                fail(ln, {}, QStringLiteral("a company name longer than %1 characters")
-                                 .arg(TicketPlugin::kMaxCompanyChars));
+                fail(ln, {},
+                     QStringLiteral("a company name longer than %1 characters")
+                         .arg(TicketPlugin::kMaxCompanyChars));
             p.companies << t;
         } else {
             if (int(draw.size()) >= TicketPlugin::kMaxElements)
-                fail(ln, {}, QStringLiteral("more than %1 drawing elements").arg(TicketPlugin::kMaxElements));
+                fail(ln, {},
+                     QStringLiteral("more than %1 drawing elements")
+                         .arg(TicketPlugin::kMaxElements));
             const int sp = int(t.indexOf(QLatin1Char(' ')));
             draw.push_back({sp < 0 ? t : t.left(sp), sp < 0 ? QString() : t.mid(sp + 1), ln});
         }
@@ -433,7 +446,8 @@ TicketPlugin parse(const QByteArray& bytes) {
     const int lineOf = infoLine.value(7, infoSectionLine);
     if (p.fields[7] == 0 && (barcodes > 0 || claimed > 0))
         fail(lineOf, QStringLiteral("barcode"),
-             QStringLiteral("0, yet the plugin has %1 bar code(s)").arg(std::max(barcodes, claimed)));
+             QStringLiteral("0, yet the plugin has %1 bar code(s)")
+                 .arg(std::max(barcodes, claimed)));
     if (p.fields[7] == 1 && claimed != barcodes)
         fail(infoLine.value(8, lineOf), QStringLiteral("barcodes"),
              QStringLiteral("says %1, the drawing has %2").arg(claimed).arg(barcodes));

@@ -26,12 +26,12 @@ struct TicketElement {
     Kind kind = Kind::Text;
     int line = 0; // where it stands in the file, for messages
     int x = 0, y = 0;
-    int x2 = 0, y2 = 0;        // Line: the end point
-    int w = 0, h = 0;          // Box: size; Barcode: h is the bar height
-    int penWidth = 1;          // Line, Box
-    QColor colour = Qt::black; // ink
+    int x2 = 0, y2 = 0;         // Line: the end point
+    int w = 0, h = 0;           // Box: size; Barcode: h is the bar height
+    int penWidth = 1;           // Line, Box
+    QColor colour = Qt::black;  // ink
     std::optional<QColor> fill; // Box
-    int size = 12;             // Text: pixel size
+    int size = 12;              // Text: pixel size
     bool bold = false;
     Align align = Align::Left;
     Font font = Font::Gothic;
@@ -43,7 +43,7 @@ struct TicketElement {
 struct TicketPlugin {
     static constexpr int kFormatVersion = 1;
     static constexpr qsizetype kMaxFileBytes = 64 * 1024;
-    static constexpr int kMaxSize = 1000;      // preview width and height
+    static constexpr int kMaxSize = 1000; // preview width and height
     static constexpr int kMaxElements = 256;
     static constexpr int kMaxCompanies = 32;
     static constexpr int kMaxCompanyChars = 40;

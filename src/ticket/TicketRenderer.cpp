@@ -114,8 +114,8 @@ std::optional<std::vector<bool>> encodeBarcode(TicketElement::Symbology symbolog
         return std::nullopt;
     s->symbology = zintSymbology(symbology);
     s->show_hrt = 0;
-    const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                   int(data.size()));
+    const int rc = ZBarcode_Encode(
+        s.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
     if (rc >= ZINT_ERROR || s->rows != 1 || s->width <= 0) {
         if (error)
             *error = QString::fromLatin1(s->errtxt);

@@ -16,8 +16,8 @@ struct TicketFields {
     qint32 route = 0;
     qint16 ticket = 0;
     qint16 index = 0;
-    qint16 company = -1;      // position in the plugin's company list, -1 for none
-    QStringList companies;    // the plugin's own names
+    qint16 company = -1;   // position in the plugin's company list, -1 for none
+    QStringList companies; // the plugin's own names
 };
 
 // Both date forms the plugin is handed; nullopt for anything else.

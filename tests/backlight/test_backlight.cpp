@@ -88,12 +88,14 @@ TEST(Backlight, AutomaticAssignmentShowsTheBuiltInPanelOfTheMode) {
     rig.options.select(OptId::Option3_5);
     rig.options.setText(OptId::txtSelectPanel_2, rig.picture("p.bmp", {10, 10}, Qt::red, "BMP"));
     rig.backlight.Option4_Click(2);
-    EXPECT_EQ(rig.view.calls, (QStringList{QStringLiteral("builtin 2"), QStringLiteral("colour 112233")}));
+    EXPECT_EQ(rig.view.calls,
+              (QStringList{QStringLiteral("builtin 2"), QStringLiteral("colour 112233")}));
     // Individual setting with the mode's built-in choice.
     rig.options.select(OptId::Option3_1);
     rig.view.calls.clear();
     rig.backlight.Option4_Click(0);
-    EXPECT_EQ(rig.view.calls, (QStringList{QStringLiteral("builtin 0"), QStringLiteral("colour ffffff")}));
+    EXPECT_EQ(rig.view.calls,
+              (QStringList{QStringLiteral("builtin 0"), QStringLiteral("colour ffffff")}));
     EXPECT_TRUE(rig.prompter.shown.empty());
 }
 
@@ -102,7 +104,8 @@ TEST(Backlight, UserPanelIsReadAnewAtEveryClick) {
     const QString path = rig.picture("panel.bmp", {624, 341}, Qt::blue, "BMP");
     rig.userPanelOn1(path);
     rig.backlight.Option4_Click(1);
-    EXPECT_EQ(rig.view.calls, (QStringList{QStringLiteral("picture 624x341"), QStringLiteral("colour c0ffc0")}));
+    EXPECT_EQ(rig.view.calls,
+              (QStringList{QStringLiteral("picture 624x341"), QStringLiteral("colour c0ffc0")}));
     EXPECT_EQ(QColor(rig.view.shown.pixel(0, 0)), QColor(Qt::blue));
     // Replaced on disk by a PNG under the same name: the next click shows it.
     QImage next(30, 20, QImage::Format_RGB32);
@@ -135,19 +138,22 @@ TEST(Backlight, TextFileNamedBmpGives481AndTheLabelsStillTakeTheColour) {
     EXPECT_EQ(m.title, QStringLiteral("エラー"));
     EXPECT_EQ(m.icon, Prompter::Icon::Critical);
     EXPECT_EQ(m.buttons, Prompter::Buttons::Ok);
-    EXPECT_EQ(m.text, QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。"
-                                     "この部分では扱えません。"));
+    EXPECT_EQ(m.text,
+              QStringLiteral("エラーです。\r\n\r\nエラーコード：481　指定した画像の内容が不正です。"
+                             "この部分では扱えません。"));
     EXPECT_EQ(rig.view.calls, (QStringList{QStringLiteral("colour c0ffc0")}));
 }
 
 TEST(Backlight, FailureTextsByCode) {
     const QString head = QStringLiteral("エラーです。\r\n\r\nエラーコード：");
-    const QString internal = QStringLiteral("　内部的なエラーです。ほしなみ舎へ報告してください。エラー場所：frmCtl.Option4_Click()");
-    const QString notFound = QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+    const QString internal = QStringLiteral(
+        "　内部的なエラーです。ほしなみ舎へ報告してください。エラー場所：frmCtl.Option4_Click()");
+    const QString notFound =
+        QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
     const QString device = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
     const std::pair<int, QString> cases[] = {
-        {7, internal}, {28, internal}, {51, internal}, {53, notFound}, {75, notFound},
-        {76, notFound}, {57, device},  {68, device},   {5, QString()},
+        {7, internal},  {28, internal}, {51, internal}, {53, notFound}, {75, notFound},
+        {76, notFound}, {57, device},   {68, device},   {5, QString()},
     };
     for (const auto& [code, tail] : cases)
         EXPECT_EQ(backlightFailureText(code), head + QString::number(code) + tail) << code;
@@ -167,7 +173,9 @@ TEST(PanelImageLoader, HostileFilesGiveTheirCodesWithoutBlockingOrAllocating) {
     // A PNG whose header claims 30000 × 30000 pixels.
     const QByteArray hugePng =
         QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200007530000075300802000000e9456fed"
-                            "0000000049444154" "35af061e" "0000000049454e44ae426082");
+                            "0000000049444154"
+                            "35af061e"
+                            "0000000049454e44ae426082");
     const QString fifo = rig.dir.filePath(QStringLiteral("pipe.bmp"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString big = rig.dir.filePath(QStringLiteral("big.bmp"));
@@ -234,5 +242,6 @@ TEST(Form1Backlight, PanelsAreDrawnUnscaledFromTheTopLeft) {
 
     view.setLabelColour(RGB(192, 255, 192));
     for (int i : {1, 40})
-        EXPECT_EQ(form.lblSeiriNum(i)->palette().color(QPalette::WindowText), QColor(192, 255, 192));
+        EXPECT_EQ(form.lblSeiriNum(i)->palette().color(QPalette::WindowText),
+                  QColor(192, 255, 192));
 }

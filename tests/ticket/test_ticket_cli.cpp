@@ -31,8 +31,10 @@ ToolRun tool(const QStringList& args) {
 TEST(TicketCli, CheckListsTheCapabilitiesOrTheFirstErrorWithItsLine) {
     const ToolRun ok = tool({QStringLiteral("check"), QStringLiteral(RID_DEMO_DATA "/plain.4SP")});
     EXPECT_EQ(ok.exitCode, 0);
-    EXPECT_EQ(ok.out, QStringLiteral("日付の印字 ---> 可能\n時刻の印字 ---> 可能\n系統番号の印字 ---> 不可\n"
-                                     "停名の印字 ---> 可能\nバーコード印字 ---> 不可\n社名切り替え:---> 不可\n"));
+    EXPECT_EQ(
+        ok.out,
+        QStringLiteral("日付の印字 ---> 可能\n時刻の印字 ---> 可能\n系統番号の印字 ---> 不可\n"
+                       "停名の印字 ---> 可能\nバーコード印字 ---> 不可\n社名切り替え:---> 不可\n"));
 
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.4SP"));
@@ -54,11 +56,12 @@ TEST(TicketCli, CheckListsTheCapabilitiesOrTheFirstErrorWithItsLine) {
 TEST(TicketCli, RenderDrawsTheTicketAtThePluginsSize) {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("t.png"));
-    const ToolRun r = tool({QStringLiteral("render"), QStringLiteral(RID_DEMO_DATA "/full.4SP"),
-                        QStringLiteral("--stop"), QStringLiteral("市役所前"), QStringLiteral("--ticket"),
-                        QStringLiteral("2"), QStringLiteral("--route"), QStringLiteral("25"),
-                        QStringLiteral("--date"), QStringLiteral("2008/03/02"),
-                        QStringLiteral("--company"), QStringLiteral("0"), QStringLiteral("-o"), png});
+    const ToolRun r =
+        tool({QStringLiteral("render"), QStringLiteral(RID_DEMO_DATA "/full.4SP"),
+              QStringLiteral("--stop"), QStringLiteral("市役所前"), QStringLiteral("--ticket"),
+              QStringLiteral("2"), QStringLiteral("--route"), QStringLiteral("25"),
+              QStringLiteral("--date"), QStringLiteral("2008/03/02"), QStringLiteral("--company"),
+              QStringLiteral("0"), QStringLiteral("-o"), png});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QImage img(png);
     EXPECT_EQ(img.size(), QSize(224, 112));
@@ -67,5 +70,6 @@ TEST(TicketCli, RenderDrawsTheTicketAtThePluginsSize) {
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
     ASSERT_TRUE(zbar.waitForFinished(30000));
-    EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("A025002B"));
+    EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(),
+              QStringLiteral("A025002B"));
 }

@@ -50,12 +50,12 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 TEST(TicketDraw, BoxesLinesAndTextLandOnTheirPixels) {
-    const TicketPlugin p = parseOrDie(QStringLiteral(
-        "RID860-TICKET 1\n[info]\nwidth = 120\nheight = 60\n[draw]\n"
-        "box x=2 y=3 w=20 h=10 width=2 fill=#ff0000\n"
-        "line x1=30 y1=5 x2=60 y2=5 width=3 color=blue\n"
-        "line x1=70 y1=2 x2=70 y2=20\n"
-        "text x=100 y=30 size=20 align=right text=\"{ticket:2}\"\n"));
+    const TicketPlugin p =
+        parseOrDie(QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 120\nheight = 60\n[draw]\n"
+                                  "box x=2 y=3 w=20 h=10 width=2 fill=#ff0000\n"
+                                  "line x1=30 y1=5 x2=60 y2=5 width=3 color=blue\n"
+                                  "line x1=70 y1=2 x2=70 y2=20\n"
+                                  "text x=100 y=30 size=20 align=right text=\"{ticket:2}\"\n"));
     TicketFields f;
     f.ticket = 8;
     const QImage img = render(p, f, QSize(160, 80));
@@ -126,8 +126,9 @@ TEST_P(TicketBarcode, ReadsBackAsTheTemplateGives) {
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
     const BarcodeCase& c = GetParam();
     const TicketPlugin p = parseOrDie(
-        QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 400\nheight = 80\nbarcode = 1\n"
-                       "barcodes = 1\n[draw]\nbarcode x=20 y=10 h=50 module=2 type=%1 data=\"%2\"\n")
+        QStringLiteral(
+            "RID860-TICKET 1\n[info]\nwidth = 400\nheight = 80\nbarcode = 1\n"
+            "barcodes = 1\n[draw]\nbarcode x=20 y=10 h=50 module=2 type=%1 data=\"%2\"\n")
             .arg(QLatin1String(c.type), QLatin1String(c.data)));
     TicketFields f;
     f.route = 25;
@@ -222,7 +223,8 @@ TEST(TicketHost, ReadsAnEditedPluginAfreshAndTellsARejectionOncePerChange) {
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0], path + QStringLiteral(": line 5, field 'bogus': unknown field"));
 
-    writeFile(path, "RID860-TICKET 1\n[info]\nwidth = 70\nheight = 20\n[draw]\nbox x=0 y=0 w=5 h=5\n");
+    writeFile(path,
+              "RID860-TICKET 1\n[info]\nwidth = 70\nheight = 20\n[draw]\nbox x=0 y=0 w=5 h=5\n");
     EXPECT_TRUE(host.DrawSeiriken(path, painter, {}));
     ASSERT_TRUE(host.GetPlgInfo(path, info));
     EXPECT_EQ(info.field(2), 70);

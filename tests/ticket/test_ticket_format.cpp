@@ -18,8 +18,8 @@ QByteArray demo(const char* name) {
 
 // A small valid plugin that each broken case changes in one place.
 QByteArray base(const QString& info, const QString& draw, const QString& extra = {}) {
-    return (QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 100\nheight = 50\n") + info +
-            extra + QStringLiteral("\n[draw]\n") + draw)
+    return (QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 100\nheight = 50\n") + info + extra +
+            QStringLiteral("\n[draw]\n") + draw)
         .toUtf8();
 }
 
@@ -56,15 +56,16 @@ TEST(TicketFormat, CapabilityListAsTheOptionsPageShowsIt) {
     PlginInfo info;
     // Date and time, two serial bar codes, routes to 999, stops 1 to 99, no companies.
     info.fields = {0, 220, 93, 1, 1, 0, 0, 1, 2, 999, 1, 1, 99, 0};
-    EXPECT_EQ(plginCapabilityLines(info),
-              (QStringList{
-                  QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 可能"),
-                  QStringLiteral("系統番号の印字 ---> 不可"), QStringLiteral("停名の印字 ---> 不可"),
-                  QStringLiteral("バーコード印字 ---> 可能"), QStringLiteral("バーコード本数 ---> 2"),
-                  QStringLiteral("バーコード系統方式 ---> 連番式"),
-                  QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"),
-                  QStringLiteral("停留所認識範囲 ---> 1 ～ 99"),
-                  QStringLiteral("社名切り替え:---> 不可")}));
+    EXPECT_EQ(
+        plginCapabilityLines(info),
+        (QStringList{
+            QStringLiteral("日付の印字 ---> 可能"), QStringLiteral("時刻の印字 ---> 可能"),
+            QStringLiteral("系統番号の印字 ---> 不可"), QStringLiteral("停名の印字 ---> 不可"),
+            QStringLiteral("バーコード印字 ---> 可能"), QStringLiteral("バーコード本数 ---> 2"),
+            QStringLiteral("バーコード系統方式 ---> 連番式"),
+            QStringLiteral("設定可能な系統範囲 ---> 1 ～ 999"),
+            QStringLiteral("停留所認識範囲 ---> 1 ～ 99"),
+            QStringLiteral("社名切り替え:---> 不可")}));
     const auto plain = parseTicketPlugin(demo("plain.4SP"));
     ASSERT_TRUE(plain);
     info.fields = plain->fields;
@@ -135,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                "outside 1 to 100"},
         Broken{"UnclosedQuote", base({}, QStringLiteral("text x=0 y=0 text=\"abc\n")), 7, "text",
                "closing quote"},
-        Broken{"UnknownPlaceholder", base({}, QStringLiteral("text x=0 y=0 text=\"{fare}\"\n")),
-               7, "text", "unknown placeholder {fare}"},
+        Broken{"UnknownPlaceholder", base({}, QStringLiteral("text x=0 y=0 text=\"{fare}\"\n")), 7,
+               "text", "unknown placeholder {fare}"},
         Broken{"BadPadding", base({}, QStringLiteral("text x=0 y=0 text=\"{ticket:x}\"\n")), 7,
                "text", "padding"},
         Broken{"UnknownDateFormat",
@@ -213,12 +214,13 @@ TEST_P(TicketTemplateExpand, Fills) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TicketTemplateExpand,
-    testing::Values(Expansion{"{stop} {ticket} {index} {route}", "市役所前 7 12 25"},
-                    Expansion{"{ticket:3}-{route:4}-{index:1}", "007-0025-12"},
-                    Expansion{"{date}|{date:ymd}|{date:yymmdd}|{date:mmdd}", "2008/03/02|20080302|080302|0302"},
-                    Expansion{"{date:md} {date:era} {date:era.}", "3月2日 平成20年3月2日 H20.03.02"},
-                    Expansion{"{time}|{time:hm}|{time:hhmm}|{time:hhmmss}", "07:05:09|07:05|0705|070509"},
-                    Expansion{"{company}", "乙"}, Expansion{"{{ticket}} {{{ticket}}}", "{ticket} {7}"}));
+    testing::Values(
+        Expansion{"{stop} {ticket} {index} {route}", "市役所前 7 12 25"},
+        Expansion{"{ticket:3}-{route:4}-{index:1}", "007-0025-12"},
+        Expansion{"{date}|{date:ymd}|{date:yymmdd}|{date:mmdd}", "2008/03/02|20080302|080302|0302"},
+        Expansion{"{date:md} {date:era} {date:era.}", "3月2日 平成20年3月2日 H20.03.02"},
+        Expansion{"{time}|{time:hm}|{time:hhmm}|{time:hhmmss}", "07:05:09|07:05|0705|070509"},
+        Expansion{"{company}", "乙"}, Expansion{"{{ticket}} {{{ticket}}}", "{ticket} {7}"}));
 
 TEST(TicketTemplate, DateFormsAndErasAtTheirBorders) {
     // Both forms the panel hands over: the system date and the fixed date.
@@ -238,7 +240,8 @@ TEST(TicketTemplate, DateFormsAndErasAtTheirBorders) {
     TicketFields f;
     f.dateText = QStringLiteral("someday");
     f.company = 5; // beyond the list
-    const auto t = TicketTemplate::compile(QStringLiteral("[{date}][{date:ymd}][{company}]"), nullptr);
+    const auto t =
+        TicketTemplate::compile(QStringLiteral("[{date}][{date:ymd}][{company}]"), nullptr);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->expand(f), QStringLiteral("[someday][][]"));
 }

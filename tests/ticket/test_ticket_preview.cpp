@@ -68,9 +68,9 @@ TEST(TicketPreview, FullDemoPluginDrawsATicketAtEveryStopOfTheDemoRoute) {
         ASSERT_EQ(ticket.size(), QSize(224, 112)) << stop;
         ASSERT_FALSE(allWhite(ticket)) << stop;
         if (zbar && (stop == 1 || stop == 12)) {
-            EXPECT_EQ(decode(ticket), QStringLiteral("A001%1B")
-                                          .arg(p.stopTable().entry(stop).TicketNumber, 3, 10,
-                                               QLatin1Char('0')))
+            EXPECT_EQ(decode(ticket),
+                      QStringLiteral("A001%1B").arg(p.stopTable().entry(stop).TicketNumber, 3, 10,
+                                                    QLatin1Char('0')))
                 << stop;
         }
         if (stop == route.RecordCount)
