@@ -1,11 +1,15 @@
+#include "app/CommandLine.h"
 #include "app/Program.h"
-#include "companion/Prompter.h"
+#include "dialogs/QtJapanese.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char** argv) {
+    if (const auto status = runCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);
     // Closing the control panel ends the program through its own question.
