@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QFileInfo>
 #include <QFont>
 #include <QMenu>
@@ -383,8 +382,7 @@ void frmCtl::showEvent(QShowEvent* e) {
 }
 
 void frmCtl::showVersion() {
-    panel_.ShowVersion(exeBaseName, QDate::currentDate().year(),
-                       [this](const QString& text) { versionBox(this, text); });
+    panel_.ShowVersion(exeBaseName, [this](const QString& text) { versionBox(this, text); });
 }
 
 int frmCtl::CompanyIndex() const {

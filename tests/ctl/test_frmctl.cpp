@@ -409,10 +409,10 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
         owner = o;
         text = t;
     };
+    rig.clock.setDate(QDate(2030, 3, 3));
     rig.click(w.Command8);
     EXPECT_EQ(owner, &w);
-    EXPECT_EQ(text,
-              ControlPanel::VersionText(QStringLiteral("rid860"), QDate::currentDate().year()));
+    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030));
 
     // One rule both ways: the outer widths 600 and 359 less the same frame
     // allowance, so closing returns to the width the panel started with.
