@@ -5,7 +5,6 @@
 #include "ctl/frmCtl.h"
 #include "display/Form1.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 
@@ -55,19 +54,4 @@ void CtlTicketPreview::draw(const TicketPreviewRequest& r) {
 
 void CtlTicketPreview::refresh() {
     ctl_.Preview()->update();
-}
-
-void CtlTicketPanel::ClearCompanies() {
-    ctl_.CompanyList()->clear();
-}
-
-void CtlTicketPanel::SetCompanies(const QStringList& names) {
-    QComboBox* list = ctl_.CompanyList();
-    list->clear();
-    // The first name is chosen, so that a ticket names a company from the start.
-    list->addItems(names);
-}
-
-void CtlTicketPanel::SetPreviewSize(int width, int height) {
-    ctl_.Preview()->resize(width, height);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The backlight and the ticket preview seen through the views they drive:
-// the main window's picture and labels, the control panel's preview surface
-// and company list.
+// the main window's picture and labels and the control panel's preview
+// surface (its company list: app/OptionsAdapters.h).
 
 #include "backlight/Backlight.h"
 #include "fare/CtlPorts.h"
@@ -61,16 +61,4 @@ public:
 private:
     frmCtl& ctl_;
     TicketHost& host_;
-};
-
-// Combo1 and the preview's size, as a plugin choice sets them.
-class CtlTicketPanel : public TicketPanelPort {
-public:
-    explicit CtlTicketPanel(frmCtl& ctl) : ctl_(ctl) {}
-    void ClearCompanies() override;
-    void SetCompanies(const QStringList& names) override;
-    void SetPreviewSize(int width, int height) override;
-
-private:
-    frmCtl& ctl_;
 };

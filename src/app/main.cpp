@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "dialogs/QtJapanese.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    Program program(exeBaseName);
+    Program program(exeBaseName, settingsFilePath(QApplication::applicationDirPath(), exeBaseName));
     program.start();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 // preview_shot OUT.png: the control panel with the ticket preview open on the
-// third stop of demo route 1, drawn by the full demo plugin (see CMakeLists.txt).
+// third stop of demo route 1, drawn by the full demo plugin chosen through the
+// options page's logic (see CMakeLists.txt).
 #include "app/Program.h"
 
 #include <QApplication>
@@ -20,13 +21,12 @@ int main(int argc, char** argv) {
     p.start();
     QCoreApplication::processEvents();
     const QString plugin = QStringLiteral(RID_DEMO_BUILD "/full.4SP");
-    PlginInfo info;
-    if (!p.ticketPlugins().GetPlgInfo(plugin, info))
+    // As the options page's preview switch and plugin chooser set them.
+    OptionsLogic& page = p.optionsLogic();
+    page.set(OptId::chkUseSeiriPrev, 1);
+    if (page.SetPlgin(plugin) == 0)
         return 1;
-    p.ticketPanel().SetCompanies(p.ticketPlugins().CorpNames(plugin));
-    p.ticketPanel().SetPreviewSize(info.field(2), info.field(3));
-    p.options().setNumber(OptId::chkUseSeiriPrev, 1);
-    p.options().setText(OptId::txtSeiriPlgDir, plugin);
+    page.setText(OptId::txtSeiriPlgDir, plugin);
     frmCtl& ctl = p.controlPanel();
     QTest::mouseClick(ctl.Check4, Qt::LeftButton);
     p.panel().KeypadKey(ControlPanel::kKeyRouteMode);

@@ -92,3 +92,45 @@ TEST(TicketPreview, FullDemoPluginDrawsATicketAtEveryStopOfTheDemoRoute) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(allWhite(ctl.Preview()->image()));
 }
+
+TEST(TicketPreview, OptionsPageChoiceDrawsAndTheSettingsFileRestoresIt) {
+    QDir::setCurrent(QStringLiteral(RID_DEMO_BUILD));
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("rid860.in4"));
+    const QString plugin = QStringLiteral(RID_DEMO_BUILD "/full.4SP");
+    {
+        Program p(QStringLiteral("rid860"), settings);
+        p.start();
+        QCoreApplication::processEvents();
+        OptionsLogic& page = p.optionsLogic();
+        page.set(OptId::chkUseSeiriPrev, 1);
+        ASSERT_NE(page.SetPlgin(plugin), 0);
+        page.setText(OptId::txtSeiriPlgDir, plugin);
+        frmCtl& ctl = p.controlPanel();
+        EXPECT_EQ(ctl.CompanyList()->count(), 3);
+        QTest::mouseClick(ctl.Check4, Qt::LeftButton);
+        p.panel().KeypadKey(ControlPanel::kKeyRouteMode);
+        p.panel().KeypadKey(1);
+        p.panel().RouteSet(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ctl.Preview()->image().size(), QSize(224, 112));
+        EXPECT_FALSE(allWhite(ctl.Preview()->image()));
+        p.settings().SaveSettings();
+    }
+    // The next start reads the plugin back: its size, its companies, the
+    // preview open and in use.
+    Program p(QStringLiteral("rid860"), settings);
+    p.start();
+    QCoreApplication::processEvents();
+    frmCtl& ctl = p.controlPanel();
+    EXPECT_TRUE(p.options().isChecked(OptId::chkUseSeiriPrev));
+    EXPECT_EQ(p.options().text(OptId::txtSeiriPlgDir), plugin);
+    EXPECT_EQ(ctl.CompanyList()->count(), 3);
+    EXPECT_EQ(ctl.Preview()->size(), QSize(224, 112));
+    EXPECT_TRUE(ctl.Check4->isChecked());
+    p.panel().KeypadKey(ControlPanel::kKeyRouteMode);
+    p.panel().KeypadKey(1);
+    p.panel().RouteSet(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(allWhite(ctl.Preview()->image()));
+}
