@@ -105,6 +105,16 @@ TEST(TicketPreview, OptionsPageChoiceDrawsAndTheSettingsFileRestoresIt) {
         OptionsLogic& page = p.optionsLogic();
         page.set(OptId::chkUseSeiriPrev, 1);
         ASSERT_NE(page.SetPlgin(plugin), 0);
+        // rid860-ticket check prints what the options page lists, for both demo plugins.
+        PlginInfo info;
+        ASSERT_TRUE(p.ticketPlugins().GetPlgInfo(plugin, info));
+        EXPECT_EQ(page.pluginProperties(), plginCapabilityLines(info));
+        EXPECT_EQ(page.pluginComment(), p.ticketHost().PlgComment(plugin));
+        const QString plain = QStringLiteral(RID_DEMO_BUILD "/plain.4SP");
+        ASSERT_NE(page.SetPlgin(plain), 0);
+        ASSERT_TRUE(p.ticketPlugins().GetPlgInfo(plain, info));
+        EXPECT_EQ(page.pluginProperties(), plginCapabilityLines(info));
+        ASSERT_NE(page.SetPlgin(plugin), 0);
         page.setText(OptId::txtSeiriPlgDir, plugin);
         frmCtl& ctl = p.controlPanel();
         EXPECT_EQ(ctl.CompanyList()->count(), 3);
