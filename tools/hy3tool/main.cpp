@@ -14,7 +14,8 @@ namespace {
 const char kUsage[] =
     "usage: hy3tool dump FILE.hy3               CSV (UTF-8) to standard output\n"
     "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
-    "       hy3tool check FILE.hy3              validate, print the record count\n";
+    "       hy3tool check FILE.hy3              validate, print the record count\n"
+    "       hy3tool --help | --version\n";
 
 int failWith(const QString& file, const std::string& message) {
     std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && (arg(1) == "-v" || arg(1) == "--version")) {
+        std::puts("hy3tool (rid860) " RID_VERSION);
         return 0;
     }
     if (argc == 3 && arg(1) == "dump")
