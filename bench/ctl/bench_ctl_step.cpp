@@ -9,7 +9,7 @@
 // event has been delivered both to fare cell 1 and to the stop-name line.
 // Cell 1 changes on every stop of the route, and the main window paints all
 // its dirty cells in one pass, so its paint stands for the whole set.
-#include "Program.h"
+#include "app/Program.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // One stop shown on all 40 fare cells, against 40 QLCDNumber widgets of the
 // same size each given a new four-digit value; both painted, each widget
 // rendered into the same image so that neither side can skip its paint.
-#include "FarePresentation.h"
-#include "Form1.h"
-#include "Form1Ports.h"
-#include "OptionValues.h"
+#include "app/Form1Ports.h"
+#include "display/Form1.h"
+#include "fare/FarePresentation.h"
+#include "settings/OptionValues.h"
 
 #include <QApplication>
 #include <QLCDNumber>

@@ -1,7 +1,7 @@
 // Loading a full route (301 records) against only reading the file's bytes,
 // in one run; prints the ratio, whose goal is at most 3.
-#include "DataIo.h"
-#include "StopTable.h"
+#include "fare/DataIo.h"
+#include "fare/StopTable.h"
 
 #include <QTemporaryDir>
 

@@ -1,13 +1,13 @@
 // Latency of a sound and of speech to the first mixed sample (seen in the
 // mixer's post-mix hook), and the cost of rendering MIDI.
-#include "Cp932.h"
-#include "EspeakSpeechEngine.h"
-#include "KTape.h"
-#include "MidiRenderer.h"
-#include "MixerChannels.h"
-#include "MixerDevice.h"
-#include "OptionValues.h"
-#include "SndAPI.h"
+#include "companion/Cp932.h"
+#include "settings/OptionValues.h"
+#include "sound/EspeakSpeechEngine.h"
+#include "sound/KTape.h"
+#include "sound/MidiRenderer.h"
+#include "sound/MixerChannels.h"
+#include "sound/MixerDevice.h"
+#include "sound/SndAPI.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Cost of drawing a stop name, and of keeping a long one scrolling.
-#include "ChimeiCtl_DX.h"
+#include "display/ChimeiCtl_DX.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

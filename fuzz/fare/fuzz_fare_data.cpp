@@ -1,8 +1,8 @@
 // Arbitrary bytes as a fare data file: the program's reader, the file loader
 // and hy3tool's strict reader must never crash and must agree with each other.
-#include "DataIo.h"
+#include "fare/DataIo.h"
+#include "fare/StopTable.h"
 #include "Hy3Csv.h"
-#include "StopTable.h"
 
 #include <QByteArray>
 #include <QDir>

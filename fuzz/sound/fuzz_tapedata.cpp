@@ -1,6 +1,6 @@
 // The announcement file reader on arbitrary bytes: it must end, and a table
 // it accepts must hold one entry per line.
-#include "TapeData.h"
+#include "sound/TapeData.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,13 +3,13 @@
 // The program's own pieces seen through the views the control panel and the
 // fare presentation drive. Each adapter only forwards.
 
-#include "ChimeiCtl_DX.h"
-#include "CtlPorts.h"
-#include "Form1.h"
-#include "K_Degit.h"
-#include "KTape.h"
-#include "SndAPI.h"
-#include "frmCtl.h"
+#include "ctl/frmCtl.h"
+#include "display/ChimeiCtl_DX.h"
+#include "display/Form1.h"
+#include "display/K_Degit.h"
+#include "fare/CtlPorts.h"
+#include "sound/KTape.h"
+#include "sound/SndAPI.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "Program.h"
+#include "app/Program.h"
 
-#include "OsInfo.h"
+#include "companion/OsInfo.h"
 
 #include <QGuiApplication>
 #include <QScreen>

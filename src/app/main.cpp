@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "Program.h"
-#include "Prompter.h"
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "companion/Prompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "DisplayFonts.h"
+#include "companion/DisplayFonts.h"
 
 #include <QFont>
 

@@ -23,16 +23,6 @@ public:
     void message(const QString& text) { ask(appTitle(), text, Buttons::Ok, Icon::None); }
 };
 
-// Shows real message boxes (QMessageBox); needs a QApplication.
-class WidgetPrompter : public Prompter {
-public:
-    explicit WidgetPrompter(class QWidget* parent = nullptr) : parent_(parent) {}
-    Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) override;
-
-private:
-    class QWidget* parent_;
-};
-
 // Records every message and answers from a script (Ok / the first listed answer).
 class RecordingPrompter : public Prompter {
 public:

@@ -1,6 +1,6 @@
-#include "TextB.h"
+#include "companion/TextB.h"
 
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 int LenB_ASCII(const QString& text) {
     return static_cast<int>(Cp932::encodeLenient(text).size());

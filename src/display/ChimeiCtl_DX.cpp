@@ -1,7 +1,7 @@
-#include "ChimeiCtl_DX.h"
+#include "display/ChimeiCtl_DX.h"
 
-#include "ChimeiLayout.h"
-#include "TextB.h"
+#include "companion/TextB.h"
+#include "display/ChimeiLayout.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChimeiSampler.h"
-#include "ChimeiScroll.h"
-#include "ColorRef.h"
-#include "Ports.h"
+#include "companion/ColorRef.h"
+#include "display/ChimeiSampler.h"
+#include "display/ChimeiScroll.h"
+#include "fare/Ports.h"
 
 #include <QImage>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "ChimeiLayout.h"
+#include "display/ChimeiLayout.h"
 
-#include "DisplayFonts.h"
+#include "companion/DisplayFonts.h"
 
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 #include <QFont>
 

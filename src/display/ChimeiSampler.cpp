@@ -1,4 +1,4 @@
-#include "ChimeiSampler.h"
+#include "display/ChimeiSampler.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChimeiLayout.h"
+#include "display/ChimeiLayout.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "ChimeiScroll.h"
+#include "display/ChimeiScroll.h"
 
-#include "ChimeiLayout.h"
+#include "display/ChimeiLayout.h"
 
 #include <QTimerEvent>
 

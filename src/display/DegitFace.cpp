@@ -1,4 +1,4 @@
-#include "DegitFace.h"
+#include "display/DegitFace.h"
 
 #include <QHash>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
-#include "Form1.h"
+#include "display/Form1.h"
 
-#include "DisplayFonts.h"
-#include "Form1Layout.h"
-#include "PanelPicture.h"
+#include "companion/DisplayFonts.h"
+#include "display/Form1Layout.h"
+#include "display/PanelPicture.h"
 
 #include <QIcon>
 #include <QMouseEvent>

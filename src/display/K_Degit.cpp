@@ -1,7 +1,7 @@
-#include "K_Degit.h"
+#include "display/K_Degit.h"
 
-#include "DegitFace.h"
-#include "Dlg100.h"
+#include "dialogs/Dlg100.h"
+#include "display/DegitFace.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "K_DegitModel.h"
+#include "display/K_DegitModel.h"
 
 #include <QImage>
 #include <QWidget>

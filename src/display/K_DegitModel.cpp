@@ -1,6 +1,6 @@
-#include "K_DegitModel.h"
+#include "display/K_DegitModel.h"
 
-#include "DegitFace.h"
+#include "display/DegitFace.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "PanelPicture.h"
+#include "display/PanelPicture.h"
 
-#include "DegitFace.h"
-#include "DisplayFonts.h"
-#include "Form1Layout.h"
+#include "companion/DisplayFonts.h"
+#include "display/DegitFace.h"
+#include "display/Form1Layout.h"
 
 #include <QFont>
 #include <QPainter>

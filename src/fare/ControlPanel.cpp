@@ -1,7 +1,7 @@
-#include "ControlPanel.h"
+#include "fare/ControlPanel.h"
 
-#include "OptionValues.h"
-#include "Prompter.h"
+#include "companion/Prompter.h"
+#include "settings/OptionValues.h"
 
 #include <exception>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CtlPorts.h"
-#include "RouteOps.h"
-#include "RouteState.h"
-#include "StopTable.h"
+#include "fare/CtlPorts.h"
+#include "fare/RouteOps.h"
+#include "fare/RouteState.h"
+#include "fare/StopTable.h"
 
 #include <QString>
 

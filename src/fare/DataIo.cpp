@@ -1,7 +1,7 @@
-#include "DataIo.h"
+#include "fare/DataIo.h"
 
-#include "Cp932.h"
-#include "OptionValues.h"
+#include "companion/Cp932.h"
+#include "settings/OptionValues.h"
 
 #include <QFile>
 #include <QFileInfo>

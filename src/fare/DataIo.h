@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StopTable.h"
+#include "fare/StopTable.h"
 
 #include <QString>
 

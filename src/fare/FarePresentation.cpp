@@ -1,7 +1,7 @@
-#include "FarePresentation.h"
+#include "fare/FarePresentation.h"
 
-#include "OptionValues.h"
-#include "Prompter.h"
+#include "companion/Prompter.h"
+#include "settings/OptionValues.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ports.h"
-#include "RouteState.h"
-#include "StopTable.h"
+#include "fare/Ports.h"
+#include "fare/RouteState.h"
+#include "fare/StopTable.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "RouteOps.h"
+#include "fare/RouteOps.h"
 
-#include "OptionValues.h"
-#include "Prompter.h"
+#include "companion/Prompter.h"
+#include "settings/OptionValues.h"
 
 namespace {
 

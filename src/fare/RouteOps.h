@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DataIo.h"
-#include "Ports.h"
-#include "RouteState.h"
-#include "StopTable.h"
+#include "fare/DataIo.h"
+#include "fare/Ports.h"
+#include "fare/RouteState.h"
+#include "fare/StopTable.h"
 
 #include <QDate>
 

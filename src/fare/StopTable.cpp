@@ -1,4 +1,4 @@
-#include "StopTable.h"
+#include "fare/StopTable.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "OptionValues.h"
+#include "settings/OptionValues.h"
 
 #include <cassert>
 

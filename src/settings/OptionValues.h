@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorRef.h"
+#include "companion/ColorRef.h"
 
 #include <QDate>
 #include <QString>

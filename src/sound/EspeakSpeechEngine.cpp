@@ -1,9 +1,9 @@
-#include "EspeakSpeechEngine.h"
+#include "sound/EspeakSpeechEngine.h"
 
-#include "EspeakVoice.h"
-#include "KanaReader.h"
-#include "MixerDevice.h"
-#include "TapeAdjustDialog.h"
+#include "sound/EspeakVoice.h"
+#include "sound/KanaReader.h"
+#include "sound/MixerDevice.h"
+#include "sound/TapeAdjustDialog.h"
 
 #include <SDL.h>
 

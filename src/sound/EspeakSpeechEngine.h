@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SpeechEngine.h"
-#include "SpeechSettings.h"
+#include "sound/SpeechEngine.h"
+#include "sound/SpeechSettings.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "EspeakVoice.h"
+#include "sound/EspeakVoice.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "KTape.h"
+#include "sound/KTape.h"
 
-#include "OptionValues.h"
-#include "OsInfo.h"
+#include "companion/OsInfo.h"
+#include "settings/OptionValues.h"
 
 #include <QFile>
 #include <QFileInfo>

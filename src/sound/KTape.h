@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CtlPorts.h"
-#include "Ports.h"
-#include "SpeechEngine.h"
-#include "TapeData.h"
+#include "fare/CtlPorts.h"
+#include "fare/Ports.h"
+#include "sound/SpeechEngine.h"
+#include "sound/TapeData.h"
 
 #include <QString>
 

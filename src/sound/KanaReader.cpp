@@ -1,6 +1,6 @@
-#include "KanaReader.h"
+#include "sound/KanaReader.h"
 
-#include "NumberReading.h"
+#include "sound/NumberReading.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "MixerChannels.h"
+#include "sound/MixerChannels.h"
 
-#include "MixerDevice.h"
+#include "sound/MixerDevice.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MidiRenderer.h"
-#include "SndAPI.h"
+#include "sound/MidiRenderer.h"
+#include "sound/SndAPI.h"
 
 #include <cstdint>
 #include <vector>

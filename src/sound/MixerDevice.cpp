@@ -1,4 +1,4 @@
-#include "MixerDevice.h"
+#include "sound/MixerDevice.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

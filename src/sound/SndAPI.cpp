@@ -1,4 +1,4 @@
-#include "SndAPI.h"
+#include "sound/SndAPI.h"
 
 #include <QFileInfo>
 #include <QThread>

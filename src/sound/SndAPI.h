@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ports.h"
+#include "fare/Ports.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EspeakSpeechEngine.h"
-#include "MixerChannels.h"
-#include "MixerDevice.h"
-#include "SndAPI.h"
+#include "sound/EspeakSpeechEngine.h"
+#include "sound/MixerChannels.h"
+#include "sound/MixerDevice.h"
+#include "sound/SndAPI.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "SpeechSettings.h"
+#include "sound/SpeechSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

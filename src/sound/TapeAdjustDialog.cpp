@@ -1,6 +1,6 @@
-#include "TapeAdjustDialog.h"
+#include "sound/TapeAdjustDialog.h"
 
-#include "EspeakSpeechEngine.h"
+#include "sound/EspeakSpeechEngine.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

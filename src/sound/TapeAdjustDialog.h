@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpeechSettings.h"
+#include "sound/SpeechSettings.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "TapeData.h"
+#include "sound/TapeData.h"
 
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 #include <limits>
 

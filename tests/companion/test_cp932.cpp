@@ -1,5 +1,5 @@
-#include "Cp932.h"
-#include "TextB.h"
+#include "companion/Cp932.h"
+#include "companion/TextB.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // Recording stand-ins for everything the control panel drives, and a fare
 // file written from a few lines.
 
-#include "ControlPanel.h"
-#include "Cp932.h"
-#include "OptionValues.h"
-#include "Prompter.h"
+#include "companion/Cp932.h"
+#include "companion/Prompter.h"
+#include "fare/ControlPanel.h"
+#include "settings/OptionValues.h"
 
 #include <QDir>
 #include <QFile>

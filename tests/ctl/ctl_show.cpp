@@ -2,8 +2,8 @@
 // "open" opens the ticket preview, "keypad" brings the keypad panel to the front;
 // with a file name the window's picture is written there and the program ends.
 
+#include "ctl/frmCtl.h"
 #include "CtlDoubles.h"
-#include "frmCtl.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // The control panel window driven as a user would, offscreen.
 
+#include "app/QtPorts.h"
+#include "ctl/frmCtl.h"
 #include "CtlDoubles.h"
-#include "Dlg110.h"
-#include "QtPorts.h"
-#include "frmCtl.h"
-#include "frmOption.h"
+#include "dialogs/Dlg110.h"
+#include "options/frmOption.h"
 
 #include <QApplication>
 #include <QCheckBox>

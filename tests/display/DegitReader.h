@@ -1,6 +1,6 @@
 #pragma once
 
-#include "K_Degit.h"
+#include "display/K_Degit.h"
 
 #include <QImage>
 #include <QMap>

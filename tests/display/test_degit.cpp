@@ -1,6 +1,6 @@
 #include "DegitReader.h"
-#include "Dlg100.h"
-#include "K_Degit.h"
+#include "dialogs/Dlg100.h"
+#include "display/K_Degit.h"
 
 #include <QApplication>
 #include <QButtonGroup>

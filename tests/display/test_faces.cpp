@@ -1,5 +1,5 @@
-#include "DegitFace.h"
-#include "K_Degit.h"
+#include "display/DegitFace.h"
+#include "display/K_Degit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "app/Form1Ports.h"
 #include "DegitReader.h"
-#include "FarePresentation.h"
-#include "Form1.h"
-#include "Form1Layout.h"
-#include "Form1Ports.h"
-#include "PanelPicture.h"
+#include "display/Form1.h"
+#include "display/Form1Layout.h"
+#include "display/PanelPicture.h"
+#include "fare/FarePresentation.h"
 
 #include <QApplication>
 #include <QFontInfo>

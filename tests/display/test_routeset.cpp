@@ -1,13 +1,13 @@
 // The route set of the control panel, driven here without it: the real main
 // window's cells light for the lamp test, go back to zero and show the first
 // stop of the section.
+#include "app/Form1Ports.h"
+#include "companion/Prompter.h"
 #include "DegitReader.h"
-#include "FarePresentation.h"
-#include "Form1.h"
-#include "Form1Ports.h"
-#include "OptionValues.h"
-#include "Prompter.h"
-#include "RouteOps.h"
+#include "display/Form1.h"
+#include "fare/FarePresentation.h"
+#include "fare/RouteOps.h"
+#include "settings/OptionValues.h"
 
 #include <QDataStream>
 #include <QFile>

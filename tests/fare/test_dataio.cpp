@@ -1,6 +1,6 @@
-#include "DataIo.h"
+#include "fare/DataIo.h"
+#include "fare/StopTable.h"
 #include "FareFile.h"
-#include "StopTable.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
+#include "companion/Prompter.h"
+#include "fare/RouteOps.h"
 #include "FareFile.h"
-#include "OptionValues.h"
-#include "Prompter.h"
-#include "RouteOps.h"
+#include "settings/OptionValues.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // hy3tool as users run it, and the demo routes it builds.
-#include "Cp932.h"
-#include "DataIo.h"
-#include "TextB.h"
+#include "companion/Cp932.h"
+#include "companion/TextB.h"
+#include "fare/DataIo.h"
 
 #include <QDir>
 #include <QFile>

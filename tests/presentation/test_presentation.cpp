@@ -1,6 +1,6 @@
-#include "FarePresentation.h"
-#include "OptionValues.h"
-#include "Prompter.h"
+#include "companion/Prompter.h"
+#include "fare/FarePresentation.h"
+#include "settings/OptionValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SoundFixtures.h"
 
-#include "WavFile.h"
+#include "sound/WavFile.h"
 
 #include <QFile>
 

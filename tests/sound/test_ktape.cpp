@@ -1,8 +1,8 @@
 // mdlK_Tape: loading, the frame, the position rules, chimes and speech,
 // against recording stand-ins for the engine, the sounds and the frame.
-#include "Cp932.h"
-#include "KTape.h"
-#include "OptionValues.h"
+#include "companion/Cp932.h"
+#include "settings/OptionValues.h"
+#include "sound/KTape.h"
 #include "SoundFixtures.h"
 
 #include <QDir>

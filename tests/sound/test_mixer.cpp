@@ -1,9 +1,9 @@
 // The channels on a real mixer, SDL's dummy driver pacing it in real time;
 // what was mixed is seen through the post-mix tap.
-#include "MidiRenderer.h"
-#include "MixerChannels.h"
-#include "MixerDevice.h"
-#include "SndAPI.h"
+#include "sound/MidiRenderer.h"
+#include "sound/MixerChannels.h"
+#include "sound/MixerDevice.h"
+#include "sound/SndAPI.h"
 #include "SoundFixtures.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "OsInfo.h"
+#include "companion/OsInfo.h"
 #include "SoundFixtures.h"
 
 #include <QTemporaryDir>

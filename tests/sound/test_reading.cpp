@@ -1,7 +1,7 @@
 // The kana the voice is given: numbers by our own rules, the rest by MeCab
 // and the user dictionary.
-#include "KanaReader.h"
-#include "NumberReading.h"
+#include "sound/KanaReader.h"
+#include "sound/NumberReading.h"
 #include "SoundFixtures.h"
 
 #include <QTemporaryDir>

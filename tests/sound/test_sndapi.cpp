@@ -1,5 +1,5 @@
 // PlaySnd's steps against a back-end that records what it is asked to do.
-#include "SndAPI.h"
+#include "sound/SndAPI.h"
 #include "SoundFixtures.h"
 
 #include <QTemporaryDir>

@@ -1,15 +1,15 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
 // its settings and dialog.
-#include "Cp932.h"
-#include "EspeakSpeechEngine.h"
-#include "EspeakVoice.h"
-#include "KTape.h"
-#include "KanaReader.h"
-#include "MixerDevice.h"
-#include "OptionValues.h"
+#include "companion/Cp932.h"
+#include "settings/OptionValues.h"
+#include "sound/EspeakSpeechEngine.h"
+#include "sound/EspeakVoice.h"
+#include "sound/KanaReader.h"
+#include "sound/KTape.h"
+#include "sound/MixerDevice.h"
+#include "sound/SoundSystem.h"
+#include "sound/TapeAdjustDialog.h"
 #include "SoundFixtures.h"
-#include "SoundSystem.h"
-#include "TapeAdjustDialog.h"
 
 #include <QElapsedTimer>
 #include <QSlider>

@@ -1,6 +1,6 @@
 // The announcement file's rules, case by case.
-#include "Cp932.h"
-#include "TapeData.h"
+#include "companion/Cp932.h"
+#include "sound/TapeData.h"
 
 #include <gtest/gtest.h>
 

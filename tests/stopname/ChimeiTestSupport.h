@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChimeiCtl_DX.h"
+#include "display/ChimeiCtl_DX.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The rules of the stop-name line that need no window.
-#include "ChimeiLayout.h"
-#include "ChimeiSampler.h"
+#include "display/ChimeiLayout.h"
+#include "display/ChimeiSampler.h"
 
 #include <QFontInfo>
 

@@ -1,6 +1,6 @@
 #include "Hy3Csv.h"
 
-#include "Cp932.h"
+#include "companion/Cp932.h"
 
 #include <QList>
 

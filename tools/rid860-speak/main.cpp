@@ -1,12 +1,12 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
-#include "EspeakSpeechEngine.h"
-#include "EspeakVoice.h"
-#include "KanaReader.h"
-#include "MixerDevice.h"
-#include "SpeechSettings.h"
-#include "TapeData.h"
-#include "WavFile.h"
+#include "sound/EspeakSpeechEngine.h"
+#include "sound/EspeakVoice.h"
+#include "sound/KanaReader.h"
+#include "sound/MixerDevice.h"
+#include "sound/SpeechSettings.h"
+#include "sound/TapeData.h"
+#include "sound/WavFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

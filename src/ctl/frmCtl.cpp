@@ -1,8 +1,8 @@
-#include "frmCtl.h"
+#include "ctl/frmCtl.h"
 
-#include "DisplayFonts.h"
+#include "companion/DisplayFonts.h"
 
-#include "Dlg110.h"
+#include "dialogs/Dlg110.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "Form1Ports.h"
+#include "app/Form1Ports.h"
 
-#include "DisplayFonts.h"
-#include "Form1.h"
+#include "companion/DisplayFonts.h"
+#include "display/Form1.h"
 
 namespace {
 

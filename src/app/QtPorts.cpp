@@ -1,4 +1,4 @@
-#include "QtPorts.h"
+#include "app/QtPorts.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "frmOption.h"
+#include "options/frmOption.h"
 
 #include <QPushButton>
 

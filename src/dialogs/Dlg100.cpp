@@ -1,4 +1,4 @@
-#include "Dlg100.h"
+#include "dialogs/Dlg100.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "CtlWidgets.h"
+#include "ctl/CtlWidgets.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

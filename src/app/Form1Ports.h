@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ports.h"
+#include "fare/Ports.h"
 
 class Form1;
 

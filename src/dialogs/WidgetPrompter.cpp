@@ -1,4 +1,4 @@
-#include "Prompter.h"
+#include "dialogs/WidgetPrompter.h"
 
 #include <QMessageBox>
 

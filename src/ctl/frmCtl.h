@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ControlPanel.h"
-#include "CtlPorts.h"
-#include "CtlWidgets.h"
+#include "ctl/CtlWidgets.h"
+#include "fare/ControlPanel.h"
+#include "fare/CtlPorts.h"
 
 #include <QDialog>
 #include <QWidget>

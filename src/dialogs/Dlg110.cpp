@@ -1,6 +1,6 @@
-#include "Dlg110.h"
+#include "dialogs/Dlg110.h"
 
-#include "Prompter.h"
+#include "companion/Prompter.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CtlPorts.h"
-#include "Ports.h"
+#include "fare/CtlPorts.h"
+#include "fare/Ports.h"
 
 // The window thread's own implementations of two ports.
 
