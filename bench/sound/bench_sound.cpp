@@ -139,11 +139,6 @@ BENCHMARK(RenderMidi30sWithSoundfontLoad)->Unit(benchmark::kMillisecond)->MinTim
 struct NoSound : SoundPort {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };
-struct NoFrame : TapeFramePort {
-    void SetTapeFrameEnabled(bool) override {}
-    void SetTapeFrameCaption(const QString&) override {}
-    void SetTapeButtonsEnabled(bool) override {}
-};
 
 void SpeakTapeToFirstSample(benchmark::State& state) {
     QTemporaryDir dir;
@@ -159,11 +154,10 @@ void SpeakTapeToFirstSample(benchmark::State& state) {
     MixerDevice device;
     OptionValues options;
     NoSound sound;
-    NoFrame frame;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    KTape tape(options, sound, frame, [&]() -> std::unique_ptr<SpeechEngine> {
+    KTape tape(options, sound, [&]() -> std::unique_ptr<SpeechEngine> {
         return EspeakSpeechEngine::create(device, config);
     });
     tape.InitTape();

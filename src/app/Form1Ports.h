@@ -1,8 +1,14 @@
 #pragma once
 
+#include "display/ChimeiCtl_DX.h"
+#include "display/Form1.h"
+#include "display/K_Degit.h"
+#include "fare/CtlPorts.h"
 #include "fare/Ports.h"
 
-class Form1;
+#include <QTimer>
+
+// The main window and its stop-name element as the logic sees them.
 
 // The main window's fare cells as the route operations and the fare
 // presentation see them.
@@ -32,4 +38,35 @@ public:
 
 private:
     Form1& form_;
+};
+
+// The stop-name element with the scrolling the sliders set.
+class ChimeiCtlAdapter : public StopNameCtlPort {
+public:
+    explicit ChimeiCtlAdapter(ChimeiCtl_DX& c) : c_(c) {}
+    int TsugiwaMode() const override { return c_.TsugiwaMode(); }
+    void setTsugiwaMode(int mode) override { c_.setTsugiwaMode(mode); }
+    void SetChimei(const QString& text) override { c_.SetChimei(text); }
+    void setSpeed(qint16 speed) override { c_.setSpeed(speed); }
+    void setScrollStartWait(qint32 wait) override { c_.setScrollStartWait(wait); }
+
+private:
+    ChimeiCtl_DX& c_;
+};
+
+// The main window as far as the control panel reaches into it.
+class Form1Adapter : public MainWindowPort {
+public:
+    explicit Form1Adapter(Form1& f) : f_(f) {}
+    void SetCaption(const QString& caption) override { f_.setWindowTitle(caption); }
+    void SetEnabled(bool enabled) override { f_.setEnabled(enabled); }
+    bool ClockInUse() const override { return f_.TimeDegit(0)->isVisible(); }
+    void StartClock() override { f_.Timer1()->start(); }
+    void StopClock() override { f_.Timer1()->stop(); }
+    void SetClockValue(int digit, const QString& value) override {
+        f_.TimeDegit(digit)->setValue(value);
+    }
+
+private:
+    Form1& f_;
 };

@@ -36,7 +36,7 @@ void showLabelsByOptions(Form1& form, TicketLabelsPort& labels, Prompter& prompt
 Program::Program(const QString& exeBaseName)
     : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
-      tape_(options_, soundPort_, tapeFrame_, [this] { return takeSpeechEngine(); }),
+      tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
               optionsWindow_, backlight_, programEnd_, pump_, prompter_}),
@@ -44,8 +44,6 @@ Program::Program(const QString& exeBaseName)
                     {fareCells_, stopNamePort_, panelInputs_, preview_, pump_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
-    tapeFrame_.target = &ctl_;
-    tape_.ownerWindow = &ctl_;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/Adapters.h"
 #include "app/Form1Ports.h"
+#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
+#include "app/SoundPorts.h"
 #include "companion/Prompter.h"
 #include "dialogs/WidgetPrompter.h"
 #include "ctl/frmCtl.h"
@@ -93,14 +94,12 @@ private:
     frmOption optionsDialog_;
     DialogOptionsWindow optionsWindow_{optionsDialog_};
 
-    // The announcements set the control panel's frame, which exists only
-    // once the panel does; until then the frame calls go nowhere.
-    TapeFrameForwarder tapeFrame_;
     KTape tape_;
-    TapeAdapter tapePort_{tape_};
 
     ControlPanel panel_;
     frmCtl ctl_{panel_};
+    // The voice's dialog opens over the control panel, so the port follows it.
+    TapeAdapter tapePort_{tape_, &ctl_};
 
     PanelInputsAdapter panelInputs_{ctl_};
     NoTicketPreview preview_;

@@ -17,7 +17,7 @@ class QMenu;
 
 // "集中操作盤", the driver's control panel. The window holds the controls and
 // hands their reactions to its ControlPanel; it shows what that holds.
-class frmCtl : public QWidget, public ControlPanelPort, public TapeFramePort {
+class frmCtl : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 353;
@@ -49,15 +49,6 @@ public:
 
     // The region every keypad key is clipped to, in key pixels.
     static QRegion KeyMask();
-
-    // ControlPanelPort
-    void EnableStepping() override { panel_.EnableStepping(); }
-    void DispData(int stop) override { panel_.DispData(stop); }
-
-    // TapeFramePort
-    void SetTapeFrameEnabled(bool on) override { panel_.SetTapeFrameEnabled(on); }
-    void SetTapeFrameCaption(const QString& c) override { panel_.SetTapeFrameCaption(c); }
-    void SetTapeButtonsEnabled(bool on) override { panel_.SetTapeButtonsEnabled(on); }
 
     // The controls, by their names on the panel.
     CtlFrame* grpK_Tape;
@@ -110,14 +101,4 @@ private:
     ControlPanel& panel_;
     bool loaded_ = false;
     bool previewApplied_ = false;
-};
-
-// The options window as the panel opens it: a dialog run modally.
-class DialogOptionsWindow : public OptionsWindowPort {
-public:
-    explicit DialogOptionsWindow(QDialog& dialog) : dialog_(dialog) {}
-    void ShowModal() override { dialog_.exec(); }
-
-private:
-    QDialog& dialog_;
 };

@@ -3,7 +3,6 @@
 #include "companion/ColorRef.h"
 #include "display/ChimeiSampler.h"
 #include "display/ChimeiScroll.h"
-#include "fare/Ports.h"
 
 #include <QImage>
 #include <QList>
@@ -28,7 +27,7 @@ class ChimeiFrame;
 //
 // The scroll runs on a timer, one cycle per display frame, so SetChimei
 // returns at once; a new name replaces the running scroll.
-class ChimeiCtl_DX : public QWidget, public StopNamePort {
+class ChimeiCtl_DX : public QWidget {
 public:
     static constexpr int Width = 432;
     static constexpr int Height = 56;
@@ -53,9 +52,9 @@ public:
     void setFontMode(qint16 mode) { fontMode_ = mode; }
     bool FontBold() const { return fontBold_; }
     void setFontBold(bool bold);
-    int TsugiwaMode() const override { return tsugiwaMode_; }
+    int TsugiwaMode() const { return tsugiwaMode_; }
     // 0 none, 1 "次" with a small "は", 2 both the same size; anything else is 0.
-    void setTsugiwaMode(int mode) override;
+    void setTsugiwaMode(int mode);
     ColorRef TsugiwaColor() const { return tsugiwaColor_; }
     void setTsugiwaColor(ColorRef color) { tsugiwaColor_ = color; }
     qint16 TsugiwaFontMode() const { return tsugiwaFontMode_; }
@@ -71,7 +70,7 @@ public:
 
     // Shows `text`, or blanks the line when it is empty. A long name starts
     // scrolling and this returns at once.
-    void SetChimei(const QString& text) override;
+    void SetChimei(const QString& text);
     // Draws one 2-byte unit of a name as dots with its top left at (X, Y) of
     // the text surface.
     void DrawDot54(qint32 X, qint32 Y, const QString& strText);

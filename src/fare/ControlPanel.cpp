@@ -27,7 +27,10 @@ void ControlPanel::notify() {
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
-    ports_.tape.InitTape();
+    const bool speech = ports_.tape.InitTape();
+    enables_.tapeFrame = speech;
+    tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();
+    notify();
 }
 
 void ControlPanel::KeypadKey(int k) {
@@ -262,17 +265,20 @@ void ControlPanel::DispData(int stop) {
         presenter(stop);
 }
 
-void ControlPanel::SetTapeFrameEnabled(bool enabled) {
-    enables_.tapeFrame = enabled;
-    notify();
-}
-
-void ControlPanel::SetTapeFrameCaption(const QString& caption) {
-    tapeCaption_ = caption;
-    notify();
-}
-
-void ControlPanel::SetTapeButtonsEnabled(bool enabled) {
-    enables_.tapeButtons = enabled;
+void ControlPanel::TapeLoaded(TapeLoad result) {
+    switch (result) {
+    case TapeLoad::NotRead:
+        return;
+    case TapeLoad::Failed:
+        // Nothing stale can be spoken: the frame stays off until a good load.
+        enables_.tapeFrame = false;
+        break;
+    case TapeLoad::Loaded:
+        if (!ports_.tape.SpeechAvailable())
+            return;
+        enables_.tapeFrame = true;
+        enables_.tapeButtons = true;
+        break;
+    }
     notify();
 }

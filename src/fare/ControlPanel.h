@@ -41,7 +41,7 @@ struct CtrlDataInfo {
 // digit lists, the route set and steps, the display clear, the sliders, the
 // announcement buttons, the options and the quit. The window shows this
 // state and forwards its controls' reactions here.
-class ControlPanel : public ControlPanelPort, public TapeFramePort {
+class ControlPanel : public ControlPanelPort {
 public:
     struct Ports {
         SoundChannelsPort& sound;
@@ -166,11 +166,10 @@ public:
     void EnableStepping() override;
     void DispData(int stop) override;
 
-    // TapeFramePort
-    void SetTapeFrameEnabled(bool enabled) override;
-    void SetTapeFrameCaption(const QString& caption) override;
-    void SetTapeButtonsEnabled(bool enabled) override;
+    void TapeLoaded(TapeLoad result) override;
 
+    static QString TapeCaptionAvailable() { return QStringLiteral("音合使用可"); }
+    static QString TapeCaptionUnavailable() { return QStringLiteral("音合使用不可"); }
     static QString QuitTitle() { return QStringLiteral("ミルネの終了確認"); }
     static QString QuitQuestion() { return QStringLiteral("ミルネを終了しますか？"); }
 
@@ -196,6 +195,6 @@ private:
     bool previewOpen_ = false;
     std::array<int, 2> sliders_{kSliders[0].initial, kSliders[1].initial};
     int backlight_ = 0;
-    QString tapeCaption_ = QStringLiteral("音合使用不可");
+    QString tapeCaption_ = TapeCaptionUnavailable();
     Enables enables_;
 };

@@ -36,26 +36,18 @@ public:
     virtual void SetClockValue(int digit, const QString& value) = 0;
 };
 
-// The announcement frame grpK_Tape, as the announcement module sets it.
-class TapeFramePort {
-public:
-    virtual ~TapeFramePort() = default;
-    virtual void SetTapeFrameEnabled(bool enabled) = 0;
-    virtual void SetTapeFrameCaption(const QString& caption) = 0;
-    // cmdTapeNext, cmdTapeBack, cmdTapeStop and cmdTapeSet together.
-    virtual void SetTapeButtonsEnabled(bool enabled) = 0;
-};
-
 // The announcement module: the route set's LoadTapeData plus what the panel's
-// load, its announcement buttons and its quit call.
+// load, its announcement buttons and its quit call. It answers; the panel
+// sets its own announcement frame from the answers.
 class AnnouncementPort : public TapePort {
 public:
-    // Starts the speech engine; sets grpK_Tape through the TapeFramePort it was given.
-    virtual void InitTape() = 0;
+    // Starts the speech engine; true when announcements can be spoken.
+    virtual bool InitTape() = 0;
     virtual void ReleaseTape() = 0;
     virtual void TapeNext() = 0;
     virtual void TapeBack() = 0;
     virtual void StopTape() = 0;
+    // The voice's adjustment dialog, modal.
     virtual void ShowTapeAdjust() = 0;
     virtual int GetTapePos() const = 0;
     // 0 for a position outside 1..TapeCount.

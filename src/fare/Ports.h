@@ -14,12 +14,19 @@ public:
     virtual void PlaySnd(const QString& file, const QString& key, bool wait) = 0;
 };
 
+// What a load of the route's announcement data came to.
+enum class TapeLoad {
+    NotRead, // the announcements are off on this system; nothing changed
+    Failed,  // no usable file: the table is empty
+    Loaded,
+};
+
 // The route's announcement data.
 class TapePort {
 public:
     virtual ~TapePort() = default;
-    // Loads <folder><route>tp.csv; its failures are silent.
-    virtual void LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
+    // Loads <folder><route>tp.csv; its failures are silent to the user.
+    virtual TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
 };
 
 // The stop-name element.
@@ -47,6 +54,8 @@ public:
     virtual void EnableStepping() = 0;
     // Shows stop `stop` (StopTable entry) on the display.
     virtual void DispData(int stop) = 0;
+    // The route set's load of the announcements, for the panel's frame.
+    virtual void TapeLoaded(TapeLoad result) = 0;
 };
 
 // Blocking waits on the window thread.

@@ -55,7 +55,7 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
     state_.Section = SectionFromText(sectionText);
     const QString routeNumber = RouteNumberText(state_.RouteText);
 
-    ports_.tape.LoadTapeData(tapeFolder, routeNumber);
+    ports_.panel.TapeLoaded(ports_.tape.LoadTapeData(tapeFolder, routeNumber));
 
     const LoadResult r = LoadFareData(table_, fareFolder, routeNumber, state_.Section);
     if (r.outcome != LoadOutcome::Loaded) {

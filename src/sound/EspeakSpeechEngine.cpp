@@ -3,7 +3,6 @@
 #include "sound/EspeakVoice.h"
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
-#include "sound/TapeAdjustDialog.h"
 
 #include <SDL.h>
 
@@ -86,12 +85,6 @@ void EspeakSpeechEngine::setSettings(const SpeechSettings& s) {
 
 bool EspeakSpeechEngine::saveSettings() const {
     return settings().save(config_.settingsPath);
-}
-
-void EspeakSpeechEngine::showAdjustDialog(QWidget* owner, const QString& title) {
-    TapeAdjustDialog dialog(*this, owner);
-    dialog.setWindowTitle(title);
-    dialog.exec();
 }
 
 void EspeakSpeechEngine::run() {

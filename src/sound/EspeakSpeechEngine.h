@@ -34,15 +34,13 @@ public:
 
     void speak(const QString& text) override;
     void stop() override;
-    void showAdjustDialog(QWidget* owner, const QString& title) override;
 
     // True from speak until the last sample has left the queue.
     bool speaking() const;
 
-    SpeechSettings settings() const;
-    // Used from the next speak on.
-    void setSettings(const SpeechSettings& s);
-    bool saveSettings() const;
+    SpeechSettings settings() const override;
+    void setSettings(const SpeechSettings& s) override;
+    bool saveSettings() const override;
     QString settingsPath() const { return config_.settingsPath; }
 
 private:

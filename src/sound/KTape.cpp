@@ -10,26 +10,19 @@ namespace {
 const QString kVista = QStringLiteral("Windows Vista");
 } // namespace
 
-KTape::KTape(const OptionValues& options, SoundPort& sound, TapeFramePort& frame,
-             EngineFactory createEngine)
-    : osInfo([] { return GetOsInfo(); }), options_(options), sound_(sound), frame_(frame),
+KTape::KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine)
+    : osInfo([] { return GetOsInfo(); }), options_(options), sound_(sound),
       createEngine_(std::move(createEngine)) {}
 
 KTape::~KTape() = default;
 
-void KTape::InitTape() {
+bool KTape::InitTape() {
+    speechAvailable_ = false;
     if (osInfo() != kVista) {
         engine_ = createEngine_ ? createEngine_() : nullptr;
-        if (engine_) {
-            frame_.SetTapeFrameEnabled(true);
-            frame_.SetTapeFrameCaption(captionAvailable());
-            speechAvailable_ = true;
-            return;
-        }
+        speechAvailable_ = engine_ != nullptr;
     }
-    speechAvailable_ = false;
-    frame_.SetTapeFrameCaption(captionUnavailable());
-    frame_.SetTapeFrameEnabled(false);
+    return speechAvailable_;
 }
 
 void KTape::ReleaseTape() {
@@ -54,32 +47,28 @@ void KTape::fail() {
     table_.clear();
     tapeCount_ = 0;
     tapePos_ = 0;
-    frame_.SetTapeFrameEnabled(false);
 }
 
-void KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) {
+TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) {
     if (osInfo() == kVista)
-        return;
+        return TapeLoad::NotRead;
     tapeCount_ = 0;
     QFile f(tapeFilePath(folderPrefix, routeNumberText));
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
         fail();
-        return;
+        return TapeLoad::Failed;
     }
     const QByteArray bytes = f.readAll();
     f.close();
     TapeData data = parseTapeData(bytes);
     if (!data.ok()) {
         fail();
-        return;
+        return TapeLoad::Failed;
     }
     table_ = std::move(data.entries);
     tapeCount_ = data.lineCount;
-    if (speechAvailable_) {
-        frame_.SetTapeFrameEnabled(true);
-        frame_.SetTapeButtonsEnabled(true);
-    }
     tapePos_ = 0;
+    return TapeLoad::Loaded;
 }
 
 qint16 KTape::GetTapeStepFlag(qint32 position) const {
@@ -148,11 +137,6 @@ void KTape::SpeakTape(qint32 position) {
 void KTape::StopTape() {
     if (engine_)
         engine_->stop();
-}
-
-void KTape::ShowTapeAdjust() {
-    if (engine_)
-        engine_->showAdjustDialog(ownerWindow, adjustTitle());
 }
 
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "fare/CtlPorts.h"
 #include "fare/Ports.h"
 #include "sound/SpeechEngine.h"
 #include "sound/TapeData.h"
@@ -12,37 +11,31 @@
 #include <vector>
 
 class OptionValues;
-class QWidget;
 
 // mdlK_Tape: the route's announcements, the position in them and the
-// speech engine.
-class KTape : public TapePort {
+// speech engine. It answers its callers and reaches into no window; the
+// chimes go out through the sound port.
+class KTape {
 public:
     using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
 
-    KTape(const OptionValues& options, SoundPort& sound, TapeFramePort& frame,
-          EngineFactory createEngine);
-    ~KTape() override;
+    KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine);
+    ~KTape();
 
     // The system's name; "Windows Vista" switches the announcements off.
     std::function<QString()> osInfo;
-    // Owner of the adjustment dialog: the control panel's window.
-    QWidget* ownerWindow = nullptr;
 
-    static QString captionAvailable() { return QStringLiteral("音合使用可"); }
-    static QString captionUnavailable() { return QStringLiteral("音合使用不可"); }
-    static QString adjustTitle() { return QStringLiteral("音声の調節"); }
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
-    void InitTape();
+    // Starts the speech engine; true when announcements can be spoken.
+    bool InitTape();
     void ReleaseTape();
-    void LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) override;
+    TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText);
     void TapeNext();
     void TapeBack();
     void SpeakTape(qint32 position);
     void StopTape();
-    void ShowTapeAdjust();
 
     qint32 GetTapeCount() const { return tapeCount_; }
     qint32 GetTapePos() const { return tapePos_; }
@@ -62,7 +55,6 @@ private:
 
     const OptionValues& options_;
     SoundPort& sound_;
-    TapeFramePort& frame_;
     EngineFactory createEngine_;
     std::unique_ptr<SpeechEngine> engine_;
     bool speechAvailable_ = false;

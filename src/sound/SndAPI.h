@@ -1,7 +1,5 @@
 #pragma once
 
-#include "fare/Ports.h"
-
 #include <QString>
 
 #include <functional>
@@ -30,7 +28,7 @@ public:
 };
 
 // mdlSndAPI: the four sound channels "S1".."S4".
-class SndAPI : public SoundPort {
+class SndAPI {
 public:
     explicit SndAPI(AudioChannels& channels);
 
@@ -40,7 +38,7 @@ public:
     // Plays `path` on channel `key`. A missing file or an empty path returns
     // before anything else, so a sound already playing on the channel goes on.
     void PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause);
-    void PlaySnd(const QString& path, const QString& key, bool wait) override {
+    void PlaySnd(const QString& path, const QString& key, bool wait) {
         PlaySnd(path, key, wait, 0);
     }
     // Closes S1, S2, S3 and S4 in this order.

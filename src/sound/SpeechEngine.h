@@ -1,12 +1,13 @@
 #pragma once
 
+#include "sound/SpeechSettings.h"
+
 #include <QString>
 
 #include <optional>
 
-class QWidget;
-
-// The text-to-speech engine of the announcements, as mdlK_Tape uses it.
+// The text-to-speech engine of the announcements, as mdlK_Tape and the
+// voice's adjustment dialog use it. No window: the dialog is the caller's.
 class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
@@ -16,6 +17,9 @@ public:
     virtual void stop() = 0;
     // The engine's status value, when it has one; -1 asks for one more stop.
     virtual std::optional<qint32> status() const { return std::nullopt; }
-    // The engine's voice settings dialog, modal over `owner`.
-    virtual void showAdjustDialog(QWidget* owner, const QString& title) = 0;
+    // The voice used from the next speak on.
+    virtual SpeechSettings settings() const = 0;
+    virtual void setSettings(const SpeechSettings& s) = 0;
+    // Keeps the current settings for the next start; false when that failed.
+    virtual bool saveSettings() const = 0;
 };

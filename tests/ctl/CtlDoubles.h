@@ -88,28 +88,21 @@ struct FakeMainWindow : MainWindowPort {
 
 struct FakeTape : AnnouncementPort {
     CallLog& log;
-    TapeFramePort* frame = nullptr;
     bool speech = true;
+    TapeLoad load = TapeLoad::Loaded; // what LoadTapeData answers
     int pos = 0;
     int count = 0;
     std::vector<int> stepFlags; // entry k at index k - 1
     explicit FakeTape(CallLog& l) : log(l) {}
-    void LoadTapeData(const QString& folder, const QString& route) override {
+    TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
         log.add(QStringLiteral("LoadTapeData %1 %2").arg(folder, route));
         pos = 0;
-        count = static_cast<int>(stepFlags.size());
-        if (frame && speech) {
-            frame->SetTapeFrameEnabled(true);
-            frame->SetTapeButtonsEnabled(true);
-        }
+        count = load == TapeLoad::Loaded ? static_cast<int>(stepFlags.size()) : 0;
+        return load;
     }
-    void InitTape() override {
+    bool InitTape() override {
         log.add(QStringLiteral("InitTape"));
-        if (!frame)
-            return;
-        frame->SetTapeFrameCaption(speech ? QStringLiteral("音合使用可")
-                                          : QStringLiteral("音合使用不可"));
-        frame->SetTapeFrameEnabled(speech);
+        return speech;
     }
     void ReleaseTape() override { log.add(QStringLiteral("ReleaseTape")); }
     void TapeNext() override {
@@ -234,6 +227,5 @@ struct PanelRig {
         options.setText(OptId::txtSelectSound_0, QStringLiteral("route.wav"));
         options.setText(OptId::txtSelectSound_1, QStringLiteral("reset.wav"));
         panel.presenter = [this](int n) { shown.push_back(n); };
-        tape.frame = &panel;
     }
 };

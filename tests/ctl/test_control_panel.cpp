@@ -237,6 +237,35 @@ TEST(ControlPanelTape, LoadStartsSpeechAndTitlesTheMainWindow) {
     }
 }
 
+// The route set's load of the announcements answers; the panel sets its own
+// frame from the answer and from whether speech is available.
+TEST(ControlPanelTape, RouteSetSetsTheFrameFromTheLoadsAnswer) {
+    struct Case {
+        TapeLoad load;
+        bool speech;
+        bool frame;   // afterwards, with the frame on before
+        bool buttons; // afterwards, with the buttons off before
+    };
+    for (const Case c : {Case{TapeLoad::Loaded, true, true, true},
+                         Case{TapeLoad::Loaded, false, true, false},
+                         Case{TapeLoad::Failed, true, false, false},
+                         Case{TapeLoad::NotRead, true, true, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.load) * 10 + c.speech);
+        PanelRig rig;
+        rig.tape.speech = true;
+        rig.panel.Load(QStringLiteral("rid860"));
+        ASSERT_TRUE(rig.panel.enables().tapeFrame);
+        rig.tape.speech = c.speech;
+        rig.tape.load = c.load;
+        writeFareFile(rig.fareDir.path(), QStringLiteral("7"), numberedStops(3));
+        press(rig.panel, QStringLiteral("系統 7 区間 1"));
+        rig.panel.RouteSet(1);
+        EXPECT_EQ(rig.log.count(QStringLiteral("LoadTapeData ")), 1);
+        EXPECT_EQ(rig.panel.enables().tapeFrame, c.frame);
+        EXPECT_EQ(rig.panel.enables().tapeButtons, c.buttons);
+    }
+}
+
 TEST(ControlPanelOptions, BothWindowsDisabledWhileShownThenTheNameRedrawn) {
     LoadedRig rig;
     rig.panel.DisplayClear(true);

@@ -1,5 +1,6 @@
 // The control panel window driven as a user would, offscreen.
 
+#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "ctl/frmCtl.h"
 #include "CtlDoubles.h"
@@ -386,7 +387,7 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
 
     // The announcement buttons come alive with the first announcement data.
     EXPECT_FALSE(w.cmdTapeNext->isEnabled());
-    rig.tape.LoadTapeData(QString(), QStringLiteral("1"));
+    rig.panel.TapeLoaded(rig.tape.LoadTapeData(QString(), QStringLiteral("1")));
     EXPECT_TRUE(w.grpK_Tape->isEnabled());
     rig.log.calls.clear();
     for (CtlButton* b : {w.cmdTapeNext, w.cmdTapeBack, w.cmdTapeStop, w.cmdTapeSet})

@@ -19,7 +19,7 @@ namespace {
 
 struct Silent : SoundPort, TapePort {
     void PlaySnd(const QString&, const QString&, bool) override {}
-    void LoadTapeData(const QString&, const QString&) override {}
+    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
 };
 
 struct StopName : StopNamePort {
@@ -34,6 +34,7 @@ struct Panel : ControlPanelPort, PanelInputsPort {
     FarePresentation* presentation = nullptr;
     void EnableStepping() override {}
     void DispData(int stop) override { presentation->DispData(stop); }
+    void TapeLoaded(TapeLoad) override {}
     bool lateNight() const override { return false; }
     int companyIndex() const override { return -1; }
 };

@@ -32,10 +32,15 @@ struct Recorder : SoundPort, TapePort, StopNamePort, FareCellsPort, ControlPanel
     void PlaySnd(const QString& file, const QString& key, bool wait) override {
         log.push_back("PlaySnd " + s(file) + " " + s(key) + (wait ? " wait" : " nowait"));
     }
-    void LoadTapeData(const QString& folder, const QString& route) override {
+    TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
         // The fare data is read after the announcements: the table is still the old one here.
         log.push_back("LoadTapeData " + s(folder) + " " + s(route) + " [" + s((*table)[1].Name) +
                       "]");
+        return TapeLoad::Failed;
+    }
+    // The panel hears the load's answer at once, before anything else runs.
+    void TapeLoaded(TapeLoad result) override {
+        log.push_back("TapeLoaded " + std::to_string(static_cast<int>(result)));
     }
     int TsugiwaMode() const override {
         const_cast<Recorder*>(this)->log.push_back("TsugiwaMode [count " +
@@ -132,6 +137,7 @@ TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
 
     Log want = {
         "PlaySnd set.wav S1 nowait",      "LoadTapeData tape/ 12 [Stop 1]",
+        "TapeLoaded 1",
         "TsugiwaMode [count 10 index 4]", "setTsugiwaMode 0 [04-01-2026]",
         "SetChimei 系統選別中 [mode 0]",  "setTsugiwaMode 2 [04-01-2026]",
     };
@@ -194,7 +200,7 @@ TEST_F(RouteOpsTest, FailedRouteSetsShowTheirMessageAndKeepTheOldRoute) {
         // The sound and the announcements ran; nothing after the load did.
         EXPECT_EQ(rec.log, (Log{"PlaySnd set.wav S1 nowait",
                                 "LoadTapeData tape/ " + std::string(c.route) + " [Stop 1]",
-                                "message " + s(m.text)}));
+                                "TapeLoaded 1", "message " + s(m.text)}));
         // Route text and section follow the entry; the stepping state does not.
         EXPECT_EQ(state.RouteText, c.route);
         EXPECT_EQ(state.Section, QString(c.section) == "999" ? 300 : std::atoi(c.section));

@@ -1,5 +1,5 @@
 // mdlK_Tape: loading, the frame, the position rules, chimes and speech,
-// against recording stand-ins for the engine, the sounds and the frame.
+// against recording stand-ins for the engine and the sounds.
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
 #include "sound/KTape.h"
@@ -23,9 +23,9 @@ public:
     void speak(const QString& text) override { log_.lines << "speak " + text; }
     void stop() override { log_.lines << QStringLiteral("stop"); }
     std::optional<qint32> status() const override { return status_; }
-    void showAdjustDialog(QWidget*, const QString& title) override {
-        log_.lines << "dialog " + title;
-    }
+    SpeechSettings settings() const override { return {}; }
+    void setSettings(const SpeechSettings&) override {}
+    bool saveSettings() const override { return true; }
 
 private:
     Log& log_;
@@ -43,25 +43,14 @@ private:
     Log& log_;
 };
 
-class FakeFrame : public TapeFramePort {
-public:
-    bool enabled = false;
-    bool buttons = false;
-    QString caption = KTape::captionUnavailable();
-    void SetTapeFrameEnabled(bool e) override { enabled = e; }
-    void SetTapeFrameCaption(const QString& c) override { caption = c; }
-    void SetTapeButtonsEnabled(bool on) override { buttons = on; }
-};
-
 struct Tape : ::testing::Test {
     QTemporaryDir dir;
     Log log;
     OptionValues options{QDate(2026, 1, 1)};
     FakeSound sound{log};
-    FakeFrame frame;
     bool engineFails = false;
     std::optional<qint32> engineStatus;
-    KTape tape{options, sound, frame, [this]() -> std::unique_ptr<SpeechEngine> {
+    KTape tape{options, sound, [this]() -> std::unique_ptr<SpeechEngine> {
                    if (engineFails)
                        return nullptr;
                    return std::make_unique<FakeEngine>(log, engineStatus);
@@ -99,55 +88,48 @@ struct Tape : ::testing::Test {
     void loadFour() {
         writeTape("12", "一,0,1\r\n\"二、です\",1,2\r\n三,0,0\r\n四,1,4\r\n");
         tape.InitTape();
-        tape.LoadTapeData(prefix(), QStringLiteral("12"));
+        ASSERT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::Loaded);
         log.lines.clear();
     }
 };
 
 } // namespace
 
-TEST_F(Tape, InitEnablesTheFrameWhenTheEngineComes) {
-    tape.InitTape();
+TEST_F(Tape, InitAnswersWhetherTheEngineCame) {
+    EXPECT_TRUE(tape.InitTape());
     EXPECT_TRUE(tape.SpeechAvailable());
-    EXPECT_TRUE(frame.enabled);
-    EXPECT_FALSE(frame.buttons) << "buttons wait for announcement data";
-    EXPECT_EQ(frame.caption, QStringLiteral("音合使用可"));
+    ASSERT_NE(tape.engine(), nullptr);
+    engineFails = true;
+    EXPECT_FALSE(tape.InitTape());
+    EXPECT_FALSE(tape.SpeechAvailable());
+    EXPECT_EQ(tape.engine(), nullptr);
 }
 
-TEST_F(Tape, InitWithoutEngineDisablesTheFrame) {
+TEST_F(Tape, WithoutEngineTheDataIsStillRead) {
     engineFails = true;
-    frame.enabled = true;
-    tape.InitTape();
-    EXPECT_FALSE(tape.SpeechAvailable());
-    EXPECT_FALSE(frame.enabled);
-    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
+    EXPECT_FALSE(tape.InitTape());
     writeTape("12", "a,0,0\r\n");
-    tape.LoadTapeData(prefix(), QStringLiteral("12"));
-    EXPECT_EQ(tape.GetTapeCount(), 1) << "the data is still read";
-    EXPECT_FALSE(frame.enabled);
-    EXPECT_FALSE(frame.buttons);
+    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::Loaded);
+    EXPECT_EQ(tape.GetTapeCount(), 1);
 }
 
 TEST_F(Tape, VistaSkipsTheEngineAndTheData) {
     tape.osInfo = [] { return QStringLiteral("Windows Vista"); };
-    tape.InitTape();
+    EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());
-    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
     writeTape("12", "a,0,0\r\n");
-    tape.LoadTapeData(prefix(), QStringLiteral("12"));
+    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::NotRead);
     EXPECT_EQ(tape.GetTapeCount(), 0);
 }
 
-TEST_F(Tape, LoadEnablesFrameAndButtons) {
+TEST_F(Tape, LoadReadsTheTable) {
     loadFour();
     EXPECT_EQ(tape.GetTapeCount(), 4);
     EXPECT_EQ(tape.GetTapePos(), 0);
-    EXPECT_TRUE(frame.enabled);
-    EXPECT_TRUE(frame.buttons);
     EXPECT_EQ(tape.TapeTable()[1].Text, QStringLiteral("二、です"));
 }
 
-TEST_F(Tape, FailedLoadsDisableTheFrameAndKeepNothing) {
+TEST_F(Tape, FailedLoadsAnswerSoAndKeepNothing) {
     loadFour();
     const struct {
         const char* name;
@@ -163,9 +145,7 @@ TEST_F(Tape, FailedLoadsDisableTheFrameAndKeepNothing) {
             QDir(dir.path()).mkdir(QStringLiteral("7tp.csv"));
         else if (c.content)
             writeTape("7", c.content);
-        frame.enabled = true;
-        tape.LoadTapeData(prefix(), QStringLiteral("7"));
-        EXPECT_FALSE(frame.enabled) << c.name;
+        EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("7")), TapeLoad::Failed) << c.name;
         EXPECT_EQ(tape.GetTapeCount(), 0) << c.name;
         tape.TapeNext();
         EXPECT_EQ(tape.GetTapePos(), 0) << c.name;
@@ -307,14 +287,13 @@ TEST_F(Tape, StatusMinusOneAsksForAnotherStop) {
     EXPECT_EQ(log.lines, (QStringList{"stop", "speak 三", "stop"}));
 }
 
-TEST_F(Tape, StopAdjustAndRelease) {
+TEST_F(Tape, StopAndRelease) {
     loadFour();
     tape.StopTape();
-    tape.ShowTapeAdjust();
-    EXPECT_EQ(log.lines, (QStringList{"stop", "dialog 音声の調節"}));
+    EXPECT_EQ(log.lines, (QStringList{"stop"}));
     tape.ReleaseTape();
     EXPECT_EQ(tape.engine(), nullptr);
     tape.StopTape();
     tape.SpeakTape(1);
-    EXPECT_EQ(log.lines.size(), 3) << "only the release's stop";
+    EXPECT_EQ(log.lines.size(), 2) << "only the release's stop";
 }

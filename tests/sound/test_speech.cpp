@@ -1,5 +1,6 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
-// its settings and dialog.
+// its settings.
+#include "app/SoundPorts.h"
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
 #include "sound/EspeakSpeechEngine.h"
@@ -8,11 +9,9 @@
 #include "sound/KTape.h"
 #include "sound/MixerDevice.h"
 #include "sound/SoundSystem.h"
-#include "sound/TapeAdjustDialog.h"
 #include "SoundFixtures.h"
 
 #include <QElapsedTimer>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -169,40 +168,6 @@ TEST(SpeechSettings, RoundTripAndRanges) {
     EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
 }
 
-TEST_F(Speech, AdjustDialogKeepsOkAndDropsCancel) {
-    {
-        TapeAdjustDialog d(*engine);
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("音声の調節"));
-        d.rateSlider()->setValue(250);
-        d.pitchSlider()->setValue(20);
-        d.volumeSlider()->setValue(60);
-        d.tryOut();
-        EXPECT_TRUE(engine->speaking());
-        d.accept();
-    }
-    EXPECT_EQ(engine->settings().rate, 250);
-    EXPECT_EQ(SpeechSettings::load(engine->settingsPath()).pitch, 20);
-    {
-        TapeAdjustDialog d(*engine);
-        EXPECT_EQ(d.volumeSlider()->value(), 60);
-        d.rateSlider()->setValue(100);
-        d.tryOut();
-        d.reject();
-    }
-    EXPECT_EQ(engine->settings().rate, 250);
-    EXPECT_EQ(SpeechSettings::load(engine->settingsPath()).rate, 250);
-}
-
-namespace {
-struct QuietFrame : TapeFramePort {
-    bool enabled = false;
-    QString caption;
-    void SetTapeFrameEnabled(bool e) override { enabled = e; }
-    void SetTapeFrameCaption(const QString& c) override { caption = c; }
-    void SetTapeButtonsEnabled(bool) override {}
-};
-} // namespace
-
 TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     QTemporaryDir dir;
     SoundSystem sys;
@@ -214,16 +179,15 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     options.select(OptId::Option7_0);
     Fixtures::writeFile(dir.filePath("9tp.csv"),
                         Cp932::encodeLenient(QStringLiteral("次は、駅前です,0,1\r\n")));
-    QuietFrame frame;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    SoundAdapter channels(sys.snd);
+    KTape tape(options, channels, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };
     tape.InitTape();
     ASSERT_TRUE(tape.SpeechAvailable());
-    tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9"));
-    ASSERT_TRUE(frame.enabled);
+    ASSERT_EQ(tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9")), TapeLoad::Loaded);
 
     QElapsedTimer t;
     t.start();
@@ -235,20 +199,17 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     tape.ReleaseTape();
 }
 
-TEST(SoundChain, WithoutTheDictionaryTheFrameSaysUnavailable) {
+TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
     QTemporaryDir dir;
     SoundSystem sys;
     OptionValues options{QDate(2026, 1, 1)};
-    QuietFrame frame;
-    frame.enabled = true;
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
-    KTape tape(options, sys.snd, frame, [&] { return sys.makeSpeechEngine(config); });
+    SoundAdapter channels(sys.snd);
+    KTape tape(options, channels, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };
-    tape.InitTape();
+    EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());
-    EXPECT_FALSE(frame.enabled);
-    EXPECT_EQ(frame.caption, QStringLiteral("音合使用不可"));
 }

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class EspeakSpeechEngine;
+class SpeechEngine;
 class QLabel;
 class QSlider;
 
@@ -13,7 +13,7 @@ class QSlider;
 class TapeAdjustDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TapeAdjustDialog(EspeakSpeechEngine& engine, QWidget* owner = nullptr);
+    explicit TapeAdjustDialog(SpeechEngine& engine, QWidget* owner = nullptr);
     ~TapeAdjustDialog() override;
 
     SpeechSettings values() const;
@@ -31,7 +31,7 @@ public:
     void reject() override;
 
 private:
-    EspeakSpeechEngine& engine_;
+    SpeechEngine& engine_;
     SpeechSettings saved_;
     QSlider* rate_;
     QSlider* pitch_;

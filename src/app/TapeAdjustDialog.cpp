@@ -1,6 +1,6 @@
-#include "sound/TapeAdjustDialog.h"
+#include "app/TapeAdjustDialog.h"
 
-#include "sound/EspeakSpeechEngine.h"
+#include "sound/SpeechEngine.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -35,7 +35,7 @@ QWidget* withValue(QSlider* slider, QWidget* parent) {
 
 } // namespace
 
-TapeAdjustDialog::TapeAdjustDialog(EspeakSpeechEngine& engine, QWidget* owner)
+TapeAdjustDialog::TapeAdjustDialog(SpeechEngine& engine, QWidget* owner)
     : QDialog(owner), engine_(engine), saved_(engine.settings()) {
     setWindowTitle(QStringLiteral("音声の調節"));
     rate_ = makeSlider(SpeechSettings::kMinRate, SpeechSettings::kMaxRate, this);
