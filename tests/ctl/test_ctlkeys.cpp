@@ -87,7 +87,7 @@ TEST(PanelKeys, AnnouncementKeys) {
     frmCtl& w = rig.window;
     rig.press(Qt::Key_F6); // no announcement data: the buttons are disabled
     EXPECT_EQ(rig.log.count(QStringLiteral("TapeNext")), 0);
-    rig.tape.LoadTapeData(QString(), QStringLiteral("1"));
+    rig.panel.TapeLoaded(rig.tape.LoadTapeData(QString(), QStringLiteral("1")));
     ASSERT_TRUE(w.cmdTapeNext->isEnabled());
     rig.log.calls.clear();
     for (Qt::Key k : {Qt::Key_F6, Qt::Key_F5, Qt::Key_F7, Qt::Key_F8})
