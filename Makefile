@@ -10,7 +10,7 @@ CMAKE_ARGS += -DRID_WERROR=ON
 endif
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean format
+.PHONY: all deps configure build run test sanitize fuzz bench clean format package
 
 all: build
 
@@ -29,6 +29,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian package, build/rid860_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRID_SANITIZE=ON -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
