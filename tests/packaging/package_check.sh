@@ -2,7 +2,8 @@
 # Builds the Debian package with CPack into a scratch folder and checks it:
 # its file list against an install of the same build, the dependencies that
 # dpkg-shlibdeps computed and the run-time ones we name, the programs run
-# from the unpacked package, and apt's dry run of `apt install ./rid860_*.deb`.
+# from the unpacked package, dpkg's install into an empty root, and apt's dry
+# run of `apt install ./rid860_*.deb` on a system with nothing installed.
 # Usage: package_check.sh <build folder> <version>
 set -euo pipefail
 build=$(cd "$1" && pwd) version=$2
@@ -60,11 +61,18 @@ dpkg --root="$work/dpkgroot" --force-depends --force-script-chrootless --force-n
     --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg --root -i: $(cat "$work/dpkg.log")"
 [[ -x $work/dpkgroot/usr/bin/rid860 ]] || fail "dpkg --root did not unpack /usr/bin/rid860"
 
-# --- apt's dry run on this machine's package lists
+# --- apt's dry run of `apt install ./rid860_*.deb` on a system with nothing
+# installed yet: every dependency must resolve from the distribution's archive
+# (this machine's package lists), the whole way down.
 if apt-cache show libqt6widgets6 >/dev/null 2>&1; then
-    out=$(apt-get install --simulate -q "$deb" 2>&1) || fail "apt-get install --simulate: $out"
-    grep -q "^Inst rid860 " <<<"$out" || grep -q "rid860 is already the newest" <<<"$out" ||
-        fail "apt would not install rid860: $out"
+    : >"$work/empty-status"
+    out=$(apt-get -o Dir::State::status="$work/empty-status" install --simulate -q "$deb" 2>&1) ||
+        fail "apt-get install --simulate on an empty system: $out"
+    grep -q "^Conf rid860 ($version " <<<"$out" || fail "apt would not install rid860: $out"
+    for pkg in libqt6widgets6 fonts-ipafont-gothic mecab-ipadic-utf8; do
+        grep -q "^Inst $pkg " <<<"$out" || fail "apt would not bring in $pkg: $(grep -c '^Inst' <<<"$out") packages"
+    done
+    echo "apt, from an empty system: $(grep -c '^Inst' <<<"$out") packages to install"
 else
     echo "note: apt has no package lists here; its dry run was left out"
 fi
