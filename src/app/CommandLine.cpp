@@ -25,7 +25,7 @@ const char* CommandLine::usage() {
     return "Usage: rid860 [--demo] [Qt options]\n"
            "Simulates a route bus's fare display and the driver's control panel.\n"
            "\n"
-           "  --demo         start in the folder of the demo routes (routes 1 and 25)\n"
+           "  --demo         start in the folder of the demo routes that come with it\n"
            "  -h, --help     show this help\n"
            "  -v, --version  show the version number\n"
            "\n"

@@ -1,4 +1,5 @@
 // hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
+#include "GtfsImport.h"
 #include "Hy3Csv.h"
 
 #include <QFile>
@@ -20,6 +21,21 @@ const char kUsage[] =
 int failWith(const QString& file, const std::string& message) {
     std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
     return 1;
+}
+
+// A temporary file beside the target, renamed only once complete: a failed
+// write leaves no file, and an existing one untouched.
+int saveAtomically(const QString& out, const QByteArray& bytes) {
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly))
+        return failWith(out, f.errorString().toStdString());
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return failWith(out, f.errorString().toStdString());
+    }
+    if (!f.commit())
+        return failWith(out, f.errorString().toStdString());
+    return 0;
 }
 
 bool readFile(const QString& path, QByteArray& out, std::string& error) {
@@ -83,18 +99,7 @@ int build(const QString& in, const QString& out) {
             return 0;
         }))
         return rc;
-    // A temporary file beside the target, renamed only once complete: a failed
-    // build leaves no file, and an existing one untouched.
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return failWith(out, f.errorString().toStdString());
-    if (f.write(hy3) != hy3.size()) {
-        f.cancelWriting();
-        return failWith(out, f.errorString().toStdString());
-    }
-    if (!f.commit())
-        return failWith(out, f.errorString().toStdString());
-    return 0;
+    return saveAtomically(out, hy3);
 }
 
 } // namespace
@@ -103,11 +108,18 @@ int main(int argc, char** argv) {
     auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
+        std::fputs(gtfs::kImportGtfsUsage, stdout);
         return 0;
     }
     if (argc == 2 && (arg(1) == "-v" || arg(1) == "--version")) {
         std::puts("hy3tool (rid860) " RID_VERSION);
         return 0;
+    }
+    if (argc >= 2 && arg(1) == "import-gtfs") {
+        QStringList rest;
+        for (int i = 2; i < argc; ++i)
+            rest << arg(i);
+        return gtfs::runImportGtfs(rest, saveAtomically);
     }
     if (argc == 3 && arg(1) == "dump")
         return dump(arg(2));
@@ -120,5 +132,6 @@ int main(int argc, char** argv) {
             return build(arg(4), arg(3));
     }
     std::fputs(kUsage, stderr);
+    std::fputs(gtfs::kImportGtfsUsage, stderr);
     return 2;
 }

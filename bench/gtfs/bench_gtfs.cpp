@@ -1,0 +1,123 @@
+// Importing one trip from a large feed: 1,000,000 stop times (40 routes of
+// 1,000 trips of 25 stops) and 10,000 fare rules (100 × 100 zones). Goal: at
+// most 2 s and 300 MB for `hy3tool import-gtfs`, measured on the command
+// itself (wall time and peak resident memory of the process).
+#include "GtfsFeed.h"
+#include "GtfsImport.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRoutes = 40, kTripsPerRoute = 1000, kStopsPerTrip = 25, kZones = 100;
+
+QTemporaryDir* folder = nullptr;
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string feedPath() {
+    if (folder)
+        return folder->path().toStdString();
+    folder = new QTemporaryDir;
+    const std::string dir = folder->path().toStdString();
+    std::string s = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
+    for (int i = 0; i < kRoutes * kStopsPerTrip; ++i)
+        s += "S" + std::to_string(i) + ",停留所" + std::to_string(i) + ",35.0,139.0,Z" +
+             std::to_string(i % kZones) + "\n";
+    writeText(dir + "/stops.txt", s);
+    std::string trips = "route_id,service_id,trip_id,direction_id\n";
+    std::string times =
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
+    times.reserve(60u * kRoutes * kTripsPerRoute * kStopsPerTrip);
+    for (int r = 0; r < kRoutes; ++r)
+        for (int t = 0; t < kTripsPerRoute; ++t) {
+            const std::string trip = "R" + std::to_string(r) + "-" + std::to_string(t);
+            trips += "R" + std::to_string(r) + ",WD," + trip + ",0\n";
+            for (int k = 0; k < kStopsPerTrip; ++k) {
+                const int minute = 360 + t + 2 * k;
+                char clock[16];
+                std::snprintf(clock, sizeof clock, "%02d:%02d:00", minute / 60, minute % 60);
+                times += trip + "," + clock + "," + clock + ",S" +
+                         std::to_string(r * kStopsPerTrip + k) + "," + std::to_string(k + 1) +
+                         ",0,0\n";
+            }
+        }
+    writeText(dir + "/trips.txt", trips);
+    writeText(dir + "/stop_times.txt", times);
+    std::string attributes = "fare_id,price,currency_type,payment_method,transfers\n";
+    for (int d = 0; d < kZones; ++d)
+        attributes += "F" + std::to_string(d) + "," + std::to_string(170 + 10 * d) + ",JPY,0,0\n";
+    writeText(dir + "/fare_attributes.txt", attributes);
+    std::string rules = "fare_id,route_id,origin_id,destination_id\n";
+    for (int o = 0; o < kZones; ++o)
+        for (int d = 0; d < kZones; ++d)
+            rules += "F" + std::to_string(std::abs(o - d)) + ",,Z" + std::to_string(o) + ",Z" +
+                     std::to_string(d) + "\n";
+    writeText(dir + "/fare_rules.txt", rules);
+    return dir;
+}
+
+// The library call alone, in this process.
+void BM_ImportOneTrip(benchmark::State& state) {
+    const std::string feed = feedPath();
+    const gtfs::ImportRequest request =
+        state.range(0) ? gtfs::ImportRequest{{}, "R20", 0} : gtfs::ImportRequest{"R20-500", {}, -1};
+    for (auto _ : state) {
+        const auto opened = gtfs::Feed::open(feed);
+        const auto result = gtfs::importFeed(*opened, request);
+        if (result.records.size() != kStopsPerTrip)
+            state.SkipWithError("wrong stop count");
+        benchmark::DoNotOptimize(result.records.data());
+    }
+    state.SetLabel(state.range(0) ? "--route R20 --direction 0" : "--trip R20-500");
+}
+BENCHMARK(BM_ImportOneTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The command as users run it: wall time and peak resident memory of the process.
+void BM_Hy3toolImportGtfs(benchmark::State& state) {
+    const std::string feed = feedPath();
+    const std::string out = folder->filePath("out.hy3").toStdString();
+    double worstMs = 0, worstRssMb = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+                _exit(127);
+            execl(HY3TOOL, "hy3tool", "import-gtfs", feed.c_str(), "--route", "R20", "--direction",
+                  "0", "-o", out.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("hy3tool failed");
+        worstMs = std::max(worstMs, ms);
+        worstRssMb = std::max(worstRssMb, usage.ru_maxrss / 1024.0);
+    }
+    state.counters["worst_wall_ms"] = worstMs;
+    state.counters["peak_rss_mb"] = worstRssMb;
+    state.SetLabel(worstMs <= 2000 && worstRssMb <= 300 ? "goal met (<= 2000 ms, <= 300 MB)"
+                                                        : "GOAL MISSED (<= 2000 ms, <= 300 MB)");
+}
+BENCHMARK(BM_Hy3toolImportGtfs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

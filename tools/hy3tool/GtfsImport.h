@@ -1,0 +1,58 @@
+#pragma once
+
+// One trip of a GTFS(-JP) feed as a route's fare data: its stops in running
+// order, stop k issuing ticket k, the adult zone fares from fare_rules.txt,
+// and the kana readings of the stop names from translations.txt.
+
+#include "GtfsCsv.h"
+#include "GtfsFeed.h"
+#include "Hy3Csv.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gtfs {
+
+struct ImportRequest {
+    std::string tripId;   // a trip, or:
+    std::string routeId;  // the longest stop pattern of this route's trips
+    int direction = -1;   // in this direction_id
+    bool readings = true; // read translations.txt
+};
+
+struct ImportResult {
+    std::string tripId, routeId;
+    std::vector<hy3::Record> records;
+    std::vector<QString> names; // the stop names in running order
+    // Stop name and its kana reading, each name once, in running order.
+    std::vector<std::pair<QString, QString>> readings;
+    std::vector<std::string> warnings; // one line each
+};
+
+// Throws Error for a malformed feed, a trip or route that is not there, two
+// longest stop patterns of the same length (the message lists them with a
+// trip id each) or a result beyond the fare file's limits.
+ImportResult importFeed(Feed& feed, const ImportRequest& request);
+
+// The words file `existing` (UTF-8 lines "表記,よみ", as the speech engine
+// reads them) with the lines for `readings` added that it does not hold yet.
+// A word it already holds keeps its reading (a different one is warned about).
+QByteArray mergeWords(const QByteArray& existing,
+                      const std::vector<std::pair<QString, QString>>& readings,
+                      std::vector<std::string>& warnings);
+
+// `hy3tool import-gtfs ARGS...`: `args` are the words after "import-gtfs".
+// `save(path, bytes)` writes a file as a whole or not at all and returns 0,
+// or reports the failure and returns non-zero. Returns the exit status.
+using SaveFile = std::function<int(const QString& path, const QByteArray& bytes)>;
+int runImportGtfs(const QStringList& args, const SaveFile& save);
+
+extern const char kImportGtfsUsage[];
+
+} // namespace gtfs
