@@ -9,6 +9,9 @@ ifeq ($(CI),true)
 CMAKE_ARGS += -DRID_WERROR=ON
 endif
 FUZZ_SECONDS ?= 30
+# The build's own progress lines are enough; the nested makes of CMake's
+# generator would add two lines per target.
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: all deps configure build run test sanitize fuzz bench clean format package
 
@@ -17,8 +20,9 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# The benchmarks are built by `make bench` alone, in their own Release tree.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

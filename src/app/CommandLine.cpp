@@ -1,44 +1,78 @@
 #include "app/CommandLine.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <xcb/xcb.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
-CommandLine CommandLine::parse(int argc, const char* const* argv) {
-    CommandLine c;
+namespace {
+
+const char kUsage[] = "usage: rid860 [--demo] [--help] [--version]\n"
+                      "The route-bus fare display and its control panel, in two windows.\n"
+                      "Routes (<route>.hy3, <route>tp.csv) are read from the current folder;\n"
+                      "closing the control panel, or the display, asks before it ends.\n"
+                      "\n"
+                      "  --demo         start in the folder of the demo routes that come with it\n"
+                      "  -h, --help     show this help\n"
+                      "  -v, --version  show the version\n";
+
+// The platform Qt will take: -platform NAME on the command line, else
+// QT_QPA_PLATFORM; empty for Qt's own choice.
+std::string platformName(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return argv[i + 1];
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    return env ? env : "";
+}
+
+bool set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Whether an X display can be reached, when X is what Qt will use.
+bool displayMissing(int argc, char** argv, std::string& why) {
+    const std::string platform = platformName(argc, argv);
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0)
+        return false; // offscreen, wayland, vnc...: Qt's own business
+    if (platform.empty() && set("WAYLAND_DISPLAY"))
+        return false;
+    if (!set("DISPLAY")) {
+        why = "DISPLAY is not set";
+        return true;
+    }
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);
+    if (failed)
+        why = std::string("cannot connect to DISPLAY=") + std::getenv("DISPLAY");
+    return failed;
+}
+
+} // namespace
+
+std::optional<int> runCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
-            break;
-        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0)
-            return {Action::Help, false};
-        if (std::strcmp(a, "-v") == 0 || std::strcmp(a, "--version") == 0)
-            return {Action::Version, false};
-        if (std::strcmp(a, "--demo") == 0)
-            c.demo = true;
+        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(a, "-v") == 0 || std::strcmp(a, "--version") == 0) {
+            std::printf("rid860 %s\n", RID_VERSION);
+            return 0;
+        }
     }
-    return c;
-}
-
-const char* CommandLine::usage() {
-    return "Usage: rid860 [--demo] [Qt options]\n"
-           "Simulates a route bus's fare display and the driver's control panel.\n"
-           "\n"
-           "  --demo         start in the folder of the demo routes that come with it\n"
-           "  -h, --help     show this help\n"
-           "  -v, --version  show the version number\n"
-           "\n"
-           "Routes are read from the folders the options name, the current folder when\n"
-           "none is set. See rid860(1) for the keys of the control panel.\n";
-}
-
-QString DemoFolder(const QString& exeDir) {
-    const QDir bin(exeDir);
-    for (const char* rel : {"../share/rid860/demo", "../data/demo"}) {
-        const QString dir = QDir::cleanPath(bin.absoluteFilePath(QLatin1String(rel)));
-        if (!QDir(dir).entryList({QStringLiteral("*.hy3")}, QDir::Files).isEmpty())
-            return dir;
+    std::string why;
+    if (displayMissing(argc, argv, why)) {
+        std::fprintf(stderr,
+                     "rid860: no display found (%s).\n"
+                     "It opens two windows: run it on a desktop, or under Xvfb.\n",
+                     why.c_str());
+        return 1;
     }
-    return {};
+    return std::nullopt;
 }

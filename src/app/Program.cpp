@@ -46,6 +46,10 @@ Program::Program(const QString& exeBaseName)
     ctl_.exeBaseName = exeBaseName;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
+    prompter_.setDefaultOwner(&ctl_);
+    // A close request on the display asks the panel's quit question; the
+    // panel's close is the one way the program ends.
+    form1_.closeRequested = [this] { ctl_.close(); };
 }
 
 std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {

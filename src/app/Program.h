@@ -83,7 +83,7 @@ private:
     ChimeiCtlAdapter stopNamePort_;
     Form1Adapter mainWindowPort_{form1_};
 
-    WidgetPrompter prompter_{&form1_};
+    WidgetPrompter prompter_;
     QtEventPump pump_;
     QtProgramEnd programEnd_;
     NoSettingsStore settingsStore_;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
+#include "app/DemoFolder.h"
 #include "app/Program.h"
-#include "companion/Prompter.h"
+#include "dialogs/QtJapanese.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,17 +10,10 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    const CommandLine cmd = CommandLine::parse(argc, argv);
-    if (cmd.action == CommandLine::Action::Help) {
-        std::fputs(CommandLine::usage(), stdout);
-        return 0;
-    }
-    if (cmd.action == CommandLine::Action::Version) {
-        std::puts("rid860 " RID_VERSION);
-        return 0;
-    }
-
+    if (const auto status = runCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
+    QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);
     // Lets a Wayland desktop match the windows to the menu entry and its icon.
@@ -27,7 +21,7 @@ int main(int argc, char** argv) {
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (cmd.demo) {
+    if (DemoRequested(argc, argv)) {
         const QString demo = DemoFolder(QApplication::applicationDirPath());
         if (demo.isEmpty() || !QDir::setCurrent(demo)) {
             std::fprintf(stderr, "rid860: the demo routes are not installed beside %s\n",

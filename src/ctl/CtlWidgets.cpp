@@ -1,10 +1,17 @@
 #include "ctl/CtlWidgets.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -230,8 +237,57 @@ void PreviewSurface::mousePressEvent(QMouseEvent* e) {
 
 // ---- EndScrollBar
 
+namespace {
+
+// The classic scroll bar: arrow buttons at both ends, a raised thumb on a
+// dotted groove, whatever the desktop's style. The thumb is never shorter
+// than the bar is high, so that it can be caught at the first try.
+class ClassicScrollStyle : public QProxyStyle {
+public:
+    ClassicScrollStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        if (m == PM_ScrollBarSliderMin)
+            return w ? std::max(w->height(), QProxyStyle::pixelMetric(m, opt, w))
+                     : QProxyStyle::pixelMetric(m, opt, w);
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+};
+
+QStyle* classicScrollStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ClassicScrollStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 EndScrollBar::EndScrollBar(int leftEnd, int rightEnd, QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent), reversed_(leftEnd > rightEnd) {
+    setStyle(classicScrollStyle());
+    // The system colours of a classic desktop, not the black of the frame
+    // the bar sits in.
+    QPalette pal = palette();
+    const std::pair<QPalette::ColorRole, QColor> colours[] = {
+        {QPalette::Button, QColor(0xD4, 0xD0, 0xC8)},
+        {QPalette::Light, QColor(0xFF, 0xFF, 0xFF)},
+        {QPalette::Midlight, QColor(0xD4, 0xD0, 0xC8)},
+        {QPalette::Mid, QColor(0xA0, 0xA0, 0xA0)},
+        {QPalette::Dark, QColor(0x80, 0x80, 0x80)},
+        {QPalette::Shadow, QColor(0x40, 0x40, 0x40)},
+        {QPalette::ButtonText, QColor(0, 0, 0)},
+        {QPalette::Window, QColor(0xD4, 0xD0, 0xC8)},
+        {QPalette::WindowText, QColor(0, 0, 0)},
+        {QPalette::Base, QColor(0xFF, 0xFF, 0xFF)},
+    };
+    for (const auto& [role, colour] : colours) {
+        pal.setColor(QPalette::Active, role, colour);
+        pal.setColor(QPalette::Inactive, role, colour);
+    }
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    setPalette(pal);
     setRange(reversed_ ? rightEnd : leftEnd, reversed_ ? leftEnd : rightEnd);
     connect(this, &QScrollBar::valueChanged, this,
             [this](int v) { emit panelValueChanged(toPanel(v)); });

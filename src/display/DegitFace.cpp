@@ -1,10 +1,10 @@
 #include "display/DegitFace.h"
 
 #include <QHash>
-#include <QPainterPath>
-#include <QPolygonF>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace DegitFace {
 
@@ -30,88 +30,83 @@ constexpr std::array<quint8, 10> kDigits = {
     A | B | C | D | F | G,
 };
 
-// The shape of a face in a unit cell: the digit box, the segment thickness as
-// a share of the box height, the gap between segments and the slant.
-struct Shape {
-    qreal left, right, top, bottom; // the box, as shares of the cell
-    qreal thickness;                // share of the box height
-    qreal gap;                      // px between neighbouring segments
-    qreal slant;                    // x shift per px of height above the bottom
-    bool pointed;                   // hexagonal ends; square ends otherwise
+// How the segments sit in a position: whole pixels only, so that every lit
+// pixel has the full lit colour and the digit is as sharp as the stop
+// name's dots. The digit fills its position but for a gap to the next one
+// and a pixel above and below.
+struct Grid {
+    int gap;       // dark columns between upright digits
+    int thick;     // segment thickness of the bold face
+    int thickThin; // ... and of the regular face
+    int slant;     // how far the top row of a slanted face leans right
 };
 
-Shape shapeOf(Style style) {
-    switch (style) {
-    case Style::B:
-        return {0.20, 0.80, 0.12, 0.90, 0.15, 0.45, 0.11, true};
-    case Style::C:
-        return {0.18, 0.84, 0.12, 0.90, 0.11, 0.9, 0.0, false};
-    case Style::A:
-        break;
+constexpr std::array<Grid, 4> kGrids = {{
+    {2, 3, 2, 2},
+    {3, 4, 3, 3},
+    {3, 4, 3, 3},
+    {2, 2, 1, 2},
+}};
+
+// The segment a pixel of an upright digit box W × H belongs to (a bit of
+// Seg), or 0 for a dark pixel. Where two segments meet, a one-pixel gap on
+// the diagonal keeps pointed segments apart; square ones leave the whole
+// joint dark.
+quint8 segmentAt(int x, int y, int w, int h, int t, bool pointed) {
+    const int a = (h - 3 * t) / 2; // the upper opening; the lower one takes the odd row
+    const int mid = t + a;
+    const bool left = x < t, right = x >= w - t;
+    const bool top = y < t, bottom = y >= h - t, middle = y >= mid && y < mid + t;
+    if (!left && !right)
+        return top ? A : middle ? G : bottom ? D : 0;
+    const quint8 upper = left ? F : B, lower = left ? E : C;
+    if (!top && !middle && !bottom)
+        return y < mid ? upper : lower;
+    // Square segments leave the joints dark.
+    if (!pointed)
+        return 0;
+    const int u = left ? x : w - 1 - x; // columns in from the outer edge
+    if (top)
+        return u > y ? A : u < y ? upper : 0;
+    if (bottom) {
+        const int v = h - 1 - y;
+        return u > v ? D : u < v ? lower : 0;
     }
-    return {0.16, 0.84, 0.12, 0.90, 0.16, 0.35, 0.0, true};
+    // The middle segment ends in a point between the two verticals.
+    const int v2 = 2 * (y - mid), c2 = t - 1;
+    const int d2 = 2 * u - std::abs(v2 - c2);
+    if (d2 > 1)
+        return G;
+    if (d2 < 0)
+        return v2 < c2 ? upper : lower;
+    return 0;
 }
 
-QPainterPath segmentPath(quint8 segments, Style style, int degitSize, bool bold) {
-    const SizeClass sc = kSizes[static_cast<size_t>(classIndex(degitSize))];
-    const Shape s = shapeOf(style);
-    const qreal x0 = s.left * sc.pitch, x1 = s.right * sc.pitch;
-    const qreal y0 = s.top * sc.height, y1 = s.bottom * sc.height;
-    const qreal ym = (y0 + y1) / 2;
-    const qreal t = (y1 - y0) * s.thickness * (bold ? 1.0 : 0.75);
-    const qreal h = t / 2, g = s.gap;
-    // A slanted face leans right; it is moved left by half its lean so that
-    // it stays centred in its position.
-    const qreal shift = -s.slant * (y1 - y0) / 2;
-    auto at = [&](qreal x, qreal y) { return QPointF(x + shift + s.slant * (y1 - y), y); };
-
-    auto horizontal = [&](qreal yc) {
-        QPolygonF poly;
-        if (s.pointed) {
-            poly << at(x0 + g, yc) << at(x0 + g + h, yc - h) << at(x1 - g - h, yc - h)
-                 << at(x1 - g, yc) << at(x1 - g - h, yc + h) << at(x0 + g + h, yc + h);
-        } else {
-            poly << at(x0 + t + g, yc - h) << at(x1 - t - g, yc - h) << at(x1 - t - g, yc + h)
-                 << at(x0 + t + g, yc + h);
-        }
-        return poly;
-    };
-    auto vertical = [&](qreal xc, qreal ya, qreal yb) {
-        QPolygonF poly;
-        if (s.pointed) {
-            poly << at(xc, ya + g) << at(xc + h, ya + g + h) << at(xc + h, yb - g - h)
-                 << at(xc, yb - g) << at(xc - h, yb - g - h) << at(xc - h, ya + g + h);
-        } else {
-            poly << at(xc - h, ya + g) << at(xc + h, ya + g) << at(xc + h, yb - g)
-                 << at(xc - h, yb - g);
-        }
-        return poly;
-    };
-
-    // Square-ended segments run the full half height at the sides, so the
-    // horizontal ones sit between them.
-    const qreal top = s.pointed ? y0 + h : y0;
-    const qreal bottom = s.pointed ? y1 - h : y1;
-    const qreal left = x0 + h, right = x1 - h;
-
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    auto add = [&path](const QPolygonF& poly) { path.addPolygon(poly), path.closeSubpath(); };
-    if (segments & A)
-        add(horizontal(y0 + h));
-    if (segments & B)
-        add(vertical(right, top, ym));
-    if (segments & C)
-        add(vertical(right, ym, bottom));
-    if (segments & D)
-        add(horizontal(y1 - h));
-    if (segments & E)
-        add(vertical(left, ym, bottom));
-    if (segments & F)
-        add(vertical(left, top, ym));
-    if (segments & G)
-        add(horizontal(ym));
-    return path;
+// The lit pixels of `segments` in one position, as a mask of pitch × height.
+void rasterise(QImage& img, quint8 segments, QRgb colour, Style style, int degitSize, bool bold) {
+    const int index = classIndex(degitSize);
+    const SizeClass sc = kSizes[static_cast<size_t>(index)];
+    const Grid g = kGrids[static_cast<size_t>(index)];
+    const bool pointed = style != Style::C;
+    // Square segments are a pixel thinner, so that their dark joints stay
+    // small; never thinner than two pixels where the face has two.
+    const int t0 = bold ? g.thick : g.thickThin;
+    const int t = pointed ? t0 : std::max(t0 - 1, std::min(t0, 2));
+    // The glyph is drawn one row above the element's top; rows 2 .. height-1
+    // of it show as rows 1 .. height-2.
+    const int top = 2, h = sc.height - 2;
+    const bool slanted = style == Style::B;
+    // A slanted digit is narrower by its lean and leaves a single gap column:
+    // along each row its gap to the next digit is then wider than upright.
+    const int left = slanted ? 0 : g.gap / 2;
+    const int w = sc.pitch - (slanted ? 1 + g.slant : g.gap);
+    for (int y = 0; y < h; ++y) {
+        const int lean = slanted ? (g.slant * (h - 1 - y) + (h - 1) / 2) / (h - 1) : 0;
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(top + y));
+        for (int x = 0; x < w; ++x)
+            if (segments & segmentAt(x, y, w, h, t, pointed))
+                line[left + lean + x] = colour;
+    }
 }
 
 struct GlyphKey {
@@ -167,13 +162,8 @@ const QImage& glyph(quint8 segments, QColor colour, Style style, int degitSize, 
     const SizeClass sc = sizeClass(degitSize);
     QImage img(sc.pitch, sc.height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    if (segments) {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawPath(segmentPath(segments, style, degitSize, bold));
-    }
+    if (segments)
+        rasterise(img, segments, qPremultiply(colour.rgba()), style, degitSize, bold);
     return *cache.insert(key, img);
 }
 

@@ -4,6 +4,7 @@
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,6 +121,14 @@ void Form1::paintEvent(QPaintEvent*) {
     // never seen.
     p.fillRect(rect(), palette().window());
     p.drawPixmap(0, 0, picture_);
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+    // The program ends only through the quit question, which hides this
+    // window itself when the answer is yes.
+    e->ignore();
+    if (closeRequested)
+        closeRequested();
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {

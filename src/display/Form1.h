@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 // The fare display: a borderless, slightly rounded window whose face is the
 // panel picture, with the 40 fare cells, their ticket-number labels and the
@@ -36,6 +37,11 @@ public:
     // The window disabled while a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
 
+    // A close request from the window manager (Alt+F4) must not hide the
+    // display for good: the window stays and hands the request on, to the
+    // quit question. Unset, the request is refused.
+    std::function<void()> closeRequested;
+
     // Gives the window its rounded outline from its client rectangle.
     void applyRoundedShape();
     // The rounded outline of a w × h client area (corner ellipse 3 × 3).
@@ -47,6 +53,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -60,8 +60,10 @@ QImage builtIn() {
     outline(p, 17, 105, 605, 271);
     for (int x : kColumnLines)
         p.fillRect(x, 105, 1, 271 - 105 + 1, Qt::white);
+    // The caption column is one tall cell: the lines between the rows start
+    // at its right edge and leave the caption whole.
     for (int y : kRowLines)
-        p.fillRect(17, y, 605 - 17 + 1, 1, Qt::white);
+        p.fillRect(kColumnLines[0], y, 605 - kColumnLines[0] + 1, 1, Qt::white);
 
     // The caption of the first column, written top to bottom.
     const QString caption = QStringLiteral("整理券／運賃");

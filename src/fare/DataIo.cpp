@@ -1,6 +1,7 @@
 #include "fare/DataIo.h"
 
 #include "companion/Cp932.h"
+#include "companion/SystemErrorText.h"
 #include "settings/OptionValues.h"
 
 #include <QFile>
@@ -33,10 +34,6 @@ struct Fd {
             ::close(fd);
     }
 };
-
-QString systemError(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
-}
 
 qint16 readI16(const char* p) {
     return static_cast<qint16>(static_cast<quint16>(static_cast<unsigned char>(p[0])) |
@@ -164,18 +161,20 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
         if (err == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
             return {LoadOutcome::NotFound, 0, {}};
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を開けません: %2").arg(path, systemError(err))};
+                QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(err))};
     }
     struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
+                S_ISDIR(st.st_mode)
+                    ? QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(EISDIR))
+                    : QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
 
     QByteArray bytes;
     int err = 0;
     if (!readUpTo(file.fd, static_cast<qsizetype>(st.st_size), kMaxUsefulBytes, bytes, err))
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を読み込めません: %2").arg(path, systemError(err))};
+                QStringLiteral("%1 を読み込めません: %2").arg(path, SystemErrorText(err))};
     ::close(file.fd);
     file.fd = -1;
 

@@ -297,22 +297,25 @@ TEST(frmCtlDisplayClear, DisablesExactlyTheEntryStepTapeAndSliders) {
         EXPECT_TRUE(back->isEnabled()) << back->objectName().toStdString();
 }
 
+// Where a part of the scroll bar lies, as its style lays it out.
+QRect partOf(EndScrollBar* s, QStyle::SubControl part) {
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = s->sliderPosition();
+    opt.sliderValue = s->value();
+    opt.pageStep = s->pageStep();
+    opt.singleStep = s->singleStep();
+    return s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, s);
+}
+
 TEST(frmCtlSliders, ReversedEndsLabelsAndBothValuesSent) {
     WindowRig rig;
     frmCtl& w = rig.window;
     auto handleOnRight = [](EndScrollBar* s) {
-        QStyleOptionSlider opt;
-        opt.initFrom(s);
-        opt.orientation = Qt::Horizontal;
-        opt.minimum = s->minimum();
-        opt.maximum = s->maximum();
-        opt.sliderPosition = s->sliderPosition();
-        opt.sliderValue = s->value();
-        opt.pageStep = s->pageStep();
-        opt.singleStep = s->singleStep();
-        const QRect h =
-            s->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, s);
-        return h.center().x() > s->width() / 2;
+        return partOf(s, QStyle::SC_ScrollBarSlider).center().x() > s->width() / 2;
     };
     EXPECT_EQ(w.HScroll1[0]->panelValue(), 1);
     EXPECT_EQ(w.HScroll1[1]->panelValue(), 0);
@@ -335,6 +338,49 @@ TEST(frmCtlSliders, ReversedEndsLabelsAndBothValuesSent) {
     EXPECT_EQ(rig.panel.sliderValue(0), w.HScroll1[0]->panelValue());
     EXPECT_EQ(rig.log.calls.size(), 2);
     EXPECT_EQ(rig.log.calls.value(1), QStringLiteral("ScrollStartWait 3000"));
+}
+
+TEST(frmCtlSliders, ClassicBarsWithArrowsAndAThumbThatCanBeCaught) {
+    WindowRig rig;
+    frmCtl& w = rig.window;
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EndScrollBar* s = w.HScroll1[static_cast<size_t>(k)];
+        EXPECT_EQ(s->size(), k == 0 ? QSize(96, 12) : QSize(94, 12));
+        s->setPanelValue(k == 0 ? 1000 : 1500); // the thumb mid-way
+        const QImage img = s->grab().toImage();
+        auto darkIn = [&img](QRect r) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += QColor(img.pixel(x, y)).lightness() < 90;
+            return n;
+        };
+        // An arrow on each end button.
+        for (auto part : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect button = partOf(s, part);
+            EXPECT_GE(button.width(), 12);
+            EXPECT_GE(darkIn(button.adjusted(3, 3, -3, -3)), 3) << "no arrow";
+        }
+        // A thumb as long as the bar is high, raised: its shadowed edge stands
+        // out against the light groove, which has no dark pixel.
+        const QRect thumb = partOf(s, QStyle::SC_ScrollBarSlider);
+        EXPECT_GE(thumb.width(), s->height());
+        EXPECT_GE(darkIn(QRect(thumb.right(), 1, 1, s->height() - 2)), s->height() - 4);
+        const QRect groove = partOf(s, QStyle::SC_ScrollBarGroove);
+        EXPECT_EQ(
+            darkIn(QRect(groove.left() + 1, 1, thumb.left() - groove.left() - 2, s->height() - 2)),
+            0);
+
+        // The first press on the thumb catches it: no page step, and a drag
+        // moves the value along with the mouse.
+        const int before = s->panelValue();
+        QTest::mousePress(s, Qt::LeftButton, {}, thumb.center());
+        EXPECT_EQ(s->panelValue(), before);
+        QTest::mouseMove(s, thumb.center() - QPoint(10, 0));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, thumb.center() - QPoint(10, 0));
+        EXPECT_GT(s->panelValue(), before); // towards the left end's larger value
+    }
 }
 
 TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {

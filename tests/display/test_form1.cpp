@@ -77,6 +77,20 @@ TEST(Form1, RoundedOutlineTakesOffOnlyTheCornerPixels) {
     EXPECT_EQ(Form1::roundedRegion(2, 2), QRegion(0, 0, 2, 2));
 }
 
+TEST(Form1, ACloseRequestIsHandedOnAndTheWindowStays) {
+    Form1 f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    // Unwired, the request is refused rather than hiding the display for good.
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.isVisible());
+    int asked = 0;
+    f.closeRequested = [&asked] { ++asked; };
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(f.isVisible());
+}
+
 TEST(PanelPicture, DrawsTheGroundOutlineBandsGridAndTexts) {
     const QImage img = PanelPicture::builtIn();
     ASSERT_EQ(img.size(), QSize(624, 342));
@@ -119,7 +133,13 @@ TEST(PanelPicture, DrawsTheGroundOutlineBandsGridAndTexts) {
     };
     EXPECT_GT(whiteIn(QRect(37, 30, 73, 50)), 200); // 次は
     EXPECT_EQ(whiteIn(QRect(112, 30, 25, 50)), 0);
-    EXPECT_GT(whiteIn(QRect(19, 108, 17, 160)), 200);  // 整理券／運賃
+    EXPECT_GT(whiteIn(QRect(19, 108, 17, 160)), 200); // 整理券／運賃
+    // The caption column is one cell: no row line crosses it, and the lines
+    // between the rows begin at its right edge.
+    for (int y = 106; y < 271; ++y)
+        EXPECT_LT(whiteIn(QRect(18, y, 19, 1)), 19) << "a line across the caption at row " << y;
+    for (int y : {146, 188, 229})
+        EXPECT_EQ(whiteIn(QRect(37, y, 605 - 37 + 1, 1)), 605 - 37 + 1) << y;
     EXPECT_GT(whiteIn(QRect(300, 314, 300, 13)), 100); // the note, at the right
     EXPECT_EQ(whiteIn(QRect(20, 314, 150, 13)), 0);
 

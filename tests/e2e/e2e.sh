@@ -247,11 +247,36 @@ wait_for 10 "cell 2 dark again after PageUp (データ戻し)" back_at_first
 xdotool key Next
 wait_for 10 "cell 2 lit again after PageDown (データ送り)" second_stop
 
-# --- closing the panel asks first; No keeps the program, Yes ends it
+# --- closing the display asks the same question; No keeps both windows
 question() { box=$(find_window 'ミルネの終了確認'); [[ -n $box ]]; }
 no_question() { ! question; }
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+box_centre_x() { read -r bx _ bw _ <<<"$(geometry "$box")"; echo $((bx + bw / 2)); }
+xdotool windowfocus "$main"
+wait_for 5 "the display has the keyboard focus" has_focus "$main"
+"$wm_delete" "$main" || fail "could not ask the display to close"
+wait_for 10 "the quit question after closing the display" question
+# The user acted in the display: the box stands over it, not over the panel.
+(($(box_centre_x) < 624)) || fail "the display's quit question stands at $(geometry "$box")"
+xdotool windowfocus "$box"
+wait_for 5 "the quit question has the keyboard focus" has_focus "$box"
+xdotool key Escape
+wait_for 10 "the quit question went away after No" no_question
+sleep 0.5
+alive
+[[ $(find_window '型番') == "$main" && $(geometry "$main") == "0 0 624 341" ]] ||
+    fail "the display is gone or moved after No to its close request"
+[[ -n $(find_window '集中操作盤') ]] || fail "the control panel is gone after No on the display"
+snap
+(($(dots) > 200)) || fail "the display shows no stop name after No to its close request"
+
+# --- closing the panel asks first; No keeps the program, Yes ends it
+xdotool windowfocus "$panel"
+wait_for 5 "the panel has the keyboard focus" has_focus "$panel"
 "$wm_delete" "$panel" || fail "could not ask the control panel to close"
 wait_for 10 "the quit question after closing the panel" question
+# ...and this one stands over the panel, at the bottom right.
+(($(box_centre_x) > 624)) || fail "the panel's quit question stands at $(geometry "$box") over the display"
 [[ $(xdotool getwindowname "$box") == "ミルネの終了確認" ]] ||
     fail "quit question caption: $(xdotool getwindowname "$box")"
 snap && cp "$work/shot.png" "$shots/e2e-quit-question.png"

@@ -181,11 +181,22 @@ TEST_F(LoadFareDataTest, MissingFileFolderAndDirectory) {
     const LoadResult noFolder = LoadFareData(table, path("nowhere"), "7", 1);
     EXPECT_EQ(noFolder.outcome, LoadOutcome::Failed);
     EXPECT_TRUE(noFolder.description.contains("nowhere")) << noFolder.description.toStdString();
+    // The cause in the user's language, not the C library's English.
+    EXPECT_TRUE(noFolder.description.endsWith(QStringLiteral(
+        "を開けません: ファイルまたはフォルダーが見つかりません")))
+        << noFolder.description.toStdString();
     // A folder whose path runs through a file.
-    EXPECT_EQ(LoadFareData(table, path("7.hy3"), "7", 1).outcome, LoadOutcome::Failed);
+    const LoadResult throughFile = LoadFareData(table, path("7.hy3"), "7", 1);
+    EXPECT_EQ(throughFile.outcome, LoadOutcome::Failed);
+    EXPECT_TRUE(throughFile.description.endsWith(
+        QStringLiteral("途中のフォルダーがフォルダーではありません")))
+        << throughFile.description.toStdString();
     // A directory where the file should be: root can open it, but not read it as a file.
     ASSERT_TRUE(QDir(dir.path()).mkdir("12.hy3"));
-    EXPECT_EQ(LoadFareData(table, dir.path(), "12", 1).outcome, LoadOutcome::Failed);
+    const LoadResult folder = LoadFareData(table, dir.path(), "12", 1);
+    EXPECT_EQ(folder.outcome, LoadOutcome::Failed);
+    EXPECT_TRUE(folder.description.endsWith(QStringLiteral("ファイルではなくフォルダーです")))
+        << folder.description.toStdString();
     EXPECT_TRUE(sameTable(table, *before));
     // The existence test never creates the file.
     EXPECT_FALSE(QFile::exists(path("99.hy3")));

@@ -1,6 +1,6 @@
-// rid860's command line, read before any window exists, and where --demo looks.
+// Where `rid860 --demo` looks for the demo routes.
 
-#include "app/CommandLine.h"
+#include "app/DemoFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,36 +12,17 @@
 
 namespace {
 
-CommandLine parse(std::vector<const char*> args) {
+bool demo(std::vector<const char*> args) {
     args.insert(args.begin(), "rid860");
-    return CommandLine::parse(static_cast<int>(args.size()), args.data());
+    return DemoRequested(static_cast<int>(args.size()), args.data());
 }
 
-TEST(CommandLine, HelpVersionDemoAndQtsOwnOptions) {
-    using A = CommandLine::Action;
-    struct Case {
-        std::vector<const char*> args;
-        A action;
-        bool demo;
-    };
-    const Case cases[] = {
-        {{}, A::Run, false},
-        {{"--demo"}, A::Run, true},
-        {{"-platform", "offscreen", "--demo"}, A::Run, true},
-        {{"--help"}, A::Help, false},
-        {{"-h"}, A::Help, false},
-        {{"--demo", "--version"}, A::Version, false},
-        {{"-v"}, A::Version, false},
-        {{"-style", "fusion"}, A::Run, false},
-        {{"--", "--help"}, A::Run, false}, // after "--" nothing is ours
-    };
-    for (const Case& c : cases) {
-        const CommandLine cmd = parse(c.args);
-        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
-        EXPECT_EQ(cmd.action, c.action);
-        EXPECT_EQ(cmd.demo, c.demo);
-    }
-    EXPECT_TRUE(QByteArray(CommandLine::usage()).startsWith("Usage: rid860 "));
+TEST(DemoRequested, AmongQtsOwnOptionsAndNotAfterDoubleDash) {
+    EXPECT_FALSE(demo({}));
+    EXPECT_TRUE(demo({"--demo"}));
+    EXPECT_TRUE(demo({"-platform", "offscreen", "--demo", "-style", "fusion"}));
+    EXPECT_FALSE(demo({"-demo"}));
+    EXPECT_FALSE(demo({"--", "--demo"}));
 }
 
 void touch(const QString& path) {
