@@ -52,8 +52,11 @@ fuzz: deps
 	@set -e; for f in build-fuzz/bin/fuzz_*; do \
 		echo "== $$f ($(FUZZ_SECONDS) s)"; \
 		mkdir -p build-fuzz/corpus/$$(basename $$f); \
-		$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$(basename $$f) 2>&1 | tail -n 12; \
-		test $${PIPESTATUS[0]} -eq 0; \
+		log=build-fuzz/$$(basename $$f).log; rc=0; \
+		$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$(basename $$f) >$$log 2>&1 || rc=$$?; \
+		tail -n 12 $$log; \
+		echo "coverage of $$(basename $$f): $$(grep -o 'cov: [0-9]*' $$log | tail -n 1 | cut -d' ' -f2) edges"; \
+		test $$rc -eq 0; \
 	done
 
 bench: deps

@@ -5,6 +5,7 @@
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
+#include "support/RatioReporter.h"
 
 #include <QApplication>
 #include <QLCDNumber>
@@ -38,7 +39,8 @@ void BM_DispData40Cells(benchmark::State& st) {
     Form1Cells cells(form);
     Quiet q;
     NoTicketPreview preview;
-    FarePresentation p(table, state, options, {cells, q, q, preview, q});
+    SystemClock clock;
+    FarePresentation p(table, state, options, {cells, q, q, preview, q, clock});
     QImage target(52, 20, QImage::Format_RGB32);
     int stop = 1;
     for (auto _ : st) {
@@ -73,28 +75,6 @@ void BM_QLCDNumber40Cells(benchmark::State& st) {
 }
 BENCHMARK(BM_QLCDNumber40Cells)->Unit(benchmark::kMicrosecond);
 
-// Prints the ratio of the two after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto ours = times_.find("BM_DispData40Cells");
-        const auto lcd = times_.find("BM_QLCDNumber40Cells");
-        if (ours != times_.end() && lcd != times_.end() && lcd->second > 0)
-            std::printf("ratio DispData / QLCDNumber: %.3f (%.1f us per QLCDNumber cell)\n",
-                        ours->second / lcd->second, lcd->second / 40.0);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +84,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ours = reporter.time("BM_DispData40Cells");
+    const auto lcd = reporter.time("BM_QLCDNumber40Cells");
+    if (ours && lcd)
+        std::printf("ratio DispData / QLCDNumber: %.3f (%.1f us per QLCDNumber cell)\n",
+                    *ours / *lcd, *lcd / 40.0);
     benchmark::Shutdown();
     return 0;
 }

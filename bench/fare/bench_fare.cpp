@@ -2,6 +2,7 @@
 // in one run; prints the ratio, whose goal is at most 3.
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
+#include "support/RatioReporter.h"
 
 #include <QTemporaryDir>
 
@@ -75,19 +76,6 @@ void BM_LoadFareData(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFareData);
 
-// Keeps the console output and remembers each benchmark's real time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,11 +91,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.ns["BM_ReadFileBytes"], load = reporter.ns["BM_LoadFareData"];
-    if (read > 0 && load > 0)
+    const auto read = reporter.time("BM_ReadFileBytes"), load = reporter.time("BM_LoadFareData");
+    if (read && load)
         std::printf(
-            "LoadFareData / reading the bytes: %.0f ns / %.0f ns = %.2f (goal: at most 3)\n", load,
-            read, load / read);
+            "LoadFareData / reading the bytes: %.0f ns / %.0f ns = %.2f (goal: at most 3)\n", *load,
+            *read, *load / *read);
     benchmark::Shutdown();
     return 0;
 }

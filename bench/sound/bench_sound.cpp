@@ -10,6 +10,7 @@
 #include "sound/SndAPI.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -112,6 +113,100 @@ BENCHMARK(PlaySndToFirstMixedSample)
     ->UseManualTime()
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
+
+// Three minutes of dense chords (as the 30-second song, six times over).
+QByteArray threeMinuteMidi() {
+    std::vector<Fixtures::Note> notes;
+    for (int beat = 0; beat < 360; ++beat) {
+        const int root = 48 + (beat * 5) % 24;
+        for (int k : {0, 4, 7, 12})
+            notes.push_back({beat * 480, 480, root + k});
+    }
+    return Fixtures::midiFile(notes);
+}
+
+// Goal: the no-wait PlaySnd of a three-minute MIDI returns within 5 ms and
+// its first sample mixes within 50 ms (the whole song used to render first:
+// 3.7 s with the window frozen).
+void PlaySndLongMidiNoWait(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString mid = dir.filePath("long.mid");
+    QFile f(mid);
+    f.open(QIODevice::WriteOnly);
+    f.write(threeMinuteMidi());
+    f.close();
+    MixerDevice device;
+    MixerChannels channels(device);
+    SndAPI snd(channels);
+    FirstSample first;
+    first.attach(device);
+    snd.PlaySnd(mid, QStringLiteral("S1"), false); // the channel's synth loads its soundfont once
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> returnMs, firstMs;
+    for (auto _ : state) {
+        snd.CloseSndAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + returnMs.size() % 7));
+        first.arm();
+        const auto t0 = Clock::now();
+        snd.PlaySnd(mid, QStringLiteral("S1"), false);
+        const auto t1 = Clock::now();
+        if (!first.wait(2000)) {
+            state.SkipWithError("the song never reached the mix");
+            break;
+        }
+        returnMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        firstMs.push_back(std::chrono::duration<double, std::milli>(first.at - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    snd.CloseSndAll();
+    device.setPostMixTap(nullptr);
+    state.counters["return_median_ms"] = medianMs(returnMs);
+    state.counters["return_max_ms"] =
+        returnMs.empty() ? 0 : *std::max_element(returnMs.begin(), returnMs.end());
+    state.counters["first_sample_median_ms"] = medianMs(firstMs);
+    state.counters["first_sample_max_ms"] =
+        firstMs.empty() ? 0 : *std::max_element(firstMs.begin(), firstMs.end());
+}
+BENCHMARK(PlaySndLongMidiNoWait)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Context switches of every thread of this process, from /proc.
+long contextSwitches() {
+    long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(t + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.contains("ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+    }
+    return total;
+}
+
+// Goal: at most 5 wake-ups a second while nothing sounds. The audio device
+// woke 47 times a second mixing silence; it now closes after a while of it.
+// This counts the sound side alone (the whole program: README, /proc over 10 s).
+void IdleSoundWakeupsPerSecond(benchmark::State& state) {
+    MixerDevice device;
+    MixerChannels channels(device);
+    SndAPI snd(channels);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("chime.wav");
+    Fixtures::writeFile(wav, toneWav(200));
+    double perSecond = 0;
+    for (auto _ : state) {
+        snd.PlaySnd(wav, QStringLiteral("S1"), true);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(MixerDevice::kIdleCloseMs + 1500)); // closes meanwhile
+        const long before = contextSwitches();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        perSecond = double(contextSwitches() - before) / 3.0;
+    }
+    state.counters["wakeups_per_s"] = perSecond;
+    state.counters["device_open"] = device.active() ? 1 : 0;
+}
+BENCHMARK(IdleSoundWakeupsPerSecond)->Iterations(1)->Unit(benchmark::kSecond);
 
 void RenderMidi30s(benchmark::State& state) {
     const QByteArray midi = thirtySecondMidi();

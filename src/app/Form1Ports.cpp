@@ -6,7 +6,7 @@
 namespace {
 
 bool fareCell(int cell) {
-    return cell >= 1 && cell <= 40;
+    return cell >= 1 && cell <= kFareCells;
 }
 
 } // namespace

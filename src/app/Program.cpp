@@ -39,9 +39,9 @@ Program::Program(const QString& exeBaseName)
       tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
-              optionsWindow_, backlight_, programEnd_, pump_, prompter_}),
+              optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
       presentation_(stopTable_, routeState_, options_,
-                    {fareCells_, stopNamePort_, panelInputs_, preview_, pump_}) {
+                    {fareCells_, stopNamePort_, panelInputs_, preview_, pump_, clock_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };

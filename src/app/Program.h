@@ -72,6 +72,7 @@ private:
     SoundSystem sound_;
     std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
 
+    SystemClock clock_;
     StopTable stopTable_;
     RouteState routeState_;
     OptionValues options_;

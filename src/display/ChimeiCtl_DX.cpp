@@ -19,7 +19,8 @@ constexpr qint32 DefaultScrollStartWait = 1500;
 constexpr qint16 DefaultAppearance = 1;
 constexpr ColorRef DefaultTsugiwaColor = RGB(255, 185, 121);
 
-constexpr int FrameHeight = 58;
+// The inner frame reaches two pixels below the line, out of sight.
+constexpr int InnerFrameHeight = 58;
 // The text surface stands one pixel above the frame's top, so the top row of
 // every dot is hidden.
 constexpr int TextTop = -1;
@@ -56,7 +57,7 @@ public:
 
     void reset(int width, ColorRef back) {
         if (canvas_.width() != width)
-            canvas_ = QImage(width, ChimeiCtl_DX::Height, QImage::Format_RGB32);
+            canvas_ = QImage(width, Chimei::FrameHeight, QImage::Format_RGB32);
         fill(back);
     }
 
@@ -174,8 +175,8 @@ ChimeiCtl_DX::ChimeiCtl_DX(QWidget* parent, std::unique_ptr<ChimeiClock> clock)
       tsugiwaColor_(DefaultTsugiwaColor), tsugiwaFontMode_(0), tsugiwaBold_(false),
       frame_(new ChimeiFrame(this)),
       clock_(clock ? std::move(clock) : std::make_unique<ChimeiQtClock>()) {
-    setFixedSize(Width, Height);
-    frame_->setGeometry(0, 0, Width, FrameHeight);
+    setFixedSize(Chimei::FrameWidth, Chimei::FrameHeight);
+    frame_->setGeometry(0, 0, Chimei::FrameWidth, InnerFrameHeight);
     frame_->reset(Chimei::FrameWidth, backColor_);
     setBackColor(backColor_);
     clock_->setHandler([this] { scrollCycle(); });
@@ -257,7 +258,9 @@ const QImage& ChimeiCtl_DX::textImage() const {
     return frame_->canvas();
 }
 
-void ChimeiCtl_DX::SetChimei(const QString& text) {
+void ChimeiCtl_DX::SetChimei(const QString& name) {
+    // "1番線" cut into 2-byte units would split 番 and lose it with all after.
+    const QString text = PadToUnits(name);
     frame_->fill(backColor_);
     frame_->setBack(backColor_);
     // The empty text blanks the line and leaves a running scroll to move the

@@ -29,8 +29,6 @@ class ChimeiFrame;
 // returns at once; a new name replaces the running scroll.
 class ChimeiCtl_DX : public QWidget {
 public:
-    static constexpr int Width = 432;
-    static constexpr int Height = 56;
     static constexpr double CyclesPerSecond = 60.0;
 
     explicit ChimeiCtl_DX(QWidget* parent = nullptr, std::unique_ptr<ChimeiClock> clock = {});

@@ -10,8 +10,10 @@
 // read better as dots, and which face draws a unit or the "次は" prefix.
 namespace Chimei {
 
-// The visible window of the line and the width of one character cell.
+// The visible window of the line, 432 × 56, everywhere the line is placed or
+// drawn, and the width of one character cell.
 inline constexpr int FrameWidth = 432;
+inline constexpr int FrameHeight = 56;
 inline constexpr int CellWidth = 54;
 // The prefix takes the first two cells.
 inline constexpr int PrefixWidth = 2 * CellWidth;

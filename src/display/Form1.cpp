@@ -1,8 +1,11 @@
 #include "display/Form1.h"
 
 #include "companion/DisplayFonts.h"
+#include "companion/TextB.h"
+#include "display/ChimeiLayout.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
+#include "fare/Ports.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -27,13 +30,6 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, const QFont& font) {
     return l;
 }
 
-QString fullWidthNumber(int n) {
-    QString s = QString::number(n);
-    for (QChar& c : s)
-        c = QChar(0xFF10 + (c.unicode() - '0'));
-    return s;
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -45,7 +41,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     QFont labelFont(DisplayFonts::numberLabels());
     labelFont.setPointSizeF(9.75);
-    for (int n = 1; n <= 40; ++n) {
+    for (int n = 1; n <= kFareCells; ++n) {
         auto* d = new K_Degit(this);
         d->setObjectName(QStringLiteral("Degit(%1)").arg(n));
         d->readProperties({{QStringLiteral("DegitStyle"), 1}});
@@ -53,14 +49,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         degit_[static_cast<size_t>(n)] = d;
         connect(d, &K_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
 
-        QLabel* l = makeLabel(this, fullWidthNumber((n - 1) % kColumns + 1), labelFont);
+        QLabel* l = makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
         l->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
         l->setGeometry(labelX(n), labelY(n), kLabelWidth, kLabelHeight);
         label_[static_cast<size_t>(n)] = l;
     }
     // A label reaches one pixel into the cell below it; the cell covers it
     // there, as the panel's digit windows cover its painted labels.
-    for (int n = 1; n <= 40; ++n)
+    for (int n = 1; n <= kFareCells; ++n)
         label_[static_cast<size_t>(n)]->lower();
 
     auto* spare = new K_Degit(this);
@@ -88,7 +84,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 
     chimeiHost_ = new QWidget(this);
     chimeiHost_->setObjectName(QStringLiteral("ChimeiHost"));
-    chimeiHost_->setGeometry(kChimeiX, kChimeiY, kChimeiWidth, kChimeiHeight);
+    chimeiHost_->setGeometry(kChimeiX, kChimeiY, Chimei::FrameWidth, Chimei::FrameHeight);
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(1000);
@@ -165,7 +161,7 @@ void Form1::Degit_DblClick(int index) {
     if (cell->ShowSetDlg() == 1) {
         const qint16 zeroMode = cell->ZeroMode(), shift = cell->Shift(),
                      fillZero = cell->FillZero();
-        for (int i = 1; i <= 40; ++i) {
+        for (int i = 1; i <= kFareCells; ++i) {
             K_Degit* d = Degit(i);
             const DegitValue v = d->Value();
             d->setShift(shift);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/K_Degit.h"
+#include "fare/Ports.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -59,8 +60,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    std::array<K_Degit*, 41> degit_{};
-    std::array<QLabel*, 41> label_{};
+    std::array<K_Degit*, kFareCells + 1> degit_{};
+    std::array<QLabel*, kFareCells + 1> label_{};
     std::array<K_Degit*, 2> time_{};
     QWidget* chimeiHost_ = nullptr;
     QTimer* timer1_ = nullptr;

@@ -29,6 +29,7 @@ constexpr int labelY(int n) {
     return kLabelY[(n - 1) / kColumns];
 }
 
-constexpr int kChimeiX = 140, kChimeiY = 26, kChimeiWidth = 432, kChimeiHeight = 56;
+// The stop-name line, sized by its own element (Chimei::FrameWidth × FrameHeight).
+constexpr int kChimeiX = 140, kChimeiY = 26;
 
 } // namespace Form1Layout

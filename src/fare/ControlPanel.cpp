@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kCells = 40;
-
 const QString kS1 = QStringLiteral("S1");
 
 } // namespace
@@ -18,7 +16,7 @@ ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValu
     : table_(table), state_(state), options_(options), ports_(ports),
       routeOps_(table, state, options,
                 RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
-                                ports.pump, ports.prompter}) {}
+                                ports.pump, ports.prompter, ports.clock}) {}
 
 void ControlPanel::notify() {
     if (changed)
@@ -98,7 +96,7 @@ void ControlPanel::PanelDoubleClick(int k) {
 void ControlPanel::DisplayClear(bool clear) {
     if (clear) {
         ports_.stopName.SetChimei(QString());
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.ResetDegit(i, false);
         ports_.mainWindow.StopClock();
         ports_.mainWindow.SetClockValue(0, QString());

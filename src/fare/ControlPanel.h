@@ -55,6 +55,7 @@ public:
         ProgramEndPort& programEnd;
         EventPump& pump;
         Prompter& prompter;
+        const Clock& clock;
     };
 
     // Which controls are usable; the window applies it after every change.

@@ -153,7 +153,9 @@ LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QStri
     const QByteArray native = QFile::encodeName(path);
 
     Fd file;
-    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO by the file's name opens at once (and is refused
+    // below) instead of waiting for a writer with the windows frozen.
+    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file.fd < 0) {
         const int err = errno;
         // A missing file is "no data for this route" only where its folder exists;

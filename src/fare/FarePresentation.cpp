@@ -1,6 +1,7 @@
 #include "fare/FarePresentation.h"
 
 #include "companion/Prompter.h"
+#include "companion/TextB.h"
 #include "settings/OptionValues.h"
 
 #include <limits>
@@ -91,7 +92,7 @@ void FarePresentation::showInformationDigits(int stop, const StopEntry& e) {
 
 QString FarePresentation::ticketDateText() const {
     if (options_.isSelected(OptId::Option4_0))
-        return now().date().toString(QStringLiteral("MM-dd-yyyy"));
+        return ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
     if (options_.isSelected(OptId::Option4_1))
         return state_.TicketDate;
     return options_.text(OptId::Label10);
@@ -105,7 +106,7 @@ void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
         r.pluginPath = options_.text(OptId::txtSeiriPlgDir);
         r.stopName = e.Name;
         r.dateText = date;
-        r.timeText = now().time().toString(QStringLiteral("HH:mm:ss"));
+        r.timeText = ports_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
         r.routeNumber = DigitsValue(state_.RouteText);
         r.ticketNumber = e.TicketNumber;
         r.stop = static_cast<qint16>(stop);
@@ -131,15 +132,6 @@ void FarePresentation::showStopName(int stop, const StopEntry& e) {
 void ClearFareCells(FareValuesPort& cells) {
     for (int i = 1; i <= FarePresentation::kCells; ++i)
         cells.setNumber(i, 0);
-}
-
-QString ToFullWidthDigits(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            c = QChar(0xFF10 + (c.unicode() - '0'));
-    }
-    return out;
 }
 
 std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label) {

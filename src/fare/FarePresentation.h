@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fare/Clock.h"
 #include "fare/Ports.h"
 #include "fare/RouteState.h"
 #include "fare/StopTable.h"
@@ -22,15 +23,13 @@ public:
         PanelInputsPort& panel;
         TicketPreviewPort& preview;
         EventPump& pump;
+        const Clock& clock; // the ticket's date and time
     };
 
     FarePresentation(const StopTable& table, const RouteState& state, const OptionValues& options,
                      Ports ports);
 
-    // The clock of the ticket date and time; tests fix it.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-
-    static constexpr int kCells = 40;
+    static constexpr int kCells = kFareCells;
 
     // Shows StopTable entry `stop` (1..RecordCount). A stop outside the table
     // shows nothing.
@@ -73,5 +72,3 @@ void SeirikenNumSet(TicketLabelsPort& labels, Prompter& prompter, int mode, int 
 // one; the words of label 1 in the modes 2..11 included.
 std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label);
 
-// ASCII digits turned into their full-width forms (0 → ０); other characters stay.
-QString ToFullWidthDigits(const QString& text);

@@ -38,6 +38,10 @@ public:
     virtual void SetChimei(const QString& text) = 0;
 };
 
+// The display's fare cells, Degit(1)..Degit(40), and as many ticket-number
+// labels: one number for the fare file's columns, the logic and the windows.
+inline constexpr int kFareCells = 40;
+
 // The 40 fare cells Degit(1)..Degit(40) of the main window.
 class FareCellsPort {
 public:

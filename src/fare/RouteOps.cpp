@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kCells = 40;
-
 // RidError carries its description as UTF-8, as do the standard exceptions we meet.
 QString describe(const std::exception& e) {
     return QString::fromUtf8(e.what());
@@ -73,17 +71,17 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
         ports_.stopName.SetChimei(QStringLiteral("系統選別中"));
         ports_.stopName.setTsugiwaMode(savedMode);
 
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.ResetDegit(i, true);
         ports_.pump.processEvents();
         ports_.pump.pause(kLampTestMs);
-        for (int i = 1; i <= kCells; ++i)
+        for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.setValue(i, QStringLiteral("0"));
 
         ports_.panel.EnableStepping();
 
         if (options_.isSelected(OptId::Option4_0) || options_.isSelected(OptId::Option4_1))
-            state_.TicketDate = today().toString(QStringLiteral("MM-dd-yyyy"));
+            state_.TicketDate = ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
         else
             state_.TicketDate = options_.text(OptId::Label10);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fare/Clock.h"
 #include "fare/DataIo.h"
 #include "fare/Ports.h"
 #include "fare/RouteState.h"
@@ -23,12 +24,10 @@ public:
         ControlPanelPort& panel;
         EventPump& pump;
         Prompter& prompter;
+        const Clock& clock; // the TicketDate's day
     };
 
     RouteOps(StopTable& table, RouteState& state, const OptionValues& options, Ports ports);
-
-    // The date source for TicketDate; tests fix it.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
 
     static constexpr int kLampTestMs = 3000;
 

@@ -104,7 +104,7 @@ void EspeakSpeechEngine::run() {
         const int inRate = EspeakVoice::sampleRate();
         if (outRate <= 0 || inRate <= 0)
             continue;
-        const QString kana = reader_->reading(job.text);
+        const std::vector<KanaReader::Segment> segments = reader_->segments(job.text);
         SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, inRate, AUDIO_S16SYS,
                                                      MixerDevice::kOutChannels, outRate);
         if (!stream)
@@ -123,16 +123,22 @@ void EspeakSpeechEngine::run() {
             device_.speechWaitRoom(outRate * kAheadMs / 1000, job.epoch);
             device_.speechPush(out.data(), frames, job.epoch);
         };
-        const EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
-                                         config_.voice};
-        const bool done = EspeakVoice::synth(kana, params, [&](const std::int16_t* s, int n) {
-            if (device_.speechEpoch() != job.epoch)
-                return false;
-            if (SDL_AudioStreamPut(stream, s, n * static_cast<int>(sizeof(std::int16_t))) != 0)
-                return false;
-            drain();
-            return device_.speechEpoch() == job.epoch;
-        });
+        EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
+                                   config_.voice};
+        bool done = true;
+        for (const KanaReader::Segment& seg : segments) {
+            params.voice = seg.english ? config_.englishVoice : config_.voice;
+            done = EspeakVoice::synth(seg.text, params, [&](const std::int16_t* s, int n) {
+                if (device_.speechEpoch() != job.epoch)
+                    return false;
+                if (SDL_AudioStreamPut(stream, s, n * static_cast<int>(sizeof(std::int16_t))) != 0)
+                    return false;
+                drain();
+                return device_.speechEpoch() == job.epoch;
+            });
+            if (!done && device_.speechEpoch() != job.epoch)
+                break;
+        }
         if (done && device_.speechEpoch() == job.epoch) {
             SDL_AudioStreamFlush(stream);
             drain();

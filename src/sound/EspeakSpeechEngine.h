@@ -14,7 +14,8 @@ class KanaReader;
 class MixerDevice;
 
 // Japanese speech offline: the text's kana reading (KanaReader) synthesised
-// by espeak-ng's Japanese voice on one worker thread, streamed into the
+// by espeak-ng's Japanese voice, its English phrases by the English voice,
+// on one worker thread, streamed into the
 // mixer's speech channel as it comes. Speak and stop never wait for the
 // synthesis.
 class EspeakSpeechEngine : public SpeechEngine {
@@ -22,7 +23,8 @@ public:
     struct Config {
         QString espeakDataPath; // empty: the installed data
         QString voice = QStringLiteral("ja");
-        QString mecabArgs; // e.g. "-d DIR" for another dictionary
+        QString englishVoice = QStringLiteral("en"); // for English words in the text
+        QString mecabArgs;                           // e.g. "-d DIR" for another dictionary
         QString settingsPath = SpeechSettings::defaultPath();
         QString wordsPath = SpeechSettings::defaultWordsPath();
     };

@@ -2,6 +2,7 @@
 
 #include "companion/OsInfo.h"
 #include "settings/OptionValues.h"
+#include "sound/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,14 +54,12 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     if (osInfo() == kVista)
         return TapeLoad::NotRead;
     tapeCount_ = 0;
-    QFile f(tapeFilePath(folderPrefix, routeNumberText));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
+    const auto bytes = UserFile::read(tapeFilePath(folderPrefix, routeNumberText), kMaxFileBytes);
+    if (!bytes) {
         fail();
         return TapeLoad::Failed;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    TapeData data = parseTapeData(bytes);
+    TapeData data = parseTapeData(*bytes);
     if (!data.ok()) {
         fail();
         return TapeLoad::Failed;
@@ -138,5 +137,3 @@ void KTape::StopTape() {
     if (engine_)
         engine_->stop();
 }
-
-

@@ -1,7 +1,10 @@
 #include "sound/KanaReader.h"
 
+#include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
+#include "sound/UserFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -9,10 +12,84 @@
 
 #include <algorithm>
 
+// Outside any namespace, as Qt's resource initialiser must be; a resource in a
+// static library is dropped by the linker unless something calls it.
+static void initGazetteerResource() {
+    Q_INIT_RESOURCE(gazetteer);
+}
+
 namespace {
 
 // MeCab's pronunciation is the ninth feature of the IPA dictionary.
 constexpr int kPronunciationField = 8;
+
+bool isKanji(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || u == u'々' ||
+           c.isSurrogate();
+}
+
+bool isHiragana(QChar c) {
+    return c.unicode() >= 0x3041 && c.unicode() <= 0x3096;
+}
+
+bool allKanji(const QString& s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isKanji);
+}
+
+struct Token {
+    QString surface;
+    QStringList features;
+    QString kana;
+    bool blankBefore = false;
+};
+
+// Words before の方 that make it a direction (前の方へ, こちらの方), not a
+// person (車椅子の方, お降りの方).
+bool isDirectionWord(const QString& w) {
+    static const QStringList words = {
+        QStringLiteral("前"),     QStringLiteral("後ろ"),   QStringLiteral("後"),
+        QStringLiteral("奥"),     QStringLiteral("中"),     QStringLiteral("上"),
+        QStringLiteral("下"),     QStringLiteral("右"),     QStringLiteral("左"),
+        QStringLiteral("手前"),   QStringLiteral("先"),     QStringLiteral("横"),
+        QStringLiteral("隣"),     QStringLiteral("外"),     QStringLiteral("内"),
+        QStringLiteral("北"),     QStringLiteral("南"),     QStringLiteral("東"),
+        QStringLiteral("西"),     QStringLiteral("こちら"), QStringLiteral("そちら"),
+        QStringLiteral("あちら"), QStringLiteral("どちら"), QStringLiteral("向こう"),
+        QStringLiteral("反対"),   QStringLiteral("窓"),     QStringLiteral("通路"),
+        QStringLiteral("出口"),   QStringLiteral("入口"),   QStringLiteral("車内")};
+    return words.contains(w);
+}
+
+// Readings that the dictionary's statistics get wrong for whole classes of
+// words rather than for one word.
+void mendTokens(std::vector<Token>& t) {
+    for (size_t k = 0; k < t.size(); ++k) {
+        Token& tok = t[k];
+        const Token* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
+        const QString pos = tok.features.value(0);
+        // 停まります parses as 停 (停る, トマ) + まり: the stem's reading already
+        // holds the okurigana that follows it in the text. Drop the overlap.
+        if ((pos == u"動詞" || pos == u"形容詞") && allKanji(tok.surface) && next &&
+            !next->surface.isEmpty() && isHiragana(next->surface.front())) {
+            for (qsizetype n = tok.kana.size() - 1; n >= 1; --n) {
+                if (tok.kana.right(n) == next->surface.left(n)) {
+                    tok.kana.chop(n);
+                    break;
+                }
+            }
+        }
+        // の方 is a person unless a direction or a side comes before it or
+        // へ after it.
+        if (tok.surface == u"方" && (tok.kana == u"ほう" || tok.kana == u"ほー") && k > 0 &&
+            t[k - 1].surface == u"の" && !(next && next->surface.startsWith(u'へ')) &&
+            !(k >= 2 && isDirectionWord(t[k - 2].surface)))
+            tok.kana = QStringLiteral("かた");
+        // 台 after a kana name is だい (みなと台), never the poetic うてな.
+        if (tok.surface == u"台" && tok.kana == u"うてな")
+            tok.kana = QStringLiteral("だい");
+    }
+}
 
 } // namespace
 
@@ -41,11 +118,45 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             {QStringLiteral("運賃箱"), QStringLiteral("うんちんばこ")},
             {QStringLiteral("整理券"), QStringLiteral("せいりけん")},
             {QStringLiteral("一日乗車券"), QStringLiteral("いちにちじょうしゃけん")},
+            // Place names with the small ヶ (or ケ): MeCab knows it only as a
+            // symbol and reads the kanji after it alone (星見ヶ原 → ほしみがげん).
+            {QStringLiteral("ヶ原"), QStringLiteral("がはら")},
+            {QStringLiteral("ヶ丘"), QStringLiteral("がおか")},
+            {QStringLiteral("ヶ岡"), QStringLiteral("がおか")},
+            {QStringLiteral("ヶ谷"), QStringLiteral("がや")},
+            {QStringLiteral("ヶ崎"), QStringLiteral("がさき")},
+            {QStringLiteral("ヶ浦"), QStringLiteral("がうら")},
+            {QStringLiteral("ヶ島"), QStringLiteral("がしま")},
+            {QStringLiteral("ヶ関"), QStringLiteral("がせき")},
+            {QStringLiteral("ヶ沢"), QStringLiteral("がさわ")},
+            {QStringLiteral("ヶ池"), QStringLiteral("がいけ")},
+            {QStringLiteral("ヶ瀬"), QStringLiteral("がせ")},
+            {QStringLiteral("ヶ森"), QStringLiteral("がもり")},
+            {QStringLiteral("ヶ台"), QStringLiteral("がだい")},
+            {QStringLiteral("ヶ峰"), QStringLiteral("がみね")},
+            {QStringLiteral("ヶ岳"), QStringLiteral("がたけ")},
+            {QStringLiteral("ヶ淵"), QStringLiteral("がふち")},
+            {QStringLiteral("ヶ窪"), QStringLiteral("がくぼ")},
+            {QStringLiteral("ヶ根"), QStringLiteral("がね")},
+            {QStringLiteral("ヶ野"), QStringLiteral("がの")},
+            {QStringLiteral("ヶ坂"), QStringLiteral("がさか")},
+            {QStringLiteral("ヶ塚"), QStringLiteral("がつか")},
+            {QStringLiteral("ヶ江"), QStringLiteral("がえ")},
+            {QStringLiteral("ヶ尾"), QStringLiteral("がお")},
+            {QStringLiteral("ヶ作"), QStringLiteral("がさく")},
+            {QStringLiteral("ヶ城"), QStringLiteral("がじょう")},
+            {QStringLiteral("ヶ山"), QStringLiteral("がやま")},
+            {QStringLiteral("ヶ里"), QStringLiteral("がさと")},
             // Names that hold numerals read as numbers otherwise.
             {QStringLiteral("八百屋"), QStringLiteral("やおや")},
             {QStringLiteral("八千代"), QStringLiteral("やちよ")},
             {QStringLiteral("八百万"), QStringLiteral("やおよろず")},
         };
+        // ケ stands for ヶ in as many names (霞ケ関).
+        const size_t n = w.size();
+        for (size_t i = 0; i < n; ++i)
+            if (w[i].first.startsWith(u'ヶ'))
+                w.emplace_back(QChar(u'ケ') + w[i].first.mid(1), w[i].second);
         std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) {
             return a.first.size() > b.first.size();
         });
@@ -56,10 +167,10 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
 
 KanaReader::Words KanaReader::readUserWords(const QString& path) {
     Words words;
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > 4 * 1024 * 1024)
+    const auto bytes = UserFile::read(path, 4 * 1024 * 1024);
+    if (!bytes)
         return words;
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(*bytes);
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -80,33 +191,148 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
     return words;
 }
 
+const KanaReader::Words& KanaReader::gazetteer() {
+    static const Words words = [] {
+        initGazetteerResource();
+        Words w;
+        QFile f(QStringLiteral(":/sound/municipalities.tsv"));
+        if (!f.open(QIODevice::ReadOnly))
+            return w;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            if (raw.isEmpty() || raw.startsWith('#'))
+                continue;
+            const qsizetype tab = raw.indexOf('\t');
+            if (tab <= 0)
+                continue;
+            w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
+        }
+        return w;
+    }();
+    return words;
+}
+
 KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), words_(std::move(words)) {
     const Words& builtIn = userDictionary();
     words_.insert(words_.end(), builtIn.begin(), builtIn.end());
+
     std::stable_sort(words_.begin(), words_.end(),
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (size_t i = 0; i < words_.size(); ++i)
         byFirst_[words_[i].first.front()].push_back(i);
+    // Municipalities as they are officially read: MeCab says いいずみし for
+    // 五泉市 and まち for most 町 that are ちょう.
+    places_ = gazetteer();
+    std::stable_sort(places_.begin(), places_.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (size_t i = 0; i < places_.size(); ++i)
+        placesByFirst_[places_[i].first.front()].push_back(i);
+}
+
+KanaReader::Split KanaReader::splitsAWord(const QString& text, qsizetype at, qsizetype length) {
+    const QByteArray utf8 = text.mid(at, length + 8).toUtf8();
+    qsizetype pos = 0;
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+            continue;
+        const qsizetype blank = node->rlength - node->length;
+        const qsizetype start =
+            pos + QString::fromUtf8(node->surface - blank, static_cast<qsizetype>(blank)).size();
+        const qsizetype end = start + QString::fromUtf8(node->surface, node->length).size();
+        if (start < length - 1 && end > length)
+            return Split::Crosses;
+        if (start == length - 1 && end > length)
+            return Split::SuffixRunsOn;
+        if (start >= length)
+            break;
+        pos = end;
+    }
+    return Split::No;
+}
+
+std::optional<std::pair<QString, QString>> KanaReader::longestAt(const QString& text, qsizetype i) {
+    static const std::vector<size_t> none;
+    std::optional<std::pair<QString, QString>> best;
+    const auto w = byFirst_.constFind(text[i]);
+    for (size_t k : w == byFirst_.cend() ? none : *w)
+        if (QStringView(text).mid(i, words_[k].first.size()) == words_[k].first) {
+            best = words_[k];
+            break;
+        }
+    // A municipality only where a name can begin: not inside a word of kanji,
+    // but after a prefecture or a district (新潟県五泉市).
+    const bool nameStart =
+        i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市").contains(text[i - 1]);
+    if (!nameStart)
+        return best;
+    const auto p = placesByFirst_.constFind(text[i]);
+    for (size_t k : p == placesByFirst_.cend() ? none : *p) {
+        auto [name, kana] = places_[k];
+        if (QStringView(text).mid(i, name.size()) != name)
+            continue;
+        const Split split = splitsAWord(text, i, name.size());
+        // 東村 in 東村山駅: the dictionary knows the longer name.
+        if (split == Split::Crosses)
+            continue;
+        // 豊前市立図書館: 市立 is a word of its own; 市 and 区 read the same in
+        // it, so the name stops before them (町 and 村 do not: 美浜町役場).
+        if (split == Split::SuffixRunsOn) {
+            const QChar suffix = name.back();
+            const QString sound = suffix == u'市'   ? QStringLiteral("し")
+                                  : suffix == u'区' ? QStringLiteral("く")
+                                                    : QString();
+            if (!sound.isEmpty() && kana.endsWith(sound)) {
+                name.chop(1);
+                kana.chop(sound.size());
+            }
+        }
+        if (!best || name.size() > best->first.size())
+            best = std::make_pair(name, kana);
+        break;
+    }
+    return best;
 }
 
 std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error,
                                                const QString& userWordsPath) {
-    mecab_t* m = mecab_new2(mecabArgs.toLocal8Bit().constData());
-    if (!m) {
-        if (error) {
-            *error = QString::fromLocal8Bit(mecab_strerror(nullptr));
-            if (error->isEmpty())
-                *error = QStringLiteral("MeCab or its dictionary cannot be loaded");
-        }
-        return nullptr;
-    }
-    // A dictionary of another layout would give no pronunciation field.
-    const mecab_dictionary_info_t* info = mecab_dictionary_info(m);
-    if (!info || QByteArray(info->charset).toLower().replace('-', "") != "utf8") {
+    auto fail = [&](const QString& why) {
         if (error)
-            *error = QStringLiteral("MeCab dictionary is not UTF-8");
-        mecab_destroy(m);
+            *error = why;
         return nullptr;
+    };
+    QString args = mecabArgs;
+    if (args.isEmpty()) {
+        const QString dir = QString::fromLatin1(kIpadicDir);
+        if (!QFile::exists(dir + QStringLiteral("/sys.dic")))
+            return fail(QStringLiteral("MeCab's IPA dictionary in UTF-8 is missing from %1 "
+                                       "(Debian package mecab-ipadic-utf8)")
+                            .arg(dir));
+        args = QStringLiteral("-d ") + dir;
+    }
+    mecab_t* m = mecab_new2(args.toLocal8Bit().constData());
+    if (!m) {
+        const QString why = QString::fromLocal8Bit(mecab_strerror(nullptr));
+        return fail(why.isEmpty() ? QStringLiteral("MeCab or its dictionary cannot be loaded")
+                                  : why);
+    }
+    // Another dictionary (jumandic, unidic) has its pronunciation elsewhere or
+    // none: every kanji would pass to the voice unread.
+    const mecab_dictionary_info_t* info = mecab_dictionary_info(m);
+    bool layout = info && QByteArray(info->charset).toLower().replace('-', "") == "utf8";
+    if (layout) {
+        const QByteArray probe = QStringLiteral("駅").toUtf8();
+        const char* f =
+            mecab_sparse_tostr2(m, probe.constData(), static_cast<size_t>(probe.size()));
+        const QStringList fields = QString::fromUtf8(f ? f : "")
+                                       .section(QLatin1Char('\t'), 1)
+                                       .section(QLatin1Char('\n'), 0, 0)
+                                       .split(QLatin1Char(','));
+        layout = fields.size() > kPronunciationField && fields[kPronunciationField - 1] == u"エキ";
+    }
+    if (!layout) {
+        mecab_destroy(m);
+        return fail(QStringLiteral("MeCab's dictionary is not the IPA dictionary in UTF-8"));
     }
     return std::unique_ptr<KanaReader>(new KanaReader(m, readUserWords(userWordsPath)));
 }
@@ -129,52 +355,120 @@ QString KanaReader::toHiragana(const QString& katakana) {
     return s;
 }
 
+QString KanaReader::kanjiReading(QChar kanji) {
+    if (const auto it = kanjiCache_.constFind(kanji); it != kanjiCache_.cend())
+        return *it;
+    // The dictionary's best reading of the character alone: what its entry
+    // as a one-character word says.
+    const QByteArray utf8 = QString(kanji).toUtf8();
+    QString kana;
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE)
+            continue;
+        const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        if (f.size() > kPronunciationField && f[kPronunciationField] != u"*")
+            kana += toHiragana(f[kPronunciationField]);
+    }
+    kanjiCache_.insert(kanji, kana);
+    return kana;
+}
+
+QString KanaReader::unknownReading(const QString& surface) {
+    // A word the dictionary cannot read (頸城): character by character, since
+    // a kanji given to the voice comes out as "Chinese letter". A kanji the
+    // dictionary has no reading for at all is left out.
+    QString out;
+    QString last;
+    for (qsizetype i = 0; i < surface.size(); ++i) {
+        const QChar c = surface[i];
+        if (c == u'々') {
+            out += last; // the caller repeats a kanji of the word before
+        } else if (c.isHighSurrogate() || c.isLowSurrogate()) {
+            last.clear();
+        } else if (isKanji(c)) {
+            last = kanjiReading(c);
+            out += last;
+        } else {
+            out += toHiragana(QString(c));
+        }
+    }
+    return out;
+}
+
 QString KanaReader::mecabReading(const QString& text) {
     if (text.isEmpty())
         return {};
     const QByteArray utf8 = text.toUtf8();
-    QString out;
+    std::vector<Token> tokens;
     for (const mecab_node_t* node =
              mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
          node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
             continue;
-        // MeCab drops blanks; English words must stay apart.
-        if (node->rlength > node->length)
+        Token t;
+        t.surface = QString::fromUtf8(node->surface, node->length);
+        t.features = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        // MeCab drops blanks; words must stay apart.
+        t.blankBefore = node->rlength > node->length;
+        if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
+            t.kana = toHiragana(t.features[kPronunciationField]);
+        tokens.push_back(std::move(t));
+    }
+    // Only now: reading a kanji alone parses again, which reuses the nodes above.
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        Token& t = tokens[k];
+        if (t.kana.isEmpty() || t.kana.contains(u'々'))
+            t.kana = unknownReading(t.surface);
+        // A repeat mark the dictionary left on its own repeats the kanji before it.
+        if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
+            t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
+    }
+    mendTokens(tokens);
+    QString out;
+    for (const Token& t : tokens) {
+        if (t.blankBefore)
             out += QLatin1Char(' ');
-        const QString surface = QString::fromUtf8(node->surface, node->length);
-        const QStringList features = QString::fromUtf8(node->feature).split(QLatin1Char(','));
-        // Unknown words carry no pronunciation: the voice gets them as written.
-        if (features.size() > kPronunciationField && features[kPronunciationField] != u"*")
-            out += toHiragana(features[kPronunciationField]);
-        else
-            out += toHiragana(surface);
+        out += t.kana;
     }
     return out;
 }
 
-QString KanaReader::reading(const QString& input) {
+std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     const QString text = input.normalized(QString::NormalizationForm_KC);
+    std::vector<Segment> segs;
     QString out;
     QString plain;
+    auto flushPlain = [&] {
+        out += mecabReading(plain);
+        plain.clear();
+    };
     qsizetype i = 0;
     while (i < text.size()) {
-        bool matched = false;
-        static const std::vector<size_t> none;
-        const auto it = byFirst_.constFind(text[i]);
-        for (size_t k : it == byFirst_.cend() ? none : *it) {
-            const auto& [word, kana] = words_[k];
-            if (QStringView(text).mid(i, word.size()) == word) {
-                out += mecabReading(plain);
-                plain.clear();
-                out += kana;
-                i += word.size();
-                matched = true;
-                break;
-            }
-        }
-        if (matched)
+        if (const auto word = longestAt(text, i)) {
+            flushPlain();
+            out += word->second;
+            i += word->first.size();
             continue;
+        }
+        if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {
+            flushPlain();
+            if (!out.isEmpty())
+                segs.push_back({out, false});
+            out.clear();
+            segs.push_back({text.mid(i, n), true});
+            i += n;
+            continue;
+        }
+        if (const qsizetype n = LatinReading::wordAt(text, i); n > 0) {
+            flushPlain();
+            const QString word = text.mid(i, n);
+            const QString loan = LatinReading::loanWord(word);
+            out += loan.isEmpty() ? LatinReading::letterNames(word) : loan;
+            i += n;
+            continue;
+        }
         qsizetype kanjiLen = 0;
         const QString kanji = NumberReading::kanjiNumeralAt(text, i, &kanjiLen);
         if (kanjiLen > 0) {
@@ -182,8 +476,7 @@ QString KanaReader::reading(const QString& input) {
             const QString asDigits = kanji + text.mid(i + kanjiLen, 4);
             qsizetype len = 0;
             const QString number = NumberReading::readAt(asDigits, 0, &len);
-            out += mecabReading(plain);
-            plain.clear();
+            flushPlain();
             out += number;
             i += kanjiLen + std::max<qsizetype>(0, len - kanji.size());
             continue;
@@ -191,14 +484,22 @@ QString KanaReader::reading(const QString& input) {
         qsizetype len = 0;
         const QString number = NumberReading::readAt(text, i, &len);
         if (len > 0) {
-            out += mecabReading(plain);
-            plain.clear();
+            flushPlain();
             out += number;
             i += len;
             continue;
         }
         plain += text[i++];
     }
-    out += mecabReading(plain);
+    flushPlain();
+    if (!out.isEmpty())
+        segs.push_back({out, false});
+    return segs;
+}
+
+QString KanaReader::reading(const QString& text) {
+    QString out;
+    for (const Segment& s : segments(text))
+        out += s.text;
     return out;
 }

@@ -4,21 +4,30 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 struct mecab_t;
 
 // Japanese text → the kana the voice is given: NFKC, the announcement words
-// of the user dictionary, numbers by NumberReading, everything else by
-// MeCab's pronunciation field (は → わ). Output is hiragana with the
-// punctuation kept, so the voice pauses where the text does.
+// of the user dictionary, numbers by NumberReading, Latin letters by
+// LatinReading, everything else by MeCab's pronunciation field (は → わ).
+// Output is hiragana with the punctuation kept, so the voice pauses where
+// the text does; no kanji and no Latin letter ever reaches the Japanese
+// voice (English goes in segments of its own).
 class KanaReader {
 public:
-    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary);
-    // null with `error` set when MeCab or its dictionary cannot be loaded.
-    // `userWordsPath` names the user's own words file (see readUserWords);
-    // a missing file is no error.
+    // The dictionary the readings are made for: the IPA dictionary in UTF-8,
+    // opened by its own path whatever the system's default dictionary is
+    // (another one gives other features or none).
+    static constexpr const char* kIpadicDir = "/var/lib/mecab/dic/ipadic-utf8";
+
+    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary; empty:
+    // kIpadicDir); null with `error` set when MeCab or its dictionary cannot
+    // be loaded or the dictionary has not the IPA layout. `userWordsPath`
+    // names the user's own words file (see readUserWords); a missing file is
+    // no error.
     static std::unique_ptr<KanaReader> create(const QString& mecabArgs = {},
                                               QString* error = nullptr,
                                               const QString& userWordsPath = {});
@@ -26,13 +35,24 @@ public:
     KanaReader(const KanaReader&) = delete;
     KanaReader& operator=(const KanaReader&) = delete;
 
+    // A stretch of speech for one voice.
+    struct Segment {
+        QString text;
+        bool english = false; // for the English voice; else kana for the Japanese one
+    };
+
     // Not for two threads at once.
+    std::vector<Segment> segments(const QString& text);
+    // The segments joined: the kana, with English left as written.
     QString reading(const QString& text);
 
     using Words = std::vector<std::pair<QString, QString>>;
 
     // Words of bus announcements that MeCab reads wrongly, with their reading.
     static const Words& userDictionary();
+    // Japan's municipalities with their official readings (data/gazetteer),
+    // consulted before MeCab, after the user's words and the built-in ones.
+    static const Words& gazetteer();
 
     // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
     // comma), readings in hiragana or katakana; blank lines and lines
@@ -45,8 +65,20 @@ public:
 private:
     KanaReader(mecab_t* m, Words words);
     QString mecabReading(const QString& text);
+    // The longest word of the user's, the built-in ones or the gazetteer at `i`.
+    std::optional<std::pair<QString, QString>> longestAt(const QString& text, qsizetype i);
+    // Whether MeCab reads a word across the end of text[at, at + length), and
+    // whether that word starts at its last character (市 of 市役所).
+    enum class Split { No, Crosses, SuffixRunsOn };
+    Split splitsAWord(const QString& text, qsizetype at, qsizetype length);
+    QString kanjiReading(QChar kanji);
+    QString unknownReading(const QString& surface);
+
+    QHash<QChar, QString> kanjiCache_;
 
     mecab_t* mecab_;
     Words words_; // the user's first, then the built-in ones, longest first
     QHash<QChar, std::vector<size_t>> byFirst_;
+    Words places_;
+    QHash<QChar, std::vector<size_t>> placesByFirst_;
 };

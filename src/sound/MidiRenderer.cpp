@@ -1,5 +1,7 @@
 #include "sound/MidiRenderer.h"
 
+#include "sound/UserFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,7 +22,6 @@ void quietFluidSynth() {
     (void)done;
 }
 
-constexpr int kBlockFrames = 512;
 constexpr int kSilenceLevel = 8;
 constexpr int kFadeMs = 5;
 
@@ -37,6 +38,7 @@ MidiRenderer::MidiRenderer(int sampleRate, QStringList soundfonts)
     : rate_(sampleRate > 0 ? sampleRate : 48000), fonts_(std::move(soundfonts)) {}
 
 MidiRenderer::~MidiRenderer() {
+    end();
     if (synth_)
         delete_fluid_synth(synth_);
     if (settings_)
@@ -75,52 +77,73 @@ bool MidiRenderer::ensureSynth() {
 }
 
 std::vector<std::int16_t> MidiRenderer::renderFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes)
-        return {};
-    return render(f.readAll());
+    const auto bytes = UserFile::read(path, kMaxFileBytes);
+    return bytes ? render(*bytes) : std::vector<std::int16_t>{};
+}
+
+bool MidiRenderer::begin(const QByteArray& midi) {
+    end();
+    if (midi.size() < 14 || !midi.startsWith("MThd"))
+        return false;
+    if (!ensureSynth())
+        return false;
+    fluid_synth_system_reset(synth_);
+    player_ = new_fluid_player(synth_);
+    if (!player_)
+        return false;
+    if (fluid_player_add_mem(player_, midi.constData(), static_cast<size_t>(midi.size())) !=
+            FLUID_OK ||
+        fluid_player_play(player_) != FLUID_OK) {
+        end();
+        return false;
+    }
+    frames_ = 0;
+    songEnd_ = -1;
+    return true;
+}
+
+bool MidiRenderer::nextBlock(std::int16_t* block) {
+    if (!player_)
+        return false;
+    const qint64 maxFrames = static_cast<qint64>(kMaxSeconds) * rate_;
+    const qint64 tailFrames = static_cast<qint64>(kTailMs) * rate_ / 1000;
+    // The player reports "playing" for a while after the last event and
+    // never ends on a note without note-off: the song ends with its last
+    // tick, then notes ring out for at most the tail.
+    if (frames_ >= maxFrames)
+        return false;
+    if (songEnd_ >= 0 &&
+        (frames_ - songEnd_ >= tailFrames || fluid_synth_get_active_voice_count(synth_) == 0))
+        return false;
+    if (fluid_synth_write_s16(synth_, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
+        return false;
+    frames_ += kBlockFrames;
+    if (songEnd_ < 0) {
+        const int total = fluid_player_get_total_ticks(player_);
+        if (fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING ||
+            (total > 0 && fluid_player_get_current_tick(player_) >= total))
+            songEnd_ = frames_;
+    }
+    return true;
+}
+
+void MidiRenderer::end() {
+    if (!player_)
+        return;
+    fluid_player_stop(player_);
+    delete_fluid_player(player_);
+    player_ = nullptr;
+    fluid_synth_all_sounds_off(synth_, -1);
 }
 
 std::vector<std::int16_t> MidiRenderer::render(const QByteArray& midi) {
-    if (midi.size() < 14 || !midi.startsWith("MThd"))
-        return {};
-    if (!ensureSynth())
-        return {};
-    fluid_synth_system_reset(synth_);
-    fluid_player_t* player = new_fluid_player(synth_);
-    if (!player)
-        return {};
     std::vector<std::int16_t> pcm;
-    if (fluid_player_add_mem(player, midi.constData(), static_cast<size_t>(midi.size())) ==
-            FLUID_OK &&
-        fluid_player_play(player) == FLUID_OK) {
-        const qint64 maxFrames = static_cast<qint64>(kMaxSeconds) * rate_;
-        const qint64 tailFrames = static_cast<qint64>(kTailMs) * rate_ / 1000;
-        qint64 frames = 0;
-        qint64 songEnd = -1;
-        std::int16_t block[kBlockFrames * 2];
-        // The player reports "playing" for a while after the last event and
-        // never ends on a note without note-off: the song ends with its last
-        // tick, then notes ring out for at most the tail.
-        while (frames < maxFrames) {
-            if (fluid_synth_write_s16(synth_, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
-                break;
-            pcm.insert(pcm.end(), block, block + kBlockFrames * 2);
-            frames += kBlockFrames;
-            if (songEnd < 0) {
-                const int total = fluid_player_get_total_ticks(player);
-                if (fluid_player_get_status(player) != FLUID_PLAYER_PLAYING ||
-                    (total > 0 && fluid_player_get_current_tick(player) >= total))
-                    songEnd = frames;
-            } else if (frames - songEnd >= tailFrames ||
-                       fluid_synth_get_active_voice_count(synth_) == 0) {
-                break;
-            }
-        }
-        fluid_player_stop(player);
-    }
-    delete_fluid_player(player);
-    fluid_synth_all_sounds_off(synth_, -1);
+    if (!begin(midi))
+        return pcm;
+    std::int16_t block[kBlockFrames * 2];
+    while (nextBlock(block))
+        pcm.insert(pcm.end(), block, block + kBlockFrames * 2);
+    end();
 
     size_t last = pcm.size();
     while (last > 0 && std::abs(pcm[last - 1]) <= kSilenceLevel)

@@ -35,6 +35,14 @@ public:
     std::vector<std::int16_t> render(const QByteArray& midi);
     std::vector<std::int16_t> renderFile(const QString& path);
 
+    // The same piece by piece, for playing while the rest renders: begin,
+    // then blocks of kBlockFrames until one returns false (the song, its
+    // tail or the cap has ended), then end. One song at a time.
+    static constexpr int kBlockFrames = 512;
+    bool begin(const QByteArray& midi);
+    bool nextBlock(std::int16_t* stereo);
+    void end();
+
     // The soundfont in use after the first render, empty when none loaded.
     QString soundfont() const { return loadedFont_; }
     int sampleRate() const { return rate_; }
@@ -48,4 +56,7 @@ private:
     bool tried_ = false;
     _fluid_hashtable_t* settings_ = nullptr;
     _fluid_synth_t* synth_ = nullptr;
+    struct _fluid_player_t* player_ = nullptr;
+    qint64 frames_ = 0;
+    qint64 songEnd_ = -1;
 };

@@ -1,6 +1,8 @@
 #include "sound/MixerChannels.h"
 
 #include "sound/MixerDevice.h"
+#include "sound/UserFile.h"
+#include "sound/WavFile.h"
 
 #include <QFile>
 
@@ -12,7 +14,20 @@ namespace {
 constexpr int kWaitSlackMs = 2000;
 } // namespace
 
-MixerChannels::MixerChannels(MixerDevice& device) : device_(device), midi_(device.rate()) {}
+namespace {
+// A standard MIDI file's header chunk and the start of its first track:
+// anything else is not opened at all, so it does not even start a silent play.
+bool looksLikeMidi(const QByteArray& b) {
+    if (b.size() < 22 || !b.startsWith("MThd"))
+        return false;
+    const quint32 len = (quint32(quint8(b[4])) << 24) | (quint32(quint8(b[5])) << 16) |
+                        (quint32(quint8(b[6])) << 8) | quint32(quint8(b[7]));
+    return len >= 6 && len < 256 && b.size() >= 8 + qsizetype(len) + 8 &&
+           b.mid(8 + qsizetype(len), 4) == "MTrk";
+}
+} // namespace
+
+MixerChannels::MixerChannels(MixerDevice& device) : device_(device) {}
 
 MixerChannels::~MixerChannels() {
     for (int ch = 0; ch < 4; ++ch)
@@ -22,21 +37,26 @@ MixerChannels::~MixerChannels() {
 void MixerChannels::close(int channel) {
     Slot& s = slots_[channel];
     device_.halt(channel);
-    if (s.chunk)
-        Mix_FreeChunk(s.chunk);
+    device_.freeChunk(s.chunk);
     s.chunk = nullptr;
-    s.pcm.clear();
-    s.pcm.shrink_to_fit();
+    s.midi.clear();
+    if (s.stream)
+        s.stream->clear();
 }
 
 void MixerChannels::openWave(int channel, const QString& path) {
     close(channel);
     if (!device_.isOpen())
         return;
-    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(path).constData(), "rb");
+    Slot& s = slots_[channel];
+    const auto bytes = UserFile::read(path, kMaxWaveBytes);
+    if (!bytes || !WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds))
+        return;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size()));
     if (!rw)
         return;
-    slots_[channel].chunk = Mix_LoadWAV_RW(rw, 1);
+    // LoadWAV converts into memory of its own; the file's bytes may go after.
+    s.chunk = device_.loadWav(rw);
 }
 
 void MixerChannels::openMidi(int channel, const QString& path) {
@@ -44,14 +64,15 @@ void MixerChannels::openMidi(int channel, const QString& path) {
     if (!device_.isOpen())
         return;
     Slot& s = slots_[channel];
-    s.pcm = midi_.renderFile(path);
-    if (s.pcm.empty())
+    const auto bytes = UserFile::read(path, MidiRenderer::kMaxFileBytes);
+    if (!bytes || !looksLikeMidi(*bytes))
         return;
-    // QuickLoad does not copy: the samples stay in the slot until closed.
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()),
-                                static_cast<Uint32>(s.pcm.size() * sizeof(std::int16_t)));
-    if (!s.chunk)
-        s.pcm.clear();
+    s.midi = *bytes;
+    if (!s.stream)
+        s.stream = std::make_unique<MidiStream>(device_.rate());
+    // Rendering starts now, so that the play after the open has its first
+    // samples at once.
+    s.stream->start(s.midi);
 }
 
 int MixerChannels::openLengthMs(int channel) const {
@@ -64,11 +85,22 @@ int MixerChannels::openLengthMs(int channel) const {
 
 void MixerChannels::play(int channel, bool wait) {
     Slot& s = slots_[channel];
-    if (!s.chunk)
+    std::uint64_t gen;
+    int timeoutMs;
+    if (!s.midi.isEmpty()) {
+        // From the start: a song already (partly) heard renders again.
+        if (!s.stream->fresh())
+            s.stream->start(s.midi);
+        gen = device_.playStream(channel, s.stream.get());
+        timeoutMs = MidiRenderer::kMaxSeconds * 1000 + MidiRenderer::kTailMs + kWaitSlackMs;
+    } else if (s.chunk) {
+        gen = device_.play(channel, s.chunk);
+        timeoutMs = openLengthMs(channel) + kWaitSlackMs;
+    } else {
         return;
-    const std::uint64_t gen = device_.play(channel, s.chunk);
+    }
     if (wait)
-        device_.waitEnded(channel, gen, openLengthMs(channel) + kWaitSlackMs);
+        device_.waitEnded(channel, gen, timeoutMs);
 }
 
 void MixerChannels::stop(int channel) {

@@ -1,19 +1,26 @@
 #pragma once
 
-#include "sound/MidiRenderer.h"
+#include "sound/MidiStream.h"
 #include "sound/SndAPI.h"
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class MixerDevice;
 struct Mix_Chunk;
 
-// The sound channels S1..S4 on the mixer: WAV decoded by SDL_mixer, MIDI
-// rendered to PCM by FluidSynth when opened, so that opening does the slow
-// part and playing starts at once.
+// The sound channels S1..S4 on the mixer: WAV decoded by SDL_mixer when
+// opened, MIDI rendered by FluidSynth on the channel's own worker while it
+// plays (a long song would otherwise hold the caller for seconds), so that
+// open and a no-wait play return at once.
 class MixerChannels : public AudioChannels {
 public:
+    // The largest sound file read: six minutes of CD sound.
+    static constexpr qint64 kMaxWaveBytes = 64 * 1024 * 1024;
+
     explicit MixerChannels(MixerDevice& device);
     ~MixerChannels() override;
 
@@ -23,17 +30,18 @@ public:
     void play(int channel, bool wait) override;
     void stop(int channel) override;
 
-    // Length of what is open on `channel` in milliseconds, 0 when nothing is.
+    // Length of the WAV open on `channel` in milliseconds, 0 when none is.
     int openLengthMs(int channel) const;
-    MidiRenderer& midi() { return midi_; }
+    // The channel's MIDI stream, null before its first MIDI file.
+    MidiStream* midiStream(int channel) { return slots_[channel].stream.get(); }
 
 private:
     struct Slot {
         Mix_Chunk* chunk = nullptr;
-        std::vector<std::int16_t> pcm; // owned here for a rendered MIDI
+        QByteArray midi;                    // the open MIDI file; empty when none
+        std::unique_ptr<MidiStream> stream; // kept across files: its synth loads once
     };
 
     MixerDevice& device_;
-    MidiRenderer midi_;
     Slot slots_[4];
 };

@@ -1,5 +1,7 @@
 #include "sound/MixerDevice.h"
 
+#include "sound/MidiStream.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -31,6 +33,8 @@ void quietAlsa() {
 // SDL_mixer's channel-finished callback carries no user data.
 MixerDevice* g_device = nullptr;
 
+using Clock = std::chrono::steady_clock;
+
 bool openAudio(int& rate) {
     // SDL would take SIGINT and SIGTERM for an event queue nobody reads, and
     // Ctrl+C or a plain kill would no longer end the program.
@@ -54,14 +58,47 @@ bool openAudio(int& rate) {
 MixerDevice::MixerDevice() {
     g_device = this;
     quietAlsa();
-    open_ = openAudio(rate_);
+    std::lock_guard lock(deviceMutex_);
+    open_ = activate();
     if (!open_) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        open_ = openAudio(rate_);
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        dummy_ = true;
+        open_ = activate();
     }
     if (!open_)
         return;
+    lastBusy_ = Clock::now();
+    watcher_ = std::thread([this] { watchIdle(); });
+}
+
+MixerDevice::~MixerDevice() {
+    {
+        std::lock_guard lock(watchMutex_);
+        quitWatcher_ = true;
+    }
+    watchCv_.notify_all();
+    if (watcher_.joinable())
+        watcher_.join();
+    {
+        std::lock_guard lock(deviceMutex_);
+        deactivate();
+    }
+    speechClear();
+    g_device = nullptr;
+}
+
+bool MixerDevice::activate() {
+    if (active_)
+        return true;
+    if (dummy_)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    int rate = 0;
+    const bool ok = openAudio(rate);
+    if (dummy_)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!ok)
+        return false;
+    active_ = true;
+    rate_ = rate;
     if (const char* name = SDL_GetCurrentAudioDriver())
         driver_ = QString::fromUtf8(name);
     Mix_AllocateChannels(kSoundChannels + 1);
@@ -69,30 +106,106 @@ MixerDevice::MixerDevice() {
     Mix_ChannelFinished(&MixerDevice::channelFinished);
     Mix_SetPostMix(&MixerDevice::postMix, this);
 
-    // Speech streams through an effect on a silent chunk that loops for the
-    // device's lifetime, so it mixes like any other channel and a stop
-    // takes effect with the next buffer.
+    // Speech streams through an effect on a silent chunk that loops while the
+    // device is open, so it mixes like any other channel and a stop takes
+    // effect with the next buffer.
     silence_.assign(static_cast<size_t>(kBufferFrames) * kOutChannels * sizeof(std::int16_t), 0);
     silenceChunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
     Mix_RegisterEffect(kSpeechChannel, &MixerDevice::speechEffect, nullptr, this);
+    Mix_Volume(kSpeechChannel, speechVolume_);
     Mix_PlayChannel(kSpeechChannel, silenceChunk_, -1);
+    ++activations_;
+    return true;
 }
 
-MixerDevice::~MixerDevice() {
-    if (open_) {
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_HaltChannel(-1);
-        Mix_UnregisterAllEffects(kSpeechChannel);
-        Mix_ChannelFinished(nullptr);
-        Mix_FreeChunk(silenceChunk_);
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void MixerDevice::deactivate() {
+    if (!active_)
+        return;
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    Mix_UnregisterAllEffects(kSpeechChannel);
+    Mix_ChannelFinished(nullptr);
+    Mix_FreeChunk(silenceChunk_);
+    silenceChunk_ = nullptr;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    active_ = false;
+    for (Stream& st : streams_)
+        st.source = nullptr;
+}
+
+bool MixerDevice::ensureActive() {
+    std::lock_guard lock(deviceMutex_);
+    lastBusy_ = Clock::now();
+    return open_ && activate();
+}
+
+bool MixerDevice::active() const {
+    std::lock_guard lock(deviceMutex_);
+    return active_;
+}
+
+int MixerDevice::activations() const {
+    std::lock_guard lock(deviceMutex_);
+    return activations_;
+}
+
+void MixerDevice::setIdleCloseMs(int ms) {
+    {
+        std::lock_guard lock(watchMutex_);
+        idleCloseMs_ = ms;
     }
-    speechClear();
-    g_device = nullptr;
+    watchCv_.notify_all();
+}
+
+bool MixerDevice::busy() const {
+    for (int ch = 0; ch < kSoundChannels; ++ch)
+        if (playing(ch))
+            return true;
+    std::lock_guard lock(speechMutex_);
+    return !speech_.empty();
+}
+
+void MixerDevice::watchIdle() {
+    // An open SDL device wakes its thread for every buffer, playing or not
+    // (47 times a second), and pausing it does not stop that: the device is
+    // closed after a while of silence and opened again by the next sound.
+    std::unique_lock wlock(watchMutex_);
+    while (!quitWatcher_) {
+        const int closeMs = idleCloseMs_;
+        watchCv_.wait_for(wlock, std::chrono::milliseconds(std::clamp(closeMs / 2, 10, 1000)));
+        if (quitWatcher_)
+            break;
+        wlock.unlock();
+        {
+            std::lock_guard lock(deviceMutex_);
+            if (active_ && busy())
+                lastBusy_ = Clock::now();
+            else if (active_ && Clock::now() - lastBusy_ > std::chrono::milliseconds(closeMs))
+                deactivate();
+        }
+        wlock.lock();
+    }
+}
+
+Mix_Chunk* MixerDevice::loadWav(SDL_RWops* rw) {
+    std::lock_guard lock(deviceMutex_);
+    if (!ensureActive()) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    return Mix_LoadWAV_RW(rw, 1);
+}
+
+void MixerDevice::freeChunk(Mix_Chunk* chunk) {
+    std::lock_guard lock(deviceMutex_);
+    if (chunk)
+        Mix_FreeChunk(chunk);
 }
 
 std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
+    std::lock_guard lock(deviceMutex_);
+    const bool on = ensureActive();
     // Halting first lets the old sound's finished callback run here, before
     // the new generation is recorded.
     halt(channel);
@@ -102,20 +215,74 @@ std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
         gen = nextGeneration_++;
         playingGeneration_[channel] = gen;
     }
-    if (!open_ || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0) {
+    if (!on || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0) {
         std::lock_guard lock(endMutex_);
         endedGeneration_[channel] = gen;
     }
     return gen;
 }
 
+std::uint64_t MixerDevice::playStream(int channel, StreamSource* source) {
+    std::lock_guard lock(deviceMutex_);
+    const bool on = ensureActive();
+    halt(channel);
+    std::uint64_t gen;
+    {
+        std::lock_guard lock(endMutex_);
+        gen = nextGeneration_++;
+        playingGeneration_[channel] = gen;
+    }
+    Stream& st = streams_[channel];
+    st.source = source;
+    st.generation = gen;
+    st.ended = false;
+    // As for speech: an effect fills a looping silent chunk. A halt removes
+    // the effect together with the channel's play.
+    if (!on || !source || channel < 0 || channel >= kSoundChannels ||
+        !Mix_RegisterEffect(channel, &MixerDevice::streamEffect, nullptr, this) ||
+        Mix_PlayChannel(channel, silenceChunk_, -1) < 0) {
+        if (on)
+            Mix_UnregisterAllEffects(channel);
+        st.source = nullptr;
+        std::lock_guard lock(endMutex_);
+        endedGeneration_[channel] = gen;
+    }
+    return gen;
+}
+
+void MixerDevice::streamEffect(int chan, void* stream, int len, void* self) {
+    auto* d = static_cast<MixerDevice*>(self);
+    if (chan < 0 || chan >= kSoundChannels)
+        return;
+    Stream& st = d->streams_[chan];
+    auto* out = static_cast<std::int16_t*>(stream);
+    const int frames = len / static_cast<int>(sizeof(std::int16_t) * kOutChannels);
+    const int got = st.source && !st.ended ? st.source->read(out, frames) : 0;
+    std::fill(out + got * kOutChannels, out + frames * kOutChannels, std::int16_t{0});
+    if (got < frames && st.source && !st.ended && st.source->drained()) {
+        st.ended = true;
+        {
+            std::lock_guard lock(d->endMutex_);
+            d->endedGeneration_[chan] = std::max(d->endedGeneration_[chan], st.generation);
+        }
+        d->endCv_.notify_all();
+    }
+}
+
 void MixerDevice::halt(int channel) {
-    if (open_)
+    std::lock_guard lock(deviceMutex_);
+    if (active_)
         Mix_HaltChannel(channel);
+    if (channel >= 0 && channel < kSoundChannels)
+        streams_[channel].source = nullptr;
 }
 
 bool MixerDevice::playing(int channel) const {
-    return open_ && Mix_Playing(channel) != 0;
+    std::lock_guard lock(deviceMutex_);
+    if (channel >= 0 && channel < kSoundChannels && streams_[channel].source &&
+        streams_[channel].ended)
+        return false;
+    return active_ && Mix_Playing(channel) != 0;
 }
 
 void MixerDevice::waitEnded(int channel, std::uint64_t generation, int timeoutMs) {
@@ -165,7 +332,9 @@ void MixerDevice::speechEffect(int, void* stream, int len, void* self) {
 }
 
 void MixerDevice::speechPush(const std::int16_t* frames, int count, std::uint64_t epoch) {
-    if (!open_)
+    // Before the queue's lock: the audio thread takes that one while the
+    // device's is held.
+    if (!ensureActive())
         return; // nothing would ever drain it
     std::lock_guard lock(speechMutex_);
     if (epoch != speechEpoch_)
@@ -202,6 +371,8 @@ void MixerDevice::speechWaitRoom(int maxFrames, std::uint64_t epoch) {
 }
 
 void MixerDevice::setSpeechVolume(int volume) {
-    if (open_)
-        Mix_Volume(kSpeechChannel, std::clamp(volume, 0, MIX_MAX_VOLUME));
+    std::lock_guard lock(deviceMutex_);
+    speechVolume_ = std::clamp(volume, 0, MIX_MAX_VOLUME);
+    if (active_)
+        Mix_Volume(kSpeechChannel, speechVolume_);
 }

@@ -3,14 +3,18 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
+struct SDL_RWops;
+class StreamSource;
 
 // The one audio device of the program and its mixer channels: 0..3 for the
 // sound channels "S1".."S4", 4 for speech. Only one may be open at a time,
@@ -30,7 +34,20 @@ public:
     MixerDevice(const MixerDevice&) = delete;
     MixerDevice& operator=(const MixerDevice&) = delete;
 
+    // True when a device (or the dummy one) could be had. It is closed while
+    // nothing has sounded for idleCloseMs, since an open device wakes the
+    // program for every buffer, and opened again by the next play or speech.
     bool isOpen() const { return open_; }
+    bool active() const;
+    int activations() const; // how often the device was opened, for tests
+    void setIdleCloseMs(int ms);
+    static constexpr int kIdleCloseMs = 3000;
+
+    // Decodes a sound file into the device's format (opening the device),
+    // and frees one; under the device's lock, so that a close cannot come
+    // between.
+    Mix_Chunk* loadWav(SDL_RWops* rw);
+    void freeChunk(Mix_Chunk* chunk);
     int rate() const { return rate_; }
     // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...).
     QString driver() const { return driver_; }
@@ -38,6 +55,10 @@ public:
     // Plays `chunk` once on `channel`; returns the play's generation, which a
     // wait compares so that a replaced sound does not end its successor's wait.
     std::uint64_t play(int channel, Mix_Chunk* chunk);
+    // Plays what `source` gives on `channel` as it comes, until it is
+    // drained; `source` must outlive the play (a halt ends it). Returns the
+    // play's generation as play does.
+    std::uint64_t playStream(int channel, StreamSource* source);
     // Halts `channel`; its wait, if any, ends.
     void halt(int channel);
     bool playing(int channel) const;
@@ -63,20 +84,49 @@ public:
     void setSpeechVolume(int volume);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    bool activate();   // under deviceMutex_
+    void deactivate(); // under deviceMutex_
+    bool ensureActive();
+    bool busy() const;
+    void watchIdle();
+
     static void channelFinished(int channel);
     static void postMix(void* self, std::uint8_t* stream, int len);
     static void speechEffect(int chan, void* stream, int len, void* self);
+    static void streamEffect(int chan, void* stream, int len, void* self);
 
     bool open_ = false;
-    bool sdlInited_ = false;
+    bool dummy_ = false; // no real device at start: the dummy driver from then on
     int rate_ = 0;
     QString driver_;
+
+    mutable std::recursive_mutex deviceMutex_;
+    bool active_ = false;
+    int activations_ = 0;
+    int speechVolume_ = 128;
+    Clock::time_point lastBusy_;
+
+    std::mutex watchMutex_;
+    std::condition_variable watchCv_;
+    bool quitWatcher_ = false;
+    int idleCloseMs_ = kIdleCloseMs;
+    std::thread watcher_;
 
     mutable std::mutex endMutex_;
     std::condition_variable endCv_;
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t playingGeneration_[kSoundChannels + 1] = {};
     std::uint64_t endedGeneration_[kSoundChannels + 1] = {};
+
+    // A streamed play: its source, and whether the audio thread saw it end
+    // (the channel then loops silence until the next halt).
+    struct Stream {
+        StreamSource* source = nullptr;
+        std::uint64_t generation = 0;
+        std::atomic<bool> ended{false};
+    };
+    Stream streams_[kSoundChannels];
 
     std::mutex tapMutex_;
     std::function<void(const std::int16_t*, int)> tap_;

@@ -156,6 +156,29 @@ QString withCounter(QString n, qint64 value, const Counter& c) {
     return n + QString::fromUtf16(c.plain);
 }
 
+// Days of the month and counts of days have words of their own up to ten
+// and at 14, 20, 24; 1日 is ついたち only as a date (4月1日), いちにち as a
+// count of days.
+QString dayReading(qint64 value, bool date) {
+    static const char16_t* const days[] = {nullptr,   u"いちにち", u"ふつか", u"みっか",
+                                           u"よっか", u"いつか",   u"むいか", u"なのか",
+                                           u"ようか", u"ここのか", u"とおか"};
+    if (value == 1 && date)
+        return QStringLiteral("ついたち");
+    if (value >= 1 && value <= 10)
+        return QString::fromUtf16(days[value]);
+    if (value == 20)
+        return QStringLiteral("はつか");
+    if (value % 10 == 4 && value < 100)
+        return readDigits(QString::number(value - 4)) + QStringLiteral("よっか");
+    QString n = readDigits(QString::number(value));
+    if (value % 10 == 7 && endsWith(n, u"なな"))
+        replaceTail(n, u"なな", u"しち");
+    else if (value % 10 == 9 && endsWith(n, u"きゅう"))
+        replaceTail(n, u"きゅう", u"く");
+    return n + QStringLiteral("にち");
+}
+
 } // namespace
 
 QString readDigits(const QString& digits) {
@@ -246,6 +269,10 @@ QString readAt(const QString& text, qsizetype pos, qsizetype* length) {
         s += digitByDigit(frac);
         *length = i - pos;
         return s;
+    }
+    if (value > 0 && i < text.size() && text[i] == u'日') {
+        *length = i + 1 - pos;
+        return dayReading(value, pos > 0 && text[pos - 1] == u'月');
     }
     for (const Counter& c : kCounters) {
         const QString ct = QString::fromUtf16(c.text);

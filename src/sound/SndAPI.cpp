@@ -48,8 +48,11 @@ void SndAPI::PlaySnd(const QString& path, const QString& key, bool wait, qint16 
             sleepMs(pause);
     } else {
         channels_.stop(ch);
+        // No yield of the time slice here: the media service needed it to
+        // start, our channels do not, and on Linux it hands the caller's
+        // slice to the MIDI worker just woken, holding the return for
+        // milliseconds.
         channels_.play(ch, false);
-        QThread::yieldCurrentThread();
     }
 }
 

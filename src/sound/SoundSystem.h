@@ -5,6 +5,7 @@
 #include "sound/MixerDevice.h"
 #include "sound/SndAPI.h"
 
+#include <cstdio>
 #include <memory>
 
 // The audio side of one run, built in the order it depends on: the device,
@@ -16,8 +17,15 @@ struct SoundSystem {
     MixerChannels channels{device};
     SndAPI snd{channels};
 
-    // The factory KTape takes: null when the voice or the dictionary is missing.
+    // The factory KTape takes: null when the voice or the dictionary is
+    // missing. The frame then only says 音合使用不可, so the cause goes to
+    // standard error for whoever wonders why.
     std::unique_ptr<SpeechEngine> makeSpeechEngine(const EspeakSpeechEngine::Config& config = {}) {
-        return EspeakSpeechEngine::create(device, config);
+        QString error;
+        auto engine = EspeakSpeechEngine::create(device, config, &error);
+        if (!engine)
+            std::fprintf(stderr, "rid860: speech unavailable: %s\n",
+                         error.toLocal8Bit().constData());
+        return engine;
     }
 };

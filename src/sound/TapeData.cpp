@@ -2,6 +2,8 @@
 
 #include "companion/Cp932.h"
 
+#include <QStringDecoder>
+
 #include <limits>
 
 namespace {
@@ -18,6 +20,7 @@ public:
     explicit FieldReader(const QString& s) : s_(s) {}
 
     bool atEnd() const { return pos_ >= s_.size(); }
+    qsizetype pos() const { return pos_; }
 
     // False when nothing is left to read.
     bool read(QString* field) {
@@ -72,14 +75,21 @@ bool parseFlag(const QString& field, qint16* out) {
         return true;
     }
     qsizetype i = 0;
+    const bool negative = t[0] == u'-';
     if (t[0] == u'+' || t[0] == u'-')
         ++i;
-    if (i >= t.size() || t.size() - i > 6)
+    if (i >= t.size())
         return false;
-    for (qsizetype k = i; k < t.size(); ++k)
+    qint32 v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
         if (t[k] < u'0' || t[k] > u'9')
             return false;
-    const int v = t.toInt();
+        v = v * 10 + (t[k].unicode() - u'0');
+        if (v > 32768)
+            return false;
+    }
+    if (negative)
+        v = -v;
     if (v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
         return false;
     *out = static_cast<qint16>(v);
@@ -111,9 +121,40 @@ qint32 countTapeLines(const QString& text) {
     return lines + (open ? 1 : 0);
 }
 
+QString decodeTapeText(const QByteArray& bytes) {
+    static const QByteArray bom("\xEF\xBB\xBF");
+    if (bytes.startsWith(bom))
+        return QString::fromUtf8(bytes.mid(bom.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return asUtf8;
+    return Cp932::decodeLenient(bytes);
+}
+
+QString describeTapeError(const TapeData& d) {
+    const QString where = QStringLiteral("line %1: ").arg(d.errorLine);
+    switch (d.error) {
+    case TapeDataError::None:
+        return {};
+    case TapeDataError::NoLines:
+        return QStringLiteral("the file is empty");
+    case TapeDataError::PastEnd:
+        return where + QStringLiteral("the file ends inside an entry: each line needs a text "
+                                      "and two flags (text,0,1); a blank last line or a "
+                                      "final Ctrl-Z is often the cause");
+    case TapeDataError::TooManyEntries:
+        return where + QStringLiteral("more entries than lines: a line holds more than three "
+                                      "fields (a comma in an unquoted text?)");
+    case TapeDataError::BadFlag:
+        return where + QStringLiteral("a flag is not a whole number from -32768 to 32767");
+    }
+    return {};
+}
+
 TapeData parseTapeData(const QByteArray& bytes) {
     TapeData d;
-    const QString text = Cp932::decodeLenient(bytes);
+    const QString text = decodeTapeText(bytes);
     d.lineCount = countTapeLines(text);
     if (d.lineCount == 0) {
         d.error = TapeDataError::NoLines;
@@ -121,7 +162,14 @@ TapeData parseTapeData(const QByteArray& bytes) {
     }
     d.entries.reserve(static_cast<size_t>(d.lineCount));
     FieldReader r(text);
+    qsizetype counted = 0;
+    qint32 lineEnds = 0;
     while (!r.atEnd()) {
+        for (; counted < r.pos(); ++counted)
+            if (text[counted] == u'\n' || (text[counted] == u'\r' && (counted + 1 >= text.size() ||
+                                                                      text[counted + 1] != u'\n')))
+                ++lineEnds;
+        d.errorLine = lineEnds + 1;
         if (static_cast<qint32>(d.entries.size()) >= d.lineCount) {
             d.error = TapeDataError::TooManyEntries;
             break;
@@ -138,9 +186,11 @@ TapeData parseTapeData(const QByteArray& bytes) {
         }
         d.entries.push_back(std::move(e));
     }
-    if (!d.ok())
+    if (!d.ok()) {
         d.entries.clear();
-    else
+    } else {
+        d.errorLine = 0;
         d.entries.resize(static_cast<size_t>(d.lineCount)); // lines without an entry stay empty
+    }
     return d;
 }

@@ -27,10 +27,19 @@ struct TapeData {
     std::vector<TapeEntry> entries; // one per line when ok, none otherwise
     qint32 lineCount = 0;
     TapeDataError error = TapeDataError::None;
+    qint32 errorLine = 0; // the line where the entry that failed begins
     bool ok() const { return error == TapeDataError::None; }
 };
 
-// Reads an announcement file's bytes (code page 932). Fields are read three
+// Why a file did not load, with its line, in English for the command line.
+QString describeTapeError(const TapeData& d);
+
+// The text of an announcement file: UTF-8 when it starts with the UTF-8 byte
+// order mark or is well-formed UTF-8 throughout (files written on Linux),
+// else code page 932.
+QString decodeTapeText(const QByteArray& bytes);
+
+// Reads an announcement file's bytes (see decodeTapeText). Fields are read three
 // at a time, a line end (CR LF, CR or LF) separating them as a comma does;
 // leading blanks are skipped; a field that opens with a double quote runs to
 // the next one and may hold commas. An empty flag field is 0.

@@ -1,5 +1,7 @@
 #include "sound/WavFile.h"
 
+#include <algorithm>
+
 namespace {
 
 void le16(QByteArray& b, int v) {
@@ -32,4 +34,49 @@ QByteArray WavFile(const std::int16_t* samples, qint64 count, int rate, int chan
     for (qint64 i = 0; i < count; ++i)
         le16(w, samples[i]);
     return w;
+}
+
+namespace {
+quint32 rd32(const QByteArray& b, qsizetype at) {
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+quint16 rd16(const QByteArray& b, qsizetype at) {
+    return static_cast<quint16>(static_cast<unsigned char>(b[at]) |
+                                (static_cast<unsigned char>(b[at + 1]) << 8));
+}
+} // namespace
+
+bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds) {
+    if (!bytes.startsWith("RIFF") && !bytes.startsWith("RIFX") && !bytes.startsWith("RF64"))
+        return true;
+    if (bytes.size() < 12 || bytes.mid(8, 4) != "WAVE")
+        return false;
+    quint16 channels = 0, bits = 0, align = 0;
+    quint32 rate = 0;
+    qint64 dataBytes = -1;
+    qsizetype at = 12;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size = rd32(bytes, at + 4);
+        const qsizetype body = at + 8;
+        // A chunk size past the end counts as what is there.
+        const qint64 have = std::min<qint64>(size, bytes.size() - body);
+        if (id == "fmt " && have >= 16) {
+            channels = rd16(bytes, body + 2);
+            rate = rd32(bytes, body + 4);
+            align = rd16(bytes, body + 12);
+            bits = rd16(bytes, body + 14);
+        } else if (id == "data") {
+            dataBytes = have;
+        }
+        at = body + static_cast<qsizetype>(have) + (have & 1);
+    }
+    if (channels < 1 || channels > 8 || rate < 8000 || rate > 192000 || bits < 8 || bits > 32 ||
+        align == 0 || dataBytes < 0)
+        return false;
+    const qint64 frames = dataBytes / align;
+    return frames / rate <= maxSeconds;
 }

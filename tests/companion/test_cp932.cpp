@@ -112,6 +112,27 @@ TEST(TextB, MidTakesWholeCharactersOfTheByteRange) {
             << "start " << c.start << " count " << c.count;
 }
 
+TEST(TextB, PadToUnitsKeepsEveryCharacterWhole) {
+    const struct {
+        const char* text;
+        const char* padded;
+    } cases[] = {
+        {"1番線", "1 番線"}, {"A駅前", "A 駅前"}, {"ABC駅", "ABC 駅"},    {"ﾊﾞｽ停", "ﾊﾞｽ 停"},
+        {"AB駅", "AB駅"},    {"駅前", "駅前"},    {"1番2番", "1 番2 番"}, {"", ""},
+        {"a😀駅", "a😀駅"}, // no code page 932 form: one byte, as LenB_ASCII counts it
+    };
+    for (const auto& c : cases) {
+        const QString padded = PadToUnits(QString::fromUtf8(c.text));
+        EXPECT_EQ(padded, QString::fromUtf8(c.padded)) << c.text;
+        // Cut into 2-byte units, nothing is lost (what has no code page 932
+        // form comes back as '?', as ever).
+        QString units;
+        for (int i = 1; i <= LenB_ASCII(padded); i += 2)
+            units += MidB_ASCII(padded, i, 2);
+        EXPECT_EQ(units, Cp932::decodeLenient(Cp932::encodeLenient(padded))) << c.text;
+    }
+}
+
 TEST(TextB, MidPairsHalfWidthCharacters) {
     const QString t = QString::fromUtf8("ｱｲｳ");
     EXPECT_EQ(MidB_ASCII(t, 1, 2), QString::fromUtf8("ｱｲ"));

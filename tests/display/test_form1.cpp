@@ -1,5 +1,6 @@
 #include "app/Form1Ports.h"
 #include "DegitReader.h"
+#include "companion/TextB.h"
 #include "display/Form1.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"

@@ -8,6 +8,7 @@
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -88,9 +89,12 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     Pump pump;
     pump.form = &form;
     RecordingPrompter prompter;
-    FarePresentation presentation(table, state, options, {cells, stopName, panel, preview, pump});
+    FakeClock clock;
+    FarePresentation presentation(table, state, options,
+                                  {cells, stopName, panel, preview, pump, clock});
     panel.presentation = &presentation;
-    RouteOps ops(table, state, options, {silent, silent, stopName, cells, panel, pump, prompter});
+    RouteOps ops(table, state, options,
+                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
 
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));

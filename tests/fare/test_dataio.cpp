@@ -1,11 +1,14 @@
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
-#include "FareFile.h"
+#include "support/FareFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -182,8 +185,8 @@ TEST_F(LoadFareDataTest, MissingFileFolderAndDirectory) {
     EXPECT_EQ(noFolder.outcome, LoadOutcome::Failed);
     EXPECT_TRUE(noFolder.description.contains("nowhere")) << noFolder.description.toStdString();
     // The cause in the user's language, not the C library's English.
-    EXPECT_TRUE(noFolder.description.endsWith(QStringLiteral(
-        "を開けません: ファイルまたはフォルダーが見つかりません")))
+    EXPECT_TRUE(noFolder.description.endsWith(
+        QStringLiteral("を開けません: ファイルまたはフォルダーが見つかりません")))
         << noFolder.description.toStdString();
     // A folder whose path runs through a file.
     const LoadResult throughFile = LoadFareData(table, path("7.hy3"), "7", 1);
@@ -197,6 +200,15 @@ TEST_F(LoadFareDataTest, MissingFileFolderAndDirectory) {
     EXPECT_EQ(folder.outcome, LoadOutcome::Failed);
     EXPECT_TRUE(folder.description.endsWith(QStringLiteral("ファイルではなくフォルダーです")))
         << folder.description.toStdString();
+    // A FIFO would block open() until a writer came, /dev/zero never ends.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("13.hy3")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("14.hy3")));
+    for (const char* route : {"13", "14"}) {
+        const LoadResult r = LoadFareData(table, dir.path(), route, 1);
+        EXPECT_EQ(r.outcome, LoadOutcome::Failed) << route;
+        EXPECT_TRUE(r.description.endsWith(QStringLiteral("は読み込めるファイルではありません")))
+            << r.description.toStdString();
+    }
     EXPECT_TRUE(sameTable(table, *before));
     // The existence test never creates the file.
     EXPECT_FALSE(QFile::exists(path("99.hy3")));

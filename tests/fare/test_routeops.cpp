@@ -1,7 +1,8 @@
 #include "companion/Prompter.h"
 #include "fare/RouteOps.h"
-#include "FareFile.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
+#include "support/FareFile.h"
 
 #include <QTemporaryDir>
 
@@ -98,7 +99,7 @@ protected:
                                 {OptId::txtSelectSound_9, "two.wav"},
                                 {OptId::txtSelectSound_10, "three.wav"}})
             options.setText(id, QString::fromLatin1(name));
-        ops.today = [] { return QDate(2026, 4, 7); };
+        clock.setDate(QDate(2026, 4, 7));
     }
 
     void writeRoute(const QString& number, const std::vector<fixture::Record>& records) {
@@ -123,15 +124,16 @@ protected:
     OptionValues options{QDate(2026, 4, 1)};
     Recorder rec;
     LoggingPrompter prompter;
-    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, prompter}};
+    FakeClock clock;
+    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, prompter, clock}};
 };
 
 TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
     writeRoute("7", fixture::route(3));
     writeRoute("12", fixture::route(10));
-    ops.today = [] { return QDate(2026, 4, 1); };
+    clock.setDate(QDate(2026, 4, 1));
     setRoute("7", "1");
-    ops.today = [] { return QDate(2026, 4, 7); };
+    clock.setDate(QDate(2026, 4, 7));
 
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("005"));
 

@@ -53,9 +53,12 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     Panel panel;
     NoPause pump;
     RecordingPrompter prompter;
-    FarePresentation presentation(table, state, options, {cells, stopName, panel, preview, pump});
+    SystemClock clock;
+    FarePresentation presentation(table, state, options,
+                                  {cells, stopName, panel, preview, pump, clock});
     panel.presentation = &presentation;
-    RouteOps ops(table, state, options, {silent, silent, stopName, cells, panel, pump, prompter});
+    RouteOps ops(table, state, options,
+                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
 
     ops.RouteSet(QStringLiteral("7"), QStringLiteral("1"));
     ASSERT_TRUE(prompter.shown.empty());

@@ -1,14 +1,16 @@
 // mdlK_Tape: loading, the frame, the position rules, chimes and speech,
 // against recording stand-ins for the engine and the sounds.
+#include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
 #include "sound/KTape.h"
-#include "SoundFixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,16 +135,23 @@ TEST_F(Tape, FailedLoadsAnswerSoAndKeepNothing) {
     loadFour();
     const struct {
         const char* name;
-        const char* content; // nullptr: no file; "/": a folder, unreadable even for root
-    } cases[] = {{"no file", nullptr},
-                 {"unreadable", "/"},
-                 {"empty file", ""},
-                 {"bad flag", "a,40000,0\r\n"}};
+        // nullptr: no file; "/": a folder, unreadable even for root; "|": a FIFO
+        // without a writer (open() would block); "0": a link to /dev/zero
+        // (endless, whatever size it claims)
+        const char* content;
+    } cases[] = {{"no file", nullptr}, {"unreadable", "/"}, {"FIFO", "|"},
+                 {"/dev/zero", "0"},   {"empty file", ""},  {"bad flag", "a,40000,0\r\n"}};
+    const QString path = dir.filePath("7tp.csv");
     for (const auto& c : cases) {
-        QFile::remove(dir.filePath("7tp.csv"));
+        QFile::remove(path);
         QDir(dir.path()).rmdir(QStringLiteral("7tp.csv"));
-        if (c.content && QByteArray(c.content) == "/")
+        const QByteArray kind = c.content ? QByteArray(c.content) : QByteArray();
+        if (kind == "/")
             QDir(dir.path()).mkdir(QStringLiteral("7tp.csv"));
+        else if (kind == "|")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "0")
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
         else if (c.content)
             writeTape("7", c.content);
         EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("7")), TapeLoad::Failed) << c.name;
@@ -239,8 +248,8 @@ TEST_F(Tape, BackOnEntryOneStaysAndStepsByItsFlag) {
 TEST_F(Tape, BackTestsTheFlagOfTheEntryReached) {
     loadFour();
     for (int i = 0; i < 3; ++i)
-        tape.TapeNext();    // on 三 (no step)
-    pressBack(); // to 二 (step)
+        tape.TapeNext(); // on 三 (no step)
+    pressBack();         // to 二 (step)
     EXPECT_EQ(steps, std::vector<int>{0});
     pressBack(); // to 一 (no step)
     EXPECT_EQ(steps, std::vector<int>{0});

@@ -1,15 +1,18 @@
 // The channels on a real mixer, SDL's dummy driver pacing it in real time;
 // what was mixed is seen through the post-mix tap.
+#include "SoundFixtures.h"
 #include "sound/MidiRenderer.h"
 #include "sound/MixerChannels.h"
 #include "sound/MixerDevice.h"
 #include "sound/SndAPI.h"
-#include "SoundFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <mutex>
 #include <thread>
@@ -116,6 +119,44 @@ TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
     EXPECT_LT(ms, 4500);
 }
 
+TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
+    // Three minutes of four-note chords took 3.7 s to render before the
+    // no-wait play returned; now it starts while the rest renders.
+    std::vector<Fixtures::Note> notes;
+    for (int beat = 0; beat < 360; ++beat)
+        for (int k : {0, 4, 7, 12})
+            notes.push_back({beat * 480, 480, 48 + (beat * 5) % 24 + k});
+    const QString f = file("long.mid", Fixtures::midiFile(notes));
+    startCapture();
+    QElapsedTimer t;
+    t.start();
+    snd.PlaySnd(f, QStringLiteral("S2"), false);
+    EXPECT_LT(t.elapsed(), 500) << "the whole song rendered first";
+    EXPECT_TRUE(device.playing(1));
+    std::this_thread::sleep_for(700ms);
+    EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
+    // Rendering keeps only a little ahead of what is heard.
+    ASSERT_NE(channels.midiStream(1), nullptr);
+    EXPECT_FALSE(channels.midiStream(1)->drained());
+    // A second press plays it again from its start, and close ends it at once.
+    snd.PlaySnd(f, QStringLiteral("S2"), false);
+    EXPECT_TRUE(device.playing(1));
+    snd.CloseSndAll();
+    EXPECT_FALSE(device.playing(1));
+}
+
+namespace {
+// A second of sound whose header claims `rate` samples a second.
+QByteArray lyingWav(quint32 rate) {
+    QByteArray b = Fixtures::sineWav(440, 1000, 22050);
+    for (int i = 0; i < 4; ++i) {
+        b[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
+        b[28 + i] = static_cast<char>(((rate * 2) >> (8 * i)) & 0xFF);
+    }
+    return b;
+}
+} // namespace
+
 TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     QByteArray damaged = Fixtures::sineWav(440, 500);
     damaged[8] = 'X'; // "WAVE" no more
@@ -130,6 +171,10 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         {"empty.mid", {}},
         {"text.mid", "MThd but nothing else of a MIDI file"},
         {"header-only.wav", Fixtures::sineWav(440, 500).left(30)},
+        // 100 Hz made 8 minutes of sound and 180 MB; 1 Hz an allocation that failed in SDL.
+        {"100 Hz.wav", lyingWav(100)},
+        {"1 Hz.wav", lyingWav(1)},
+        {"4 GHz.wav", lyingWav(4000000000u)},
     };
     for (const auto& c : cases) {
         const QString f = file(QString::fromLatin1(c.name), c.bytes);
@@ -140,6 +185,22 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         snd.PlaySnd(f, QStringLiteral("S1"), false);
         EXPECT_FALSE(device.playing(0)) << c.name;
     }
+    // Devices and FIFOs are refused before they are opened.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.wav")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.mid")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.wav")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.mid")));
+    for (const char* name : {"fifo.wav", "fifo.mid", "zero.wav", "zero.mid"}) {
+        QElapsedTimer t;
+        t.start();
+        snd.PlaySnd(dir.filePath(QLatin1String(name)), QStringLiteral("S1"), true);
+        EXPECT_LT(t.elapsed(), 1000) << name;
+        EXPECT_FALSE(device.playing(0)) << name;
+    }
+    // A lying rate that is still one a card takes plays as it says.
+    snd.PlaySnd(file("8000 Hz.wav", lyingWav(8000)), QStringLiteral("S1"), false);
+    EXPECT_TRUE(device.playing(0));
+    snd.CloseSndAll();
     // A truncated MIDI may keep what it has; it must end, and soon.
     QElapsedTimer t;
     t.start();
@@ -199,6 +260,34 @@ TEST(MidiRender, FallsBackToTheNextSoundfont) {
 TEST(MidiRender, NoSoundfontMeansSilence) {
     MidiRenderer r(22050, {QStringLiteral("/nonexistent.sf2")});
     EXPECT_TRUE(r.render(Fixtures::midiFile({{0, 480, 60}})).empty());
+}
+
+TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
+    // An open device wakes the program for every buffer even in silence.
+    device.setIdleCloseMs(150);
+    const QString beep = file("beep.wav", Fixtures::sineWav(700, 300));
+    snd.PlaySnd(beep, QStringLiteral("S1"), true);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(device.active()) << "still open after 400 ms of silence";
+    const int opened = device.activations();
+    // A WAV opened while closed, played after; then a MIDI; then speech-sized pushes.
+    startCapture();
+    snd.PlaySnd(beep, QStringLiteral("S2"), true);
+    EXPECT_EQ(device.activations(), opened + 1);
+    EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_FALSE(device.active());
+    snd.PlaySnd(file("tune.mid", Fixtures::midiFile({{0, 480, 60}})), QStringLiteral("S3"), false);
+    EXPECT_TRUE(device.active());
+    EXPECT_TRUE(device.playing(2));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(device.active()) << "closed while a song played";
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_FALSE(device.active());
+    const std::vector<std::int16_t> frames(2 * 4800, 3000);
+    device.speechPush(frames.data(), 4800, device.speechEpoch());
+    EXPECT_TRUE(device.active()) << "speech opens it too";
+    EXPECT_GT(device.speechQueuedFrames(), 0);
 }
 
 TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {

@@ -1,5 +1,5 @@
-#include "companion/OsInfo.h"
 #include "SoundFixtures.h"
+#include "companion/OsInfo.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // PlaySnd's steps against a back-end that records what it is asked to do.
-#include "sound/SndAPI.h"
 #include "SoundFixtures.h"
+#include "sound/SndAPI.h"
 
 #include <QTemporaryDir>
 

@@ -1,15 +1,15 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
 // its settings.
+#include "SoundFixtures.h"
 #include "app/SoundPorts.h"
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
-#include "sound/KanaReader.h"
 #include "sound/KTape.h"
+#include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SoundSystem.h"
-#include "SoundFixtures.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -76,6 +76,49 @@ TEST_F(Speech, TsugiWaEkimaeDesuIsHeard) {
     const QString kana = KanaReader::create()->reading(text);
     EXPECT_TRUE(EspeakVoice::phonemes(kana).contains(QStringLiteral("wa")))
         << EspeakVoice::phonemes(kana).toStdString();
+}
+
+namespace {
+// Seconds of speech the voices make of `text`, segment by segment as the engine speaks it.
+double spokenSeconds(KanaReader& reader, const QString& text) {
+    qint64 samples = 0;
+    for (const KanaReader::Segment& seg : reader.segments(text)) {
+        EspeakVoice::Params p;
+        p.voice = seg.english ? QStringLiteral("en") : QStringLiteral("ja");
+        EspeakVoice::synth(seg.text, p, [&](const std::int16_t*, int n) {
+            samples += n;
+            return true;
+        });
+    }
+    return static_cast<double>(samples) / EspeakVoice::sampleRate();
+}
+} // namespace
+
+TEST(SpeechLength, LatinLettersSoundAsTheirKatakanaSpelling) {
+    ASSERT_TRUE(EspeakVoice::open({}, QStringLiteral("ja")));
+    auto reader = KanaReader::create();
+    ASSERT_NE(reader, nullptr);
+    // Given to the Japanese voice as written, IC turned it English and it
+    // read the kana after as "Japanese letter": 5.2 s against 2.0 s.
+    const struct {
+        const char* latin;
+        const char* katakana;
+    } cases[] = {
+        {"ICカードをタッチしてください。", "アイシーカードをタッチしてください。"},
+        {"JRバスにお乗り換えください。", "ジェイアールバスにお乗り換えください。"},
+        {"Wi-Fiがご利用いただけます。", "ワイファイがご利用いただけます。"},
+    };
+    for (const auto& c : cases) {
+        const double latin = spokenSeconds(*reader, QString::fromUtf8(c.latin));
+        const double kana = spokenSeconds(*reader, QString::fromUtf8(c.katakana));
+        EXPECT_GT(kana, 0.5) << c.katakana;
+        EXPECT_LT(latin, kana * 1.15) << c.latin;
+        EXPECT_GT(latin, kana * 0.85) << c.latin;
+    }
+    // An English sentence in the English voice, not spelt letter by letter (4.6 s).
+    const double english = spokenSeconds(*reader, QStringLiteral("Thank you for riding."));
+    EXPECT_GT(english, 0.5);
+    EXPECT_LT(english, 2.0);
 }
 
 TEST_F(Speech, StopEndsSpeechAtOnce) {

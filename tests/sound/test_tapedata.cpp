@@ -51,6 +51,19 @@ TEST(TapeData, FileRules) {
         {"flag below 16 bits", sjis("a,0,-32769\r\n"), TapeDataError::BadFlag, {}},
         {"flag not a number", sjis("a,yes,0\r\n"), TapeDataError::BadFlag, {}},
         {"flag with a fraction", sjis("a,1.5,0\r\n"), TapeDataError::BadFlag, {}},
+        {"leading zeros in a flag",
+         sjis("a,0000001,-00002\r\n"),
+         TapeDataError::None,
+         {{"a", 1, -2}}},
+        {"many zeros and a big value",
+         sjis("a,00000000032767,0\r\n"),
+         TapeDataError::None,
+         {{"a", 32767, 0}}},
+        {"UTF-8", "次は、駅前です,1,2\r\n", TapeDataError::None, {{eki, 1, 2}}},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF次は、駅前です,1,2\r\n",
+         TapeDataError::None,
+         {{eki, 1, 2}}},
         {"empty file", {}, TapeDataError::NoLines, {}},
         {"unclosed quote runs to the end", sjis("\"a,1,2\r\n"), TapeDataError::PastEnd, {}},
     };
@@ -61,6 +74,27 @@ TEST(TapeData, FileRules) {
         if (d.ok()) {
             EXPECT_EQ(d.lineCount, static_cast<qint32>(c.entries.size())) << c.name;
         }
+    }
+}
+
+TEST(TapeData, SaysWhichLineFailed) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint32 line;
+        const char* hint;
+    } cases[] = {
+        {"blank last line", sjis("a,1,2\r\nb,0,0\r\n\r\n"), 3, "blank last line"},
+        {"final Ctrl-Z", sjis("a,1,2\r\n\x1a"), 2, "Ctrl-Z"},
+        {"bad flag on line 2", sjis("a,1,2\r\nb,x,0\r\nc,0,0\r\n"), 2, "flag"},
+        {"four fields", sjis("a,1,2,3\r\n"), 1, "more entries than lines"},
+    };
+    for (const auto& c : cases) {
+        const TapeData d = parseTapeData(c.bytes);
+        ASSERT_FALSE(d.ok()) << c.name;
+        EXPECT_EQ(d.errorLine, c.line) << c.name;
+        EXPECT_TRUE(describeTapeError(d).contains(QString::fromUtf8(c.hint)))
+            << c.name << ": " << describeTapeError(d).toStdString();
     }
 }
 

@@ -2,10 +2,12 @@
 // that announcements can be checked before a trip.
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
+#include "sound/KTape.h"
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
+#include "sound/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,8 +24,11 @@ namespace {
 
 const char kUsage[] =
     "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [TEXT...]\n"
+    "       rid860-speak --check FILE...\n"
     "Reads each TEXT aloud in Japanese, as the fare display's announcements are.\n"
     "\n"
+    "  --check FILE  say whether an announcement file (<route>tp.csv) loads and,\n"
+    "                if not, at which line and why; nothing is spoken\n"
     "  --csv FILE    also take the texts of an announcement file (<route>tp.csv)\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
@@ -33,6 +39,36 @@ const char kUsage[] =
     "readings of words (lines \"表記,よみ\") from the words file beside it:\n"
     "  %s\n"
     "  %s\n";
+
+// Announcement files are read as the program reads them.
+std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
+    UserFile::Error e = UserFile::Error::None;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e);
+    if (!bytes) {
+        *why = UserFile::describe(e);
+        return std::nullopt;
+    }
+    return parseTapeData(*bytes);
+}
+
+// --check: 0 when every file loads.
+int check(const QStringList& files) {
+    int rc = 0;
+    for (const QString& file : files) {
+        QString why;
+        const auto data = readTapeFile(file, &why);
+        if (data && data->ok()) {
+            std::printf("%s: loads, %d announcements\n", file.toLocal8Bit().constData(),
+                        data->lineCount);
+            continue;
+        }
+        rc = 1;
+        std::printf("%s: does not load (the announcement buttons stay off): %s\n",
+                    file.toLocal8Bit().constData(),
+                    (data ? describeTapeError(*data) : why).toLocal8Bit().constData());
+    }
+    return rc;
+}
 
 // Silence between two texts in a WAV file.
 constexpr int kGapMs = 500;
@@ -67,6 +103,13 @@ int main(int argc, char** argv) {
             std::puts("rid860-speak (rid860) " RID_VERSION);
             return 0;
         }
+        if (a == u"--check") {
+            if (i + 1 >= args.size()) {
+                err(QStringLiteral("--check needs a file name"));
+                return 2;
+            }
+            return check(args.mid(i + 1));
+        }
         if (a == u"--reading") {
             reading = true;
         } else if (a == u"-o" || a == u"--csv") {
@@ -79,19 +122,19 @@ int main(int argc, char** argv) {
                 output = file;
                 continue;
             }
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                err(QStringLiteral("cannot read %1").arg(file));
+            QString why;
+            const auto data = readTapeFile(file, &why);
+            if (!data) {
+                err(QStringLiteral("cannot read %1: %2").arg(file, why));
                 return 1;
             }
-            const TapeData data = parseTapeData(f.readAll());
-            if (!data.ok()) {
+            if (!data->ok()) {
                 err(QStringLiteral("%1 is not a valid announcement file (the program would "
-                                   "switch the announcements off)")
-                        .arg(file));
+                                   "switch the announcements off): %2")
+                        .arg(file, describeTapeError(*data)));
                 return 1;
             }
-            for (const TapeEntry& e : data.entries)
+            for (const TapeEntry& e : data->entries)
                 if (!e.Text.trimmed().isEmpty())
                     texts << e.Text;
         } else if (a == u"--") {
@@ -124,24 +167,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const EspeakSpeechEngine::Config config;
     if (!output.isEmpty()) {
         auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
-        if (!reader || !EspeakVoice::open({}, QStringLiteral("ja"), &error)) {
+        if (!reader || !EspeakVoice::open({}, config.voice, &error)) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
         const SpeechSettings s = SpeechSettings::load(SpeechSettings::defaultPath());
-        const EspeakVoice::Params params{s.rate, s.pitch, s.volume, QStringLiteral("ja")};
+        const EspeakVoice::Params params{s.rate, s.pitch, s.volume, config.voice};
         const int rate = EspeakVoice::sampleRate();
         std::vector<std::int16_t> all;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 all.insert(all.end(), static_cast<size_t>(rate * kGapMs / 1000), 0);
-            EspeakVoice::synth(reader->reading(texts[i]), params,
-                               [&](const std::int16_t* p, int n) {
-                                   all.insert(all.end(), p, p + n);
-                                   return true;
-                               });
+            for (const KanaReader::Segment& seg : reader->segments(texts[i])) {
+                EspeakVoice::Params p = params;
+                p.voice = seg.english ? config.englishVoice : config.voice;
+                EspeakVoice::synth(seg.text, p, [&](const std::int16_t* s, int n) {
+                    all.insert(all.end(), s, s + n);
+                    return true;
+                });
+            }
         }
         if (!writeWav(output, all, rate)) {
             err(QStringLiteral("cannot write %1").arg(output));
@@ -151,7 +198,6 @@ int main(int argc, char** argv) {
     }
 
     MixerDevice device;
-    EspeakSpeechEngine::Config config;
     auto engine = EspeakSpeechEngine::create(device, config, &error);
     if (!engine) {
         err(QStringLiteral("speech unavailable: %1").arg(error));

@@ -1,7 +1,9 @@
 #pragma once
 
 // Builds fare data files byte by byte for the tests, independently of the
-// reader under test.
+// reader under test: the one fare-file writer of the tests.
+
+#include "companion/Cp932.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 namespace fixture {
@@ -68,3 +71,34 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 } // namespace fixture
+
+// A stop of a fare file: its name and the values of columns 1.. (the rest 0).
+struct TestStop {
+    QString name;
+    std::vector<qint16> columns;
+};
+
+// Writes <dir>/<route>.hy3 with `stops`, ticket numbers 1, 2, ...
+inline void writeFareFile(const QString& dir, const QString& route,
+                          const std::vector<TestStop>& stops) {
+    std::vector<fixture::Record> records;
+    for (size_t k = 0; k < stops.size(); ++k) {
+        fixture::Record r;
+        r.name = Cp932::encodeLenient(stops[k].name);
+        r.ticket = static_cast<qint16>(k + 1);
+        for (size_t c = 0; c < stops[k].columns.size() && c < 150; ++c)
+            r.columns[c + 1] = stops[k].columns[c];
+        records.push_back(r);
+    }
+    if (!fixture::writeFile(QDir(dir).filePath(route + QStringLiteral(".hy3")),
+                            fixture::fareBytes(records)))
+        throw std::runtime_error("cannot write the fare file");
+}
+
+// N stops named "停留所k" whose column 1 holds 10 × k.
+inline std::vector<TestStop> numberedStops(int n) {
+    std::vector<TestStop> v;
+    for (int k = 1; k <= n; ++k)
+        v.push_back({QStringLiteral("停留所%1").arg(k), {static_cast<qint16>(10 * k)}});
+    return v;
+}

@@ -1,6 +1,8 @@
 #include "companion/Prompter.h"
+#include "companion/TextB.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ protected:
         state.Section = 1;
         state.RecordCount = 3;
         state.TicketDate = QStringLiteral("01-02-2023");
-        p.now = [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); };
+        clock.at = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
     }
 
     StopTable table;
@@ -86,7 +88,8 @@ protected:
     Panel panel;
     Preview preview;
     Pump pump;
-    FarePresentation p{table, state, options, {cells, stopName, panel, preview, pump}};
+    FakeClock clock;
+    FarePresentation p{table, state, options, {cells, stopName, panel, preview, pump, clock}};
 };
 
 TEST_F(Presentation, SectionChoosesTheFirstCellWritten) {

@@ -1,5 +1,6 @@
 // What the stop-name line shows, read from the pixels of grab().
 #include "ChimeiTestSupport.h"
+#include "display/ChimeiLayout.h"
 
 #include <QMouseEvent>
 
@@ -125,6 +126,35 @@ TEST(ChimeiElement, TwoHalfWidthCharactersShareOneCell) {
     line.el.SetChimei(QStringLiteral("1234"));
     ASSERT_EQ(drawn.list.size(), 2u);
     EXPECT_EQ(drawn.list[1].text, QStringLiteral("34"));
+}
+
+TEST(ChimeiElement, AnOddRunOfOneByteCharactersLosesNothing) {
+    // "1番線" showed only "1": 番 straddled a unit boundary and was dropped
+    // with everything after it. A space goes before it now.
+    const struct {
+        const char* text;
+        std::vector<const char*> units;
+    } cases[] = {
+        {"1番線", {"1 ", "番", "線"}},
+        {"A駅前", {"A ", "駅", "前"}},
+        {"ABC駅", {"AB", "C ", "駅"}},
+        {"ﾊﾞｽ停", {"ﾊﾞ", "ｽ ", "停"}},
+    };
+    for (const auto& c : cases) {
+        Line line;
+        Drawings drawn(line.el);
+        line.el.SetChimei(QString::fromUtf8(c.text));
+        ASSERT_EQ(drawn.list.size(), c.units.size()) << c.text;
+        for (size_t i = 0; i < c.units.size(); ++i)
+            EXPECT_EQ(drawn.list[i].text, QString::fromUtf8(c.units[i])) << c.text;
+        // The last unit stands where a name of as many units has its last one.
+        const Chimei::Layout layout = Chimei::layoutFor(int(c.units.size()), false);
+        const int lastX = layout.start + layout.pitch * int(c.units.size() - 1);
+        const auto cols = litColumns(shot(line.el), rgbOf(line.el.ForeColor()));
+        ASSERT_FALSE(cols.empty()) << c.text;
+        EXPECT_GE(cols.back(), lastX) << c.text;
+        EXPECT_LT(cols.back(), lastX + Chimei::CellWidth) << c.text;
+    }
 }
 
 TEST(ChimeiElement, ReplacedCharactersLookLikeTheirReplacements) {

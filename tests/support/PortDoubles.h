@@ -1,0 +1,154 @@
+#pragma once
+
+// Recording doubles of the ports, one per port, all writing into one shared
+// call log so that a test reads the order of calls across ports.
+
+#include "fare/CtlPorts.h"
+#include "fare/Ports.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// One log for every port, in call order, e.g. "PlaySnd a.wav S1 0".
+struct CallLog {
+    QStringList calls;
+    void add(const QString& s) { calls << s; }
+    int count(const QString& prefix) const {
+        int n = 0;
+        for (const QString& c : calls)
+            n += c.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    QStringList matching(const QString& prefix) const {
+        QStringList out;
+        for (const QString& c : calls)
+            if (c.startsWith(prefix))
+                out << c;
+        return out;
+    }
+};
+
+struct FakeSound : SoundChannelsPort {
+    CallLog& log;
+    explicit FakeSound(CallLog& l) : log(l) {}
+    void PlaySnd(const QString& file, const QString& key, bool wait) override {
+        log.add(QStringLiteral("PlaySnd %1 %2 %3").arg(file, key).arg(wait ? 1 : 0));
+    }
+    void CloseSndAll() override { log.add(QStringLiteral("CloseSndAll")); }
+};
+
+struct FakeStopName : StopNameCtlPort {
+    CallLog& log;
+    int mode = 0;
+    explicit FakeStopName(CallLog& l) : log(l) {}
+    int TsugiwaMode() const override { return mode; }
+    void setTsugiwaMode(int m) override { mode = m; }
+    void SetChimei(const QString& text) override { log.add(QStringLiteral("SetChimei ") + text); }
+    void setSpeed(qint16 s) override { log.add(QStringLiteral("Speed %1").arg(s)); }
+    void setScrollStartWait(qint32 w) override {
+        log.add(QStringLiteral("ScrollStartWait %1").arg(w));
+    }
+};
+
+struct FakeCells : FareCellsPort {
+    CallLog& log;
+    explicit FakeCells(CallLog& l) : log(l) {}
+    void ResetDegit(int cell, bool lamp) override {
+        log.add(QStringLiteral("ResetDegit %1 %2").arg(cell).arg(lamp ? 1 : 0));
+    }
+    void setValue(int cell, const QString& v) override {
+        log.add(QStringLiteral("Value %1 %2").arg(cell).arg(v));
+    }
+};
+
+struct FakeMainWindow : MainWindowPort {
+    CallLog& log;
+    bool clockInUse = false;
+    bool enabled = true;
+    explicit FakeMainWindow(CallLog& l) : log(l) {}
+    void SetCaption(const QString& c) override { log.add(QStringLiteral("Caption ") + c); }
+    void SetEnabled(bool on) override {
+        enabled = on;
+        log.add(QStringLiteral("MainEnabled %1").arg(on ? 1 : 0));
+    }
+    bool ClockInUse() const override { return clockInUse; }
+    void StartClock() override { log.add(QStringLiteral("StartClock")); }
+    void StopClock() override { log.add(QStringLiteral("StopClock")); }
+    void SetClockValue(int d, const QString& v) override {
+        log.add(QStringLiteral("ClockValue %1 %2").arg(d).arg(v));
+    }
+};
+
+struct FakeTape : AnnouncementPort {
+    CallLog& log;
+    bool speech = true;
+    TapeLoad load = TapeLoad::Loaded; // what LoadTapeData answers
+    int pos = 0;
+    int count = 0;
+    std::vector<int> stepFlags; // entry k at index k - 1
+    explicit FakeTape(CallLog& l) : log(l) {}
+    TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
+        log.add(QStringLiteral("LoadTapeData %1 %2").arg(folder, route));
+        pos = 0;
+        count = load == TapeLoad::Loaded ? static_cast<int>(stepFlags.size()) : 0;
+        return load;
+    }
+    bool InitTape() override {
+        log.add(QStringLiteral("InitTape"));
+        return speech;
+    }
+    void ReleaseTape() override { log.add(QStringLiteral("ReleaseTape")); }
+    void TapeNext() override {
+        log.add(QStringLiteral("TapeNext"));
+        pos = pos + 1 > count ? count : pos + 1;
+    }
+    void TapeBack() override {
+        log.add(QStringLiteral("TapeBack"));
+        pos = pos - 1 < 1 ? 1 : pos - 1;
+    }
+    void StopTape() override { log.add(QStringLiteral("StopTape")); }
+    void ShowTapeAdjust() override { log.add(QStringLiteral("ShowTapeAdjust")); }
+    int GetTapePos() const override { return pos; }
+    int GetTapeStepFlag(int p) const override {
+        return p >= 1 && p <= count ? stepFlags[static_cast<size_t>(p - 1)] : 0;
+    }
+    bool SpeechAvailable() const override { return speech; }
+};
+
+struct FakeSettings : SettingsStorePort {
+    CallLog& log;
+    explicit FakeSettings(CallLog& l) : log(l) {}
+    void SaveSettings() override { log.add(QStringLiteral("SaveSettings")); }
+};
+
+struct FakeOptionsWindow : OptionsWindowPort {
+    CallLog& log;
+    std::function<void()> whileShown;
+    explicit FakeOptionsWindow(CallLog& l) : log(l) {}
+    void ShowModal() override {
+        log.add(QStringLiteral("OptionsShown"));
+        if (whileShown)
+            whileShown();
+    }
+};
+
+struct FakeBacklight : BacklightPort {
+    CallLog& log;
+    explicit FakeBacklight(CallLog& l) : log(l) {}
+    void ApplyBacklight(int mode) override { log.add(QStringLiteral("Backlight %1").arg(mode)); }
+};
+
+struct FakeProgramEnd : ProgramEndPort {
+    CallLog& log;
+    explicit FakeProgramEnd(CallLog& l) : log(l) {}
+    void EndProgram() override { log.add(QStringLiteral("EndProgram")); }
+};
+
+struct FakePump : EventPump {
+    CallLog& log;
+    explicit FakePump(CallLog& l) : log(l) {}
+    void processEvents() override {}
+    void pause(int ms) override { log.add(QStringLiteral("pause %1").arg(ms)); }
+};
