@@ -2,6 +2,7 @@
 // in one run; prints the ratio, whose goal is at most 3.
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
+#include "support/FareFile.h"
 #include "support/RatioReporter.h"
 
 #include <QTemporaryDir>
@@ -24,23 +25,19 @@ QString filePath;
 
 // 301 stops with names of ten full-width characters and fares in every column.
 QByteArray fullRoute() {
-    QByteArray out;
-    auto put = [&](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
-    put(301);
     const QByteArray name = QByteArray("\x82\xDD\x82\xC8\x82\xC6\x91\xE4\x89\x77\x91\x4F\x96\x6B"
                                        "\x8C\xFB\x93\x8C\x8A\x58",
                                        20); // みなと台駅前北口東街
+    std::vector<fixture::Record> records;
     for (int k = 1; k <= 301; ++k) {
-        put(static_cast<int>(name.size()));
-        out.append(name);
-        put(k);
+        fixture::Record r;
+        r.name = name;
+        r.ticket = static_cast<qint16>(k);
         for (int c = 1; c <= 150; ++c)
-            put(c <= 40 ? 170 + 10 * c : k % 4);
+            r.columns[static_cast<size_t>(c)] = static_cast<qint16>(c <= 40 ? 170 + 10 * c : k % 4);
+        records.push_back(r);
     }
-    return out;
+    return fixture::fareBytes(records);
 }
 
 void BM_ReadFileBytes(benchmark::State& state) {

@@ -75,7 +75,7 @@ private:
     SystemClock clock_;
     StopTable stopTable_;
     RouteState routeState_;
-    OptionValues options_;
+    OptionValues options_{clock_.today()}; // Label10, the fixed date, starts as today
 
     Form1 form1_;
     Form1Cells fareCells_{form1_};

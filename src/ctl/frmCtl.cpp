@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QFileInfo>
 #include <QFont>
 #include <QMenu>
@@ -389,8 +388,7 @@ void frmCtl::showEvent(QShowEvent* e) {
 }
 
 void frmCtl::showVersion() {
-    panel_.ShowVersion(exeBaseName, QDate::currentDate().year(),
-                       [this](const QString& text) { versionBox(this, text); });
+    panel_.ShowVersion(exeBaseName, [this](const QString& text) { versionBox(this, text); });
 }
 
 int frmCtl::CompanyIndex() const {

@@ -211,10 +211,10 @@ QString ControlPanel::VersionText(const QString& exeBaseName, int year) {
            QStringLiteral("開発：ミルネ開発チーム  Copyright (C) ") + QString::number(year) + crlf;
 }
 
-void ControlPanel::ShowVersion(const QString& exeBaseName, int year,
+void ControlPanel::ShowVersion(const QString& exeBaseName,
                                const std::function<void(const QString&)>& box) {
     ports_.mainWindow.SetEnabled(false);
-    box(VersionText(exeBaseName, year));
+    box(VersionText(exeBaseName, ports_.clock.today().year()));
     ports_.mainWindow.SetEnabled(true);
 }
 

@@ -149,9 +149,9 @@ public:
 
     // The text of the version box.
     static QString VersionText(const QString& exeBaseName, int year);
-    // "ﾊﾞｰｼﾞｮﾝ": the main window is disabled while `box` shows the text.
-    void ShowVersion(const QString& exeBaseName, int year,
-                     const std::function<void(const QString&)>& box);
+    // "ﾊﾞｰｼﾞｮﾝ": the main window is disabled while `box` shows the text,
+    // whose year is the clock's.
+    void ShowVersion(const QString& exeBaseName, const std::function<void(const QString&)>& box);
 
     // The question before closing; true when the user chose to quit, after
     // the quit sequence has run.

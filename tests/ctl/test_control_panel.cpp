@@ -294,13 +294,14 @@ TEST(ControlPanelVersion, TextLinesEndInCrLf) {
                              "配布：ミルネ・プロジェクト\r\n"
                              "開発：ミルネ開発チーム  Copyright (C) 2031\r\n"));
     PanelRig rig;
+    rig.clock.setDate(QDate(2031, 7, 1));
     QString got;
     bool mainEnabled = true;
-    rig.panel.ShowVersion(QStringLiteral("x"), 2026, [&](const QString& t) {
+    rig.panel.ShowVersion(QStringLiteral("x"), [&](const QString& t) {
         got = t;
         mainEnabled = rig.mainWindow.enabled;
     });
-    EXPECT_TRUE(got.startsWith(QStringLiteral("機種：x\r\n")));
+    EXPECT_EQ(got, ControlPanel::VersionText(QStringLiteral("x"), 2031));
     EXPECT_FALSE(mainEnabled);
     EXPECT_TRUE(rig.mainWindow.enabled);
 }

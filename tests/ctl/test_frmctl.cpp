@@ -409,10 +409,10 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
         owner = o;
         text = t;
     };
+    rig.clock.setDate(QDate(2030, 3, 3));
     rig.click(w.Command8);
     EXPECT_EQ(owner, &w);
-    EXPECT_EQ(text,
-              ControlPanel::VersionText(QStringLiteral("rid860"), QDate::currentDate().year()));
+    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030));
 
     rig.click(w.Check4);
     EXPECT_EQ(w.width(), 600);

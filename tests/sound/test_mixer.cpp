@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -46,7 +47,23 @@ struct Mixer : ::testing::Test {
         std::lock_guard lock(capturedMutex);
         return captured;
     }
+    int capturedPeak() {
+        std::lock_guard lock(capturedMutex);
+        return Fixtures::peak(captured);
+    }
 };
+
+// The audio thread runs at its own pace, slower under the sanitizers and a
+// loaded machine: wait for a state to come rather than for a fixed time.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -116,7 +133,11 @@ TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
     snd.PlaySnd(f, QStringLiteral("S3"), true);
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 1800);
+#ifndef __SANITIZE_ADDRESS__
+    // Under the sanitizers the synthesiser runs several times slower and
+    // falls behind the song; the plain build is where the linger would show.
     EXPECT_LT(ms, 4500);
+#endif
 }
 
 TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
@@ -133,8 +154,8 @@ TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
     snd.PlaySnd(f, QStringLiteral("S2"), false);
     EXPECT_LT(t.elapsed(), 500) << "the whole song rendered first";
     EXPECT_TRUE(device.playing(1));
-    std::this_thread::sleep_for(700ms);
-    EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
+    EXPECT_TRUE(eventually([&] { return capturedPeak() > 1000; })) << "nothing heard";
+    stopCapture();
     // Rendering keeps only a little ahead of what is heard.
     ASSERT_NE(channels.midiStream(1), nullptr);
     EXPECT_FALSE(channels.midiStream(1)->drained());
@@ -267,23 +288,20 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     device.setIdleCloseMs(150);
     const QString beep = file("beep.wav", Fixtures::sineWav(700, 300));
     snd.PlaySnd(beep, QStringLiteral("S1"), true);
-    std::this_thread::sleep_for(400ms);
-    EXPECT_FALSE(device.active()) << "still open after 400 ms of silence";
+    EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
     const int opened = device.activations();
     // A WAV opened while closed, played after; then a MIDI; then speech-sized pushes.
     startCapture();
     snd.PlaySnd(beep, QStringLiteral("S2"), true);
     EXPECT_EQ(device.activations(), opened + 1);
     EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
-    std::this_thread::sleep_for(400ms);
-    ASSERT_FALSE(device.active());
+    ASSERT_TRUE(eventually([&] { return !device.active(); }));
     snd.PlaySnd(file("tune.mid", Fixtures::midiFile({{0, 480, 60}})), QStringLiteral("S3"), false);
     EXPECT_TRUE(device.active());
     EXPECT_TRUE(device.playing(2));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(device.active()) << "closed while a song played";
-    std::this_thread::sleep_for(1200ms);
-    EXPECT_FALSE(device.active());
+    EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open after the song";
     const std::vector<std::int16_t> frames(2 * 4800, 3000);
     device.speechPush(frames.data(), 4800, device.speechEpoch());
     EXPECT_TRUE(device.active()) << "speech opens it too";
