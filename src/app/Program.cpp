@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "companion/OsInfo.h"
+#include "options/frmOption.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,37 +16,32 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
     return chimei;
 }
 
-// The ticket-number labels as the first-start options show them, until the
-// options window applies them itself.
-void showLabelsByOptions(Form1& form, TicketLabelsPort& labels, Prompter& prompter,
-                         const OptionValues& options) {
-    const bool visible = options.isChecked(OptId::Check1);
-    SeirikenNumSet(labels, prompter, options.number(OptId::Combo2), options.number(OptId::Check2));
-    const QColor colour = toQColor(options.colour(OptId::Command5_0)); // backlight OFF
-    for (int i = 1; i <= FarePresentation::kCells; ++i) {
-        QLabel* l = form.lblSeiriNum(i);
-        l->setVisible(visible);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        l->setPalette(pal);
-    }
-}
-
 } // namespace
 
-Program::Program(const QString& exeBaseName)
+Program::Program(const QString& exeBaseName, const QString& settingsPath)
     : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
+      optionsLogic_(options_, {optionDialogs_, ticketPlugins_, ticketPanel_, prompter_}),
+      optionsWindow_(
+          optionsLogic_, [this] { SetProp(options_, displayTargets_); },
+          [this]() -> QWidget* { return &ctl_; }),
       tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
               optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
+      displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, ctl_),
+      settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,
                     {fareCells_, stopNamePort_, panelInputs_, preview_, pump_, clock_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
     panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
+    settingsStore_.store = &settings_;
+    optionDialogs_.owner = [this]() -> QWidget* {
+        return optionsWindow_.built() ? static_cast<QWidget*>(&optionsWindow_.window())
+                                      : static_cast<QWidget*>(&ctl_);
+    };
     prompter_.setDefaultOwner(&ctl_);
     // A close request on the display asks the panel's quit question; the
     // panel's close is the one way the program ends.
@@ -63,7 +59,7 @@ std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {
 void Program::start() {
     sound_.snd.CloseSndAll();
     ClearFareCells(fareCells_);
-    showLabelsByOptions(form1_, ticketLabels_, prompter_, options_);
+    settings_.SetDefaultOptions();
     ctl_.show();
     ctl_.raise();
     ctl_.activateWindow();
@@ -76,4 +72,5 @@ void Program::start() {
     form1_.applyRoundedShape();
     form1_.update();
     form1_.show();
+    settings_.LoadSettings();
 }

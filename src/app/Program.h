@@ -1,20 +1,22 @@
 #pragma once
 
 #include "app/Form1Ports.h"
+#include "app/OptionsAdapters.h"
 #include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "app/SoundPorts.h"
 #include "companion/Prompter.h"
-#include "dialogs/WidgetPrompter.h"
 #include "ctl/frmCtl.h"
+#include "dialogs/WidgetPrompter.h"
 #include "display/ChimeiCtl_DX.h"
 #include "display/Form1.h"
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteState.h"
 #include "fare/StopTable.h"
-#include "options/frmOption.h"
 #include "settings/OptionValues.h"
+#include "settings/OptionsLogic.h"
+#include "settings/SettingsStore.h"
 #include "sound/KTape.h"
 #include "sound/SoundSystem.h"
 
@@ -23,12 +25,17 @@
 #include <future>
 #include <memory>
 
-// The settings file and the backlight pictures are not kept yet: quitting
-// writes nothing and the backlight buttons leave the panel as it is.
-class NoSettingsStore : public SettingsStorePort {
+// The settings file as the control panel's quit writes it.
+class SettingsStoreAdapter : public SettingsStorePort {
 public:
-    void SaveSettings() override {}
+    SettingsStore* store = nullptr;
+    void SaveSettings() override {
+        if (store)
+            store->SaveSettings();
+    }
 };
+// The backlight pictures are not kept yet: the backlight buttons leave the
+// panel as it is.
 class NoBacklight : public BacklightPort {
 public:
     void ApplyBacklight(int) override {}
@@ -47,12 +54,15 @@ public:
 // up showing them; the control panel's load takes it from there.
 class Program {
 public:
-    explicit Program(const QString& exeBaseName);
+    // `settingsPath`: the settings file read at start and written at the
+    // confirmed quit; empty for none.
+    explicit Program(const QString& exeBaseName, const QString& settingsPath = QString());
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The main window's load: sound channels closed, cells cleared, ticket
-    // labels set, the control panel shown on top, both windows placed.
+    // The main window's load: sound channels closed, cells cleared, the
+    // first-start options applied, the control panel shown on top, both
+    // windows placed, the settings file read and applied.
     void start();
 
     StopTable& stopTable() { return stopTable_; }
@@ -64,6 +74,9 @@ public:
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     frmCtl& controlPanel() { return ctl_; }
+    OptionsLogic& optionsLogic() { return optionsLogic_; }
+    SettingsStore& settings() { return settings_; }
+    LazyOptionsWindow& optionsWindow() { return optionsWindow_; }
 
 private:
     std::unique_ptr<SpeechEngine> takeSpeechEngine();
@@ -87,13 +100,15 @@ private:
     WidgetPrompter prompter_;
     QtEventPump pump_;
     QtProgramEnd programEnd_;
-    NoSettingsStore settingsStore_;
+    SettingsStoreAdapter settingsStore_;
     NoBacklight backlight_;
 
     SoundAdapter soundPort_{sound_.snd};
 
-    frmOption optionsDialog_;
-    DialogOptionsWindow optionsWindow_{optionsDialog_};
+    Vx3OptionDialogs optionDialogs_;
+    NoTicketPlugins ticketPlugins_;
+    OptionsLogic optionsLogic_;
+    LazyOptionsWindow optionsWindow_;
 
     KTape tape_;
 
@@ -101,6 +116,11 @@ private:
     frmCtl ctl_{panel_};
     // The voice's dialog opens over the control panel, so the port follows it.
     TapeAdapter tapePort_{tape_, &ctl_};
+
+    CtlTicketPanel ticketPanel_{ctl_};
+    DisplayTargets displayTargets_;
+    WindowInfo windowInfo_{ctl_, form1_};
+    SettingsStore settings_;
 
     PanelInputsAdapter panelInputs_{ctl_};
     NoTicketPreview preview_;

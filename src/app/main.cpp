@@ -2,6 +2,7 @@
 #include "app/DemoFolder.h"
 #include "app/Program.h"
 #include "dialogs/QtJapanese.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     // Closing the control panel ends the program through its own question.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The demo keeps settings of its own, so that a demo run neither starts on
+    // the user's data folders nor saves the demo's over them.
+    QString settingsName = exeBaseName;
     if (DemoRequested(argc, argv)) {
         const QString demo = DemoFolder(QApplication::applicationDirPath());
         if (demo.isEmpty() || !QDir::setCurrent(demo)) {
@@ -28,9 +32,11 @@ int main(int argc, char** argv) {
                          qPrintable(QApplication::applicationDirPath()));
             return 1;
         }
+        settingsName += QStringLiteral("-demo");
     }
 
-    Program program(exeBaseName);
+    Program program(exeBaseName,
+                    settingsFilePath(QApplication::applicationDirPath(), settingsName));
     program.start();
     return app.exec();
 }

@@ -5,12 +5,13 @@
 #include "ctl/frmCtl.h"
 #include "CtlDoubles.h"
 #include "dialogs/Dlg110.h"
-#include "options/frmOption.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -387,14 +388,17 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     WindowRig rig;
     frmCtl& w = rig.window;
 
-    frmOption options;
+    // Any modal dialog shows the contract; the options window has its own tests.
+    QDialog options;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &options);
+    QObject::connect(ok, &QPushButton::clicked, &options, &QDialog::accept);
     DialogOptionsWindow modal(options);
     bool panelEnabledMeanwhile = true;
     rig.optionsWindow.whileShown = [&] {
         QTimer::singleShot(0, [&] {
             panelEnabledMeanwhile = w.isEnabled();
             EXPECT_EQ(QApplication::activeModalWidget(), &options);
-            options.okButton()->click();
+            ok->click();
         });
         modal.ShowModal();
     };

@@ -16,16 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd lets the server pick a display number that is free.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-display=":$(head -n1 "$work/display")"
-export DISPLAY=$display
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" 1024x768 || { echo "FAIL: Xvfb did not start"; exit 1; }
 unset QT_QPA_PLATFORM
 
 # The program keeps its settings beside itself; run a copy in a scratch folder.
@@ -40,12 +32,12 @@ ok=""
 for _ in $(seq 100); do
     sleep 0.1
     kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; echo "rid860 ended early"; exit 1; }
-    import -display "$display" -window root "$work/shot.png" 2>/dev/null || continue
+    import -display "$DISPLAY" -window root "$work/shot.png" 2>/dev/null || continue
     if [[ $(pixel 300 105) == "255,255,255" ]]; then ok=1; break; fi
 done
 [[ -n $ok ]] || { echo "the main window did not appear"; exit 1; }
 sleep 0.3
-import -display "$display" -window root -crop 624x341+0+0 +repage "$work/shot.png"
+import -display "$DISPLAY" -window root -crop 624x341+0+0 +repage "$work/shot.png"
 
 fail=0
 expect() {

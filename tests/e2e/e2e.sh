@@ -71,18 +71,8 @@ fail() {
 # the whole screen is the picture of both.
 screen_w=1000
 screen_h=530
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+source "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" "${screen_w}x${screen_h}" || fail "Xvfb did not start"
 unset QT_QPA_PLATFORM
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
@@ -124,7 +114,7 @@ cell() { # n: the fare cell's rectangle
 name_area="432x56+140+26"
 lit="#F8D272"      # a lit segment
 unlit="#969696"    # an unlit segment
-text="#FFC080"     # a lit dot of the stop name
+text="#FFFF00"     # a lit dot of the stop name (first-start text colour)
 lit_in() { count "$work/shot.png" "$(cell "$1")" "$lit" 0; }
 dots() { count "$work/shot.png" "$name_area" "$text" 0; }
 
@@ -247,6 +237,43 @@ wait_for 10 "cell 2 dark again after PageUp (データ戻し)" back_at_first
 xdotool key Next
 wait_for 10 "cell 2 lit again after PageDown (データ送り)" second_stop
 
+# --- options: label mode 2 ("「なし」、1,2...") on page 1 and a digit
+# background colour on page 2, OK; the display shows both at once
+label1="30x14+50+108" # the ticket-number label over cell 1
+bg_at="$((493 + 1))+248" # a background pixel of cell 40, above its digits
+pixel() { convert "$work/shot.png" -format "%[hex:p{${1/+/,}}]" info: | cut -c1-6; }
+snap
+convert "$work/shot.png" -crop "$label1" +repage "$work/label-before.png"
+[[ $(pixel "$bg_at") == 808080 ]] || fail "cell 40's background is #$(pixel "$bg_at") before the options, expected #808080"
+click 258 160 # 設定...
+options_shown() { options=$(find_window 'オプション'); [[ -n $options ]]; }
+wait_for 10 "the options window after 設定..." options_shown
+owin() { xdotool mousemove --window "$options" "$1" "$2" click 1; sleep 0.3; }
+owin 46 88   # page button パネルと整理券番号表示
+owin 215 177 # Combo2
+xdotool key Down Down Return
+sleep 0.3
+owin 46 144 # page button デジタル部品と情報用数字
+owin 186 59 # Command8(0), the digit background
+chooser_shown() { chooser=$(find_window '色の設定'); [[ -n $chooser ]]; }
+wait_for 10 "the colour chooser" chooser_shown
+xdotool mousemove --window "$chooser" 25 71 click 1 # a basic colour: dark blue
+sleep 0.2
+xdotool mousemove --window "$chooser" 392 381 click 1 # OK
+no_chooser() { ! chooser_shown; }
+wait_for 10 "the colour chooser closed" no_chooser
+snap && cp "$work/shot.png" "$shots/e2e-options.png"
+owin 579 355 # OK
+no_options() { ! options_shown; }
+wait_for 10 "the options window closed after OK" no_options
+sleep 0.3
+snap
+chosen_bg=$(pixel "$bg_at")
+[[ $chosen_bg != 808080 ]] || fail "the digit background did not change after OK"
+differs "$label1" "$work/label-before.png" || fail "label 1 unchanged by the label mode"
+convert "$work/shot.png" -crop "$label1" +repage "$work/label-chosen.png"
+cp "$work/shot.png" "$shots/e2e-options-applied.png"
+
 # --- closing the display asks the same question; No keeps both windows
 question() { box=$(find_window 'ミルネの終了確認'); [[ -n $box ]]; }
 no_question() { ! question; }
@@ -315,10 +342,20 @@ app_done=""
     >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for 30 "both windows are shown again" windows_shown
+
+# --- the settings written at Yes come back: the label mode and the colour
+[[ -s $work/run/rid860.in4 ]] || fail "no settings file beside the program after Yes"
+kept() {
+    snap || return 1
+    [[ $(pixel "$bg_at") == "$chosen_bg" ]] || return 1
+    ! differs "$label1" "$work/label-chosen.png"
+}
+wait_for 20 "the chosen label mode and digit background after the restart" kept
+cp "$work/shot.png" "$shots/e2e-restart.png"
 kill -INT "$app_pid"
 deadline=$((SECONDS + 10))
 while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
 ended || fail "rid860 still runs 10 s after SIGINT"
 wait "$app_pid" || true
 app_done=1
-echo "route set, step, quit and Ctrl+C passed; screenshots in $shots"
+echo "route set, step, options, quit, restart with the settings kept and Ctrl+C passed; screenshots in $shots"

@@ -1,0 +1,172 @@
+#include "app/OptionsAdapters.h"
+
+#include "options/frmOption.h"
+
+#include "display/K_Degit.h"
+
+#include "dialogs/Vx3Dialogs.h"
+#include "fare/FarePresentation.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWindow>
+
+void DisplayTargets::setLabelsVisible(bool visible) {
+    for (int i = 1; i <= 40; ++i)
+        form_.lblSeiriNum(i)->setVisible(visible);
+}
+
+void DisplayTargets::SeirikenNumSet(int mode, int zeroFill) {
+    ::SeirikenNumSet(labels_, prompter_, mode, zeroFill);
+}
+
+void DisplayTargets::setLabelColour(ColorRef colour) {
+    const QColor c = toQColor(colour);
+    for (int i = 1; i <= 40; ++i) {
+        QLabel* l = form_.lblSeiriNum(i);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, c);
+        l->setPalette(pal);
+    }
+}
+
+void DisplayTargets::setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) {
+    K_Degit* d = form_.Degit(cell);
+    d->setBackColor(back);
+    d->setBaseForeColor(base);
+    d->setDegitForeColor(lit);
+}
+
+void DisplayTargets::setClockColours(int digit, ColorRef back, ColorRef base, ColorRef lit) {
+    K_Degit* d = form_.TimeDegit(digit);
+    d->setBackColor(back);
+    d->setBaseForeColor(base);
+    d->setDegitForeColor(lit);
+}
+
+DegitCellInfo DisplayTargets::cellFormat(int cell) const {
+    const K_Degit* d = form_.Degit(cell);
+    return {d->Shift(), d->ZeroMode(), d->FillZero()};
+}
+
+void DisplayTargets::setCellFormat(int cell, const DegitCellInfo& f) {
+    K_Degit* d = form_.Degit(cell);
+    d->setZeroMode(f.ZeroMode);
+    d->setShift(f.Shift);
+    d->setFillZero(f.FillZero);
+}
+
+void DisplayTargets::blankCell(int cell) {
+    form_.Degit(cell)->setValue(DegitValue(QStringLiteral(" ")));
+}
+
+void DisplayTargets::showBuiltInPanel() {
+    form_.setPicture(form_.imgRes(0));
+    form_.imgRes(1) = form_.imgRes(0);
+    form_.imgRes(2) = form_.imgRes(0);
+}
+
+CtrlDataRecord WindowInfo::GetCtrlDataInfo() const {
+    const CtrlDataInfo i = ctl_.GetCtrlDataInfo();
+    return {i.BackFrame, i.ScrollSpeed, i.ScrollInterval, i.LateNight, i.PreviewOpen,
+            i.Left,      i.Top};
+}
+
+void WindowInfo::SetCtrlDataInfo(const CtrlDataRecord& r) {
+    CtrlDataInfo i;
+    i.BackFrame = r.BackFrame;
+    i.ScrollSpeed = r.ScrollSpeed;
+    i.ScrollInterval = r.ScrollInterval;
+    i.LateNight = r.LateNight;
+    i.PreviewOpen = r.PreviewOpen;
+    i.Left = r.Left;
+    i.Top = r.Top;
+    ctl_.SetCtrlDataInfo(i);
+}
+
+FormRecord WindowInfo::GetFormInfo() const {
+    const QPoint p = form_.pos();
+    return {p.x() * 15, p.y() * 15};
+}
+
+void WindowInfo::SetFormInfo(const FormRecord& r) {
+    form_.move(qRound(r.Left / 15.0), qRound(r.Top / 15.0));
+}
+
+QString Vx3OptionDialogs::chooseFolder(const QString& title) {
+    return Vx3FolderDlg(ownerWidget(), title);
+}
+
+QString Vx3OptionDialogs::chooseFile(const QString& filter, const QString& title) {
+    return Vx3FileDlg(ownerWidget(), 0, filter, QString(), title);
+}
+
+bool Vx3OptionDialogs::chooseColour(ColorRef& colour, CustColors& custom) {
+    return Vx3ChooseColor(ownerWidget(), colour, custom) != 0;
+}
+
+bool Vx3OptionDialogs::chooseDate(int& year, int& month, int& day) {
+    SystemTimeRecord r;
+    if (Call_dlg111(ownerWidget(), r) == 0)
+        return false;
+    year = r.year();
+    month = r.month();
+    day = r.day();
+    return true;
+}
+
+void Vx3OptionDialogs::openFolder(const QString& path) {
+    // The path is handed over as a URL argument, never through a shell; an
+    // empty or missing folder simply opens nothing.
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void CtlTicketPanel::ClearCompanies() {
+    ctl_.CompanyList()->clear();
+}
+
+void CtlTicketPanel::SetCompanies(const QStringList& names) {
+    ctl_.CompanyList()->clear();
+    ctl_.CompanyList()->addItems(names);
+}
+
+void CtlTicketPanel::SetPreviewSize(int width, int height) {
+    ctl_.Preview()->resize(width, height);
+}
+
+LazyOptionsWindow::LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk,
+                                     std::function<QWidget*()> owner)
+    : logic_(logic), onOk_(std::move(onOk)), owner_(std::move(owner)) {}
+
+LazyOptionsWindow::~LazyOptionsWindow() = default;
+
+frmOption& LazyOptionsWindow::window() {
+    if (!window_) {
+        window_ = std::make_unique<frmOption>(logic_);
+        QWidget* owner = owner_ ? owner_() : nullptr;
+        if (owner && owner->windowHandle()) {
+            window_->winId();
+            window_->windowHandle()->setTransientParent(owner->windowHandle());
+        }
+        window_->onOk = onOk_;
+        // K_Degit1: size 0, showing "123" in the three digit colours.
+        auto* digit = new K_Degit(window_->previewHost());
+        digit->setObjectName(QStringLiteral("K_Degit1"));
+        digit->setDegitSize(0);
+        digit->setValue(DegitValue(123));
+        window_->previewColours = [digit](const std::array<ColorRef, 3>& c) {
+            digit->setBackColor(c[0]);
+            digit->setBaseForeColor(c[1]);
+            digit->setDegitForeColor(c[2]);
+        };
+        window_->refreshAll();
+    }
+    return *window_;
+}
+
+void LazyOptionsWindow::ShowModal() {
+    frmOption& w = window();
+    w.exec();
+}

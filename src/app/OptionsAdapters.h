@@ -1,0 +1,127 @@
+#pragma once
+
+// The options' side of the program: the display the options are applied to,
+// the windows' fields of the settings file, the choosers and the options
+// window itself, each over the program's own pieces.
+
+#include "settings/OptionPorts.h"
+#include "settings/OptionsLogic.h"
+#include "settings/TicketPluginPort.h"
+
+#include "app/Form1Ports.h"
+#include "ctl/frmCtl.h"
+#include "display/ChimeiCtl_DX.h"
+#include "display/Form1.h"
+
+#include <functional>
+#include <memory>
+
+class Prompter;
+class frmOption;
+
+class DisplayTargets : public OptionTargetsPort {
+public:
+    DisplayTargets(Form1& form, ChimeiCtl_DX& chimei, TicketLabelsPort& labels, Prompter& prompter,
+                   frmCtl& ctl)
+        : form_(form), chimei_(chimei), labels_(labels), prompter_(prompter), ctl_(ctl) {}
+
+    void setLabelsVisible(bool visible) override;
+    void SeirikenNumSet(int mode, int zeroFill) override;
+    void setLabelColour(ColorRef colour) override;
+    void setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) override;
+    void setClockColours(int digit, ColorRef back, ColorRef base, ColorRef lit) override;
+    DegitCellInfo cellFormat(int cell) const override;
+    void setCellFormat(int cell, const DegitCellInfo& f) override;
+    void blankCell(int cell) override;
+    void setStopNameBackColor(ColorRef c) override { chimei_.setBackColor(c); }
+    void setStopNameForeColor(ColorRef c) override { chimei_.setForeColor(c); }
+    void setStopNameFontMode(int mode) override { chimei_.setFontMode(static_cast<qint16>(mode)); }
+    void setStopNameFontBold(bool bold) override { chimei_.setFontBold(bold); }
+    void setTsugiwaMode(int mode) override { chimei_.setTsugiwaMode(mode); }
+    void setTsugiwaColor(ColorRef c) override { chimei_.setTsugiwaColor(c); }
+    void setTsugiwaFontMode(int mode) override {
+        chimei_.setTsugiwaFontMode(static_cast<qint16>(mode));
+    }
+    void setTsugiwaBold(bool bold) override { chimei_.setTsugiwaBold(bold); }
+    int backlightMode() const override { return ctl_.panel().backlightMode(); }
+    void Option4_Click(int mode) override { ctl_.Option4_Click(mode); }
+    void showBuiltInPanel() override;
+
+private:
+    Form1& form_;
+    ChimeiCtl_DX& chimei_;
+    TicketLabelsPort& labels_;
+    Prompter& prompter_;
+    frmCtl& ctl_;
+};
+
+class WindowInfo : public WindowInfoPort {
+public:
+    WindowInfo(frmCtl& ctl, Form1& form) : ctl_(ctl), form_(form) {}
+    CtrlDataRecord GetCtrlDataInfo() const override;
+    void SetCtrlDataInfo(const CtrlDataRecord& r) override;
+    FormRecord GetFormInfo() const override;
+    void SetFormInfo(const FormRecord& r) override;
+
+private:
+    frmCtl& ctl_;
+    Form1& form_;
+};
+
+// The companion library's choosers and the desktop's file manager, owned by
+// whatever window `owner` gives at the moment of the call.
+class Vx3OptionDialogs : public OptionDialogsPort {
+public:
+    std::function<QWidget*()> owner;
+    QString chooseFolder(const QString& title) override;
+    QString chooseFile(const QString& filter, const QString& title) override;
+    bool chooseColour(ColorRef& colour, CustColors& custom) override;
+    bool chooseDate(int& year, int& month, int& day) override;
+    void openFolder(const QString& path) override;
+
+private:
+    QWidget* ownerWidget() const { return owner ? owner() : nullptr; }
+};
+
+// The control panel's company list and preview surface.
+class CtlTicketPanel : public TicketPanelPort {
+public:
+    explicit CtlTicketPanel(frmCtl& ctl) : ctl_(ctl) {}
+    void ClearCompanies() override;
+    void SetCompanies(const QStringList& names) override;
+    void SetPreviewSize(int width, int height) override;
+
+private:
+    frmCtl& ctl_;
+};
+
+// Until a plugin host is wired in, no file is a valid plugin.
+class NoTicketPlugins : public TicketPluginPort {
+public:
+    bool GetPlgInfo(const QString&, PlginInfo&) override { return false; }
+    QString PlgComment(const QString&) override { return QString(); }
+    QStringList CorpNames(const QString&) override { return {}; }
+};
+
+// The options window, built at its first opening: start-up needs only the
+// option values, which the logic holds without it.
+class LazyOptionsWindow : public OptionsWindowPort {
+public:
+    // `owner`: the window it stands over, kept out of the task bar as its
+    // transient, asked at the first opening. It is no child of the owner:
+    // the owner is disabled while the window is open, which would disable a
+    // child window too.
+    LazyOptionsWindow(OptionsLogic& logic, std::function<void()> onOk,
+                      std::function<QWidget*()> owner = {});
+    ~LazyOptionsWindow() override;
+    void ShowModal() override;
+    // The window, built if it is not yet.
+    frmOption& window();
+    bool built() const { return window_ != nullptr; }
+
+private:
+    OptionsLogic& logic_;
+    std::function<void()> onOk_;
+    std::function<QWidget*()> owner_;
+    std::unique_ptr<frmOption> window_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "settings/OptionPorts.h"
+#include "settings/OptionsLogic.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+
+#include <functional>
+
+class Prompter;
+
+// The settings file's two moments, and the first-start options before it.
+//
+// LoadSettings, the last step of start-up: a missing file is silent and
+// leaves the first-start values; any other failure ends the load with
+// "エラー Code:" and what was applied before it stays. SaveSettings, after a
+// confirmed quit: a failure shows the same message and leaves the old file
+// as it was.
+class SettingsStore {
+public:
+    SettingsStore(QString path, OptionsLogic& options, OptionTargetsPort& display,
+                  WindowInfoPort& windows, Prompter& prompter);
+
+    const QString& path() const { return path_; }
+
+    void SetDefaultOptions();
+    void LoadSettings();
+    void SaveSettings();
+
+    // The records of a load from `bytes`, applied as LoadSettings applies a file.
+    void apply(const SettingsRecords& r);
+    // What SaveSettings writes.
+    SettingsRecords gather() const;
+
+    // The staging records: the last values saved or loaded.
+    const SettingsRecords& records() const { return records_; }
+
+    // Replaces the file writer, for tests of a failing disk.
+    std::function<bool(const QString& path, const QByteArray& bytes, QString* error)> writer =
+        [](const QString& p, const QByteArray& b, QString* e) {
+            return writeSettingsBytes(p, b, e);
+        };
+
+private:
+    void showFailure(int code, const QString& description);
+
+    QString path_;
+    OptionsLogic& options_;
+    OptionTargetsPort& display_;
+    WindowInfoPort& windows_;
+    Prompter& prompter_;
+    SettingsRecords records_;
+};

@@ -1,0 +1,29 @@
+# Sourced by the scripts that run the program under a private X server.
+# start_xvfb <work folder> <WIDTHxHEIGHT>: starts Xvfb on a display number of
+# its own, waits until it answers, and sets DISPLAY and xvfb_pid.
+#
+# Display numbers are drawn at random far from :0 rather than left to
+# -displayfd: tests run side by side, and a server shutting down on :0 can
+# take the socket of the next one that picked :0 with it.
+start_xvfb() {
+    local work=$1 geometry=$2 n
+    for _ in $(seq 20); do
+        n=$((RANDOM % 20000 + 200))
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=""
+    done
+    cat "$work/xvfb.log" >&2
+    return 1
+}
