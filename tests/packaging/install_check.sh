@@ -27,6 +27,7 @@ done
 expected+=("share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$id.svg"
     share/doc/rid860/LICENSE.gazetteer
+    share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png
     share/rid860/demo/1.hy3 share/rid860/demo/1tp.csv
     share/rid860/demo/25.hy3 share/rid860/demo/25tp.csv)
 for f in "${expected[@]}"; do
@@ -67,6 +68,10 @@ done
 icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 xmllint --noout "$icon" 2>"$work/xml.log" || fail "icon: $(cat "$work/xml.log")"
 [[ $(xmllint --xpath 'local-name(/*)' "$icon" 2>/dev/null) == svg ]] || fail "the icon is not an SVG"
+for n in 48 64 128 256; do
+    png=$usr/share/icons/hicolor/${n}x$n/apps/$id.png
+    [[ $(file -b "$png") == "PNG image data, $n x $n,"* ]] || fail "$png: $(file -b "$png")"
+done
 
 # --- manual pages: whatis line, no roff warning, each names its command
 for c in "${commands[@]}"; do
