@@ -51,26 +51,48 @@ double percentile(std::vector<double> v, double p) {
 }
 
 double medianMs = -1;
+double previewMedianMs = -1;
 
-void BM_DataStepClickToPainted(benchmark::State& state) {
+// The full demo plugin chosen and the preview on and open, as the options
+// page and Check4 leave them; or all of it off again.
+void setPreview(Program& p, bool on) {
+    const QString plugin = QStringLiteral(RID_DEMO_DATA "/full.4SP");
+    PlginInfo info;
+    if (on && p.ticketHost().GetPlgInfo(plugin, info)) {
+        p.ticketPanel().SetCompanies(p.ticketHost().CorpNames(plugin));
+        p.ticketPanel().SetPreviewSize(info.field(2), info.field(3));
+    }
+    p.options().setNumber(OptId::chkUseSeiriPrev, on ? 1 : 0);
+    p.options().setText(OptId::txtSeiriPlgDir, on ? plugin : QString());
+    p.panel().SetPreviewOpen(on);
+    QCoreApplication::processEvents();
+}
+
+void stepClickToPainted(benchmark::State& state, bool preview, double& median) {
     Program& p = *program;
+    setPreview(p, preview);
     QWidget* forward = p.controlPanel().Command2[1];
     PaintSeen cells;
     cells.watch(p.mainWindow().Degit(1));
     PaintSeen name;
     name.watch(&p.stopName());
+    // With the preview on, the ticket's surface must have painted too.
+    PaintSeen ticket;
+    ticket.watch(p.controlPanel().Preview());
+    ticket.seen = !preview;
 
     std::vector<double> ms;
     QElapsedTimer t;
     for (auto _ : state) {
         cells.seen = name.seen = false;
+        ticket.seen = !preview;
         t.start();
         QTest::mouseClick(forward, Qt::LeftButton);
-        while (!(cells.seen && name.seen) && t.elapsed() < 5000)
+        while (!(cells.seen && name.seen && ticket.seen) && t.elapsed() < 5000)
             QCoreApplication::processEvents();
         const double elapsed = double(t.nsecsElapsed()) / 1e6;
-        if (!(cells.seen && name.seen)) {
-            state.SkipWithError("the cells or the stop name did not paint within 5 s");
+        if (!(cells.seen && name.seen && ticket.seen)) {
+            state.SkipWithError("the cells, the stop name or the ticket did not paint within 5 s");
             break;
         }
         state.SetIterationTime(elapsed / 1e3);
@@ -84,16 +106,29 @@ void BM_DataStepClickToPainted(benchmark::State& state) {
             QCoreApplication::processEvents();
         }
     }
+    setPreview(p, false);
     if (ms.empty())
         return;
-    medianMs = percentile(ms, 0.5);
-    state.counters["median_ms"] = medianMs;
+    median = percentile(ms, 0.5);
+    state.counters["median_ms"] = median;
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["max_ms"] = percentile(ms, 1.0);
+}
+void BM_DataStepClickToPainted(benchmark::State& state) {
+    stepClickToPainted(state, false, medianMs);
 }
 BENCHMARK(BM_DataStepClickToPainted)
     ->UseManualTime()
     ->Iterations(330) // 30 passes over the eleven steps of the demo route
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the ticket preview drawn by the full demo plugin at each stop.
+void BM_DataStepWithTicketPreview(benchmark::State& state) {
+    stepClickToPainted(state, true, previewMedianMs);
+}
+BENCHMARK(BM_DataStepWithTicketPreview)
+    ->UseManualTime()
+    ->Iterations(330)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -129,5 +164,9 @@ int main(int argc, char** argv) {
         std::printf("data step, click to cells and stop name painted: median %.2f ms (goal: at "
                     "most 5)\n",
                     medianMs);
+    if (previewMedianMs >= 0)
+        std::printf("data step with the ticket preview on, click to cells, stop name and ticket "
+                    "painted: median %.2f ms (goal: at most 5)\n",
+                    previewMedianMs);
     return 0;
 }

@@ -28,7 +28,7 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
       tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
-              optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
+              optionsWindow_, backlightPort_, programEnd_, pump_, prompter_, clock_}),
       displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, ctl_),
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Form1Ports.h"
+#include "app/BacklightTicketPorts.h"
 #include "app/OptionsAdapters.h"
 #include "app/PanelPorts.h"
 #include "app/QtPorts.h"
@@ -33,12 +34,6 @@ public:
         if (store)
             store->SaveSettings();
     }
-};
-// The backlight pictures are not kept yet: the backlight buttons leave the
-// panel as it is.
-class NoBacklight : public BacklightPort {
-public:
-    void ApplyBacklight(int) override {}
 };
 
 // One run of the program: the program-wide state, the three windows and the
@@ -74,6 +69,10 @@ public:
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     frmCtl& controlPanel() { return ctl_; }
+    TicketHost& ticketHost() { return ticketHost_; }
+    TicketPanelPort& ticketPanel() { return ticketPanel_; }
+    TicketPluginPort& ticketPlugins() { return ticketPlugins_; }
+    Backlight& backlight() { return backlight_; }
     OptionsLogic& optionsLogic() { return optionsLogic_; }
     SettingsStore& settings() { return settings_; }
     LazyOptionsWindow& optionsWindow() { return optionsWindow_; }
@@ -101,12 +100,15 @@ private:
     QtEventPump pump_;
     QtProgramEnd programEnd_;
     SettingsStoreAdapter settingsStore_;
-    NoBacklight backlight_;
+    Form1Backlight backlightView_{form1_};
+    Backlight backlight_{options_, backlightView_, prompter_};
+    BacklightAdapter backlightPort_{backlight_};
+    TicketHost ticketHost_;
+    TicketPluginAdapter ticketPlugins_{ticketHost_};
 
     SoundAdapter soundPort_{sound_.snd};
 
     Vx3OptionDialogs optionDialogs_;
-    NoTicketPlugins ticketPlugins_;
     OptionsLogic optionsLogic_;
     LazyOptionsWindow optionsWindow_;
 
@@ -123,6 +125,6 @@ private:
     SettingsStore settings_;
 
     PanelInputsAdapter panelInputs_{ctl_};
-    NoTicketPreview preview_;
+    CtlTicketPreview preview_{ctl_, ticketHost_};
     FarePresentation presentation_;
 };

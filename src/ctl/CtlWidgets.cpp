@@ -211,6 +211,9 @@ void DigitList::keyPressEvent(QKeyEvent* e) {
 PreviewSurface::PreviewSurface(QWidget* parent) : QWidget(parent) {}
 
 void PreviewSurface::clear() {
+    // A surface resized while hidden has had no resize event yet.
+    if (image_.size() != size())
+        image_ = QImage(size(), QImage::Format_RGB32);
     image_.fill(Qt::white);
     update();
 }

@@ -352,12 +352,9 @@ void frmCtl::refresh() {
     }
     Check4->setText(panel_.previewToggleCaption());
     Check4->setToolTip(panel_.previewToggleToolTip());
-    // The window keeps its designed width until the preview is first toggled.
-    if (panel_.previewOpen() || previewApplied_) {
-        previewApplied_ = true;
-        if (width() != panel_.panelWidth())
-            setFixedSize(panel_.panelWidth(), kClientHeight);
-    }
+    // Only the width changes; a fixed size keeps the window's left edge.
+    if (const int w = clientWidthFor(panel_.panelWidth()); width() != w)
+        setFixedSize(w, kClientHeight);
     const int mode = panel_.backlightMode();
     if (!Option4[static_cast<size_t>(mode)]->isChecked())
         Option4[static_cast<size_t>(mode)]->setChecked(true);

@@ -22,6 +22,13 @@ class frmCtl : public QWidget {
 public:
     static constexpr int kClientWidth = 353;
     static constexpr int kClientHeight = 173;
+    // The panel's widths are given as outer widths (359 closed, 600 open)
+    // around a client area designed 353 wide: a frame of 3 pixels each side.
+    // The window is sized by its client area in both directions with this
+    // one allowance, whatever frame the window manager draws, so opening and
+    // closing the preview always returns to the width it started with.
+    static constexpr int kFrameAllowance = 359 - kClientWidth;
+    static constexpr int clientWidthFor(int outerWidth) { return outerWidth - kFrameAllowance; }
 
     explicit frmCtl(ControlPanel& panel, QWidget* parent = nullptr);
 
@@ -100,5 +107,4 @@ private:
 
     ControlPanel& panel_;
     bool loaded_ = false;
-    bool previewApplied_ = false;
 };

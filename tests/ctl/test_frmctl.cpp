@@ -418,15 +418,24 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_EQ(owner, &w);
     EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030));
 
+    // One rule both ways: the outer widths 600 and 359 less the same frame
+    // allowance, so closing returns to the width the panel started with.
+    EXPECT_EQ(w.width(), frmCtl::kClientWidth);
+    w.move(40, 30);
+    const int left = w.x();
     rig.click(w.Check4);
-    EXPECT_EQ(w.width(), 600);
+    EXPECT_EQ(w.width(), 600 - frmCtl::kFrameAllowance);
+    EXPECT_EQ(w.x(), left);
     EXPECT_EQ(w.Check4->text(), QStringLiteral("<<"));
     EXPECT_EQ(w.Check4->toolTip(), QStringLiteral("整理券プレビューを隠します"));
     for (QWidget* c : std::initializer_list<QWidget*>{w.Combo1, w.picSeirikenPrev, w.Label4})
         EXPECT_TRUE(w.rect().contains(inWindow(w, c))) << c->objectName().toStdString();
     rig.click(w.Check4);
-    EXPECT_EQ(w.width(), 359);
+    EXPECT_EQ(w.width(), 359 - frmCtl::kFrameAllowance);
+    EXPECT_EQ(w.width(), frmCtl::kClientWidth);
+    EXPECT_EQ(w.x(), left);
     EXPECT_EQ(w.Check4->text(), QStringLiteral(">>"));
+    EXPECT_EQ(w.Check4->toolTip(), QStringLiteral("整理券プレビューを開きます"));
 
     rig.click(w.Option4[2]);
     rig.click(w.Option4[1]);
@@ -490,7 +499,7 @@ TEST(frmCtlSettings, CtrlDataInfoRoundTrip) {
     EXPECT_EQ(w.Label1[1]->text(), QStringLiteral("1200"));
     EXPECT_TRUE(w.Check2->isChecked());
     EXPECT_TRUE(w.Check4->isChecked());
-    EXPECT_EQ(w.width(), 600);
+    EXPECT_EQ(w.width(), 600 - frmCtl::kFrameAllowance);
     EXPECT_EQ(rig.panel.frontPanel(), 1);
     EXPECT_EQ(w.childAt(60, 150)->parentWidget() == w.Frame1[1] ||
                   w.childAt(60, 150) == w.Frame1[1],
@@ -561,3 +570,24 @@ TEST(QtEventPump, PauseLetsTimersRunUntilItsEnd) {
 }
 
 } // namespace
+
+TEST(frmCtlBacklight, CaptionsAreDrawnInBlackRedAndBlue) {
+    WindowRig rig;
+    // Antialiased glyphs: count pixels by the ink that dominates them.
+    for (int mode = 0; mode < 3; ++mode) {
+        const QImage img = rig.window.Option4[static_cast<size_t>(mode)]->grab().toImage();
+        int dark = 0, red = 0, blue = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                dark += std::max({c.red(), c.green(), c.blue()}) < 80;
+                red += c.red() - std::max(c.green(), c.blue()) > 80;
+                blue += c.blue() - std::max(c.red(), c.green()) > 80;
+            }
+        EXPECT_EQ(red > 5, mode == 1) << mode << ": " << red;
+        EXPECT_EQ(blue > 5, mode == 2) << mode << ": " << blue;
+        if (mode == 0) {
+            EXPECT_GT(dark, 5);
+        }
+    }
+}

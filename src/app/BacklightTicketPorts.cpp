@@ -1,0 +1,57 @@
+#include "app/BacklightTicketPorts.h"
+
+#include "companion/ColorRef.h"
+#include "ctl/CtlWidgets.h"
+#include "ctl/frmCtl.h"
+#include "display/Form1.h"
+
+#include <QLabel>
+#include <QPainter>
+
+Form1Backlight::Form1Backlight(Form1& form) : form_(form) {
+    for (int mode : {1, 2})
+        if (form_.imgRes(mode).isNull())
+            form_.imgRes(mode) = form_.imgRes(0);
+}
+
+void Form1Backlight::showBuiltIn(int mode) {
+    form_.setPicture(form_.imgRes(mode));
+}
+
+void Form1Backlight::showPicture(const QImage& picture) {
+    form_.setPicture(QPixmap::fromImage(picture));
+}
+
+void Form1Backlight::setLabelColour(ColorRef colour) {
+    const QColor c = toQColor(colour);
+    for (int i = 1; i <= 40; ++i) {
+        QLabel* l = form_.lblSeiriNum(i);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, c);
+        l->setPalette(pal);
+    }
+}
+
+void CtlTicketPreview::clear() {
+    ctl_.Preview()->clear();
+}
+
+void CtlTicketPreview::draw(const TicketPreviewRequest& r) {
+    QImage& image = ctl_.Preview()->image();
+    if (image.isNull())
+        return;
+    TicketFields f;
+    f.stopName = r.stopName;
+    f.dateText = r.dateText;
+    f.timeText = r.timeText;
+    f.route = r.routeNumber;
+    f.ticket = r.ticketNumber;
+    f.index = r.stop;
+    f.company = r.company;
+    QPainter painter(&image);
+    host_.DrawSeiriken(r.pluginPath, painter, f);
+}
+
+void CtlTicketPreview::refresh() {
+    ctl_.Preview()->update();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ticket/TicketPlugin.h"
+
+#include <QByteArray>
+#include <QPainter>
+
+#include <optional>
+#include <vector>
+
+// The bars of a one-row bar code, true for a dark module, as libzint encodes
+// `data`; nullopt (with libzint's reason in `error`) when the data cannot be
+// written in that symbology.
+std::optional<std::vector<bool>> encodeBarcode(TicketElement::Symbology symbology,
+                                               const QByteArray& data, QString* error = nullptr);
+
+// Draws the plugin's elements in file order with `fields` (whose company
+// names are taken from the plugin). The painter's device is the preview
+// surface, in preview pixels from its top left; nothing outside the plugin's
+// width and height is touched. A bar code whose data, once filled in, cannot
+// be encoded (a negative number in ITF, say) is left out.
+void drawTicket(QPainter& painter, const TicketPlugin& plugin, TicketFields fields);

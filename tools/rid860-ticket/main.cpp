@@ -1,0 +1,131 @@
+// rid860-ticket: checks a ticket plugin and draws its ticket, with the same
+// reader and drawing code as the control panel's preview.
+#include "ticket/TicketHost.h"
+#include "ticket/TicketRenderer.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "usage: rid860-ticket check FILE.4SP\n"
+    "           the capability list as the options page shows it, or the first error\n"
+    "       rid860-ticket render FILE.4SP --stop NAME --ticket N [--index I] [--route R]\n"
+    "           [--date MM-DD-YYYY|YYYY/MM/DD] [--time HH:MM:SS] [--company K] -o TICKET.png\n"
+    "           the ticket as the preview draws it; K is the company's position from 0\n";
+
+void out(const QString& s) {
+    std::fputs(s.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int fail(const QString& s) {
+    std::fprintf(stderr, "rid860-ticket: %s\n", s.toLocal8Bit().constData());
+    return 1;
+}
+
+int usage() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int check(const QString& path) {
+    TicketHost host;
+    host.report = nullptr;
+    TicketPluginError err;
+    const auto p = host.load(path, &err);
+    if (!p)
+        return fail(path + QStringLiteral(": ") + err.describe());
+    PlginInfo info;
+    info.fields = p->fields;
+    for (const QString& line : plginCapabilityLines(info))
+        out(line);
+    return 0;
+}
+
+bool number(const QString& s, qint64 lo, qint64 hi, qint64& v) {
+    bool ok = false;
+    v = s.toLongLong(&ok);
+    return ok && v >= lo && v <= hi;
+}
+
+int render(const QStringList& args) {
+    const QString path = args.value(0);
+    TicketFields f;
+    const QDateTime now = QDateTime::currentDateTime();
+    f.dateText = now.toString(QStringLiteral("MM-dd-yyyy"));
+    f.timeText = now.toString(QStringLiteral("HH:mm:ss"));
+    QString output;
+    bool haveStop = false, haveTicket = false;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (i + 1 >= args.size())
+            return usage();
+        const QString v = args[++i];
+        qint64 n = 0;
+        if (a == QLatin1String("--stop")) {
+            f.stopName = v;
+            haveStop = true;
+        } else if (a == QLatin1String("--ticket") && number(v, -32768, 32767, n)) {
+            f.ticket = qint16(n);
+            haveTicket = true;
+        } else if (a == QLatin1String("--index") && number(v, -32768, 32767, n))
+            f.index = qint16(n);
+        else if (a == QLatin1String("--route") && number(v, INT32_MIN, INT32_MAX, n))
+            f.route = qint32(n);
+        else if (a == QLatin1String("--company") && number(v, -1, 32767, n))
+            f.company = qint16(n);
+        else if (a == QLatin1String("--date"))
+            f.dateText = v;
+        else if (a == QLatin1String("--time"))
+            f.timeText = v;
+        else if (a == QLatin1String("-o"))
+            output = v;
+        else
+            return usage();
+    }
+    if (path.isEmpty() || !haveStop || !haveTicket || output.isEmpty())
+        return usage();
+    TicketHost host;
+    host.report = nullptr;
+    TicketPluginError err;
+    const auto p = host.load(path, &err);
+    if (!p)
+        return fail(path + QStringLiteral(": ") + err.describe());
+    QImage image(p->width(), p->height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawTicket(painter, *p, f);
+    }
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return fail(output + QStringLiteral(": cannot write it"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The drawing needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QString cmd = args.value(0);
+    if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cmd == QLatin1String("check") && args.size() == 2)
+        return check(args[1]);
+    if (cmd == QLatin1String("render") && args.size() >= 2)
+        return render(args.mid(1));
+    return usage();
+}
