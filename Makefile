@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 30
 # generator would add two lines per target.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean format
+.PHONY: all deps configure build run test sanitize fuzz bench clean format package
 
 all: build
 
@@ -33,6 +33,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian package, build/rid860_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRID_SANITIZE=ON -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null

@@ -9,11 +9,12 @@
 
 namespace {
 
-const char kUsage[] = "usage: rid860 [--help] [--version]\n"
+const char kUsage[] = "usage: rid860 [--demo] [--help] [--version]\n"
                       "The route-bus fare display and its control panel, in two windows.\n"
                       "Routes (<route>.hy3, <route>tp.csv) are read from the current folder;\n"
                       "closing the control panel, or the display, asks before it ends.\n"
                       "\n"
+                      "  --demo         start in the folder of the demo routes that come with it\n"
                       "  -h, --help     show this help\n"
                       "  -v, --version  show the version\n";
 

@@ -1,5 +1,7 @@
 #include "ctl/frmCtl.h"
 
+#include "ctl/CtlKeys.h"
+
 #include "companion/DisplayFonts.h"
 
 #include "dialogs/Dlg110.h"
@@ -71,6 +73,7 @@ frmCtl::frmCtl(ControlPanel& panel, QWidget* parent)
     exeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     build();
     connectReactions();
+    InstallPanelKeys(*this);
     panel_.changed = [this] { refresh(); };
     refresh();
 }

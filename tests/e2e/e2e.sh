@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under a private X server, driven as a user would: the
-# keypad enters route 1, "リセット" sets it, "データ送り" steps, closing the
-# panel asks before it quits. Each stage is judged from screen pixels.
+# keypad enters route 1, "リセット" sets it, "データ送り" steps, PageUp and
+# PageDown step back and forth, closing the panel asks before it quits.
+# Each stage is judged from screen pixels.
 # Usage: e2e.sh <rid860> <demo data folder> <wm_delete> <screenshot folder>
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
@@ -225,6 +226,16 @@ differs "$name_area" "$work/name-before.png" || fail "stop name unchanged by the
 (($(lit_in 3) == 0)) || fail "cell 3 lit at stop 2, where route 1 has no fare"
 (($(dots) > 200)) || fail "stop name shows $(dots) lit dots after the step"
 cp "$work/shot.png" "$shots/e2e-step.png"
+
+# --- the same steps from the keyboard: PageUp back to stop 1, PageDown to stop 2
+panel_focused() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$panel" ]]; }
+xdotool windowfocus "$panel"
+wait_for 5 "the control panel has the keyboard focus" panel_focused
+xdotool key Prior
+back_at_first() { snap && (($(lit_in 2) == 0 && $(lit_in 1) > 20)); }
+wait_for 10 "cell 2 dark again after PageUp (データ戻し)" back_at_first
+xdotool key Next
+wait_for 10 "cell 2 lit again after PageDown (データ送り)" second_stop
 
 # --- options: label mode 2 ("「なし」、1,2...") on page 1 and a digit
 # background colour on page 2, OK; the display shows both at once

@@ -19,7 +19,8 @@ const char kUsage[] =
     "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
     "       hy3tool check FILE.hy3              validate, print the record count\n"
     "       hy3tool lint FILE.hy3 [--json] [--sound-column N]   what the display cannot show\n"
-    "       hy3tool diff A.hy3 B.hy3 [--csv]    what changed from A to B\n";
+    "       hy3tool diff A.hy3 B.hy3 [--csv]    what changed from A to B\n"
+    "       hy3tool --help | --version\n";
 
 int failWith(const QString& file, const std::string& message) {
     std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
         std::fputs(gtfs::kImportGtfsUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && (arg(1) == "-v" || arg(1) == "--version")) {
+        std::puts("hy3tool (rid860) " RID_VERSION);
         return 0;
     }
     if (argc >= 2 && arg(1) == "import-gtfs")

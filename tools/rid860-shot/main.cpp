@@ -19,7 +19,8 @@ const char kUsage[] =
     "  --sheet       every stop in a grid, each with its number and name under it\n"
     "  --columns N   pictures in a row of the sheet (5)\n"
     "  --settings F  the colours, labels and information digits of settings file F\n"
-    "  --late-night  the late-night fares (the control panel's 深夜料金)\n";
+    "  --late-night  the late-night fares (the control panel's 深夜料金)\n"
+    "       rid860-shot --help | --version\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -95,6 +96,11 @@ int main(int argc, char** argv) {
     if (args.size() == 2 &&
         (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 2 &&
+        (args[1] == QLatin1String("-v") || args[1] == QLatin1String("--version"))) {
+        std::puts("rid860-shot (rid860) " RID_VERSION);
         return 0;
     }
     Request r;

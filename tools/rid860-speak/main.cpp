@@ -33,6 +33,7 @@ const char kUsage[] =
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
     "  -h, --help    show this help\n"
+    "  -v, --version show the version number\n"
     "\n"
     "Speed, pitch and volume come from the speech settings file, your own\n"
     "readings of words (lines \"表記,よみ\") from the words file beside it:\n"
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
         if (a == u"-h" || a == u"--help") {
             std::printf(kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
                         SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
+            return 0;
+        }
+        if (a == u"-v" || a == u"--version") {
+            std::puts("rid860-speak (rid860) " RID_VERSION);
             return 0;
         }
         if (a == u"--check") {

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,7 +19,8 @@ const char kUsage[] =
     "           the capability list as the options page shows it, or the first error\n"
     "       rid860-ticket render FILE.4SP --stop NAME --ticket N [--index I] [--route R]\n"
     "           [--date MM-DD-YYYY|YYYY/MM/DD] [--time HH:MM:SS] [--company K] -o TICKET.png\n"
-    "           the ticket as the preview draws it; K is the company's position from 0\n";
+    "           the ticket as the preview draws it; K is the company's position from 0\n"
+    "       rid860-ticket --help | --version\n";
 
 void out(const QString& s) {
     std::fputs(s.toLocal8Bit().constData(), stdout);
@@ -113,6 +115,10 @@ int render(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::puts("rid860-ticket (rid860) " RID_VERSION);
+        return 0;
+    }
     // The drawing needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
