@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 30
 # generator would add two lines per target.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz bench clean format package
+.PHONY: all deps configure build run test sanitize fuzz bench bench-build clean format package
 
 all: build
 
@@ -59,9 +59,12 @@ fuzz: deps
 		test $$rc -eq 0; \
 	done
 
-bench: deps
+# Builds the benchmarks without running them, so that CI sees one that no longer compiles.
+bench-build: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRID_TESTS=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+
+bench: bench-build
 	@set -e; for b in build-bench/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $$b; done
 
 format:
