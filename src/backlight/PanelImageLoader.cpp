@@ -1,13 +1,13 @@
 #include "backlight/PanelImageLoader.h"
 
+#include "companion/UserFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,37 +39,23 @@ PanelImageLoad failed(int code) {
 PanelImageLoad PanelImageLoader::load(const QString& path) {
     if (path.isEmpty())
         return failed(53);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failed(codeOfErrno(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return failed(codeOfErrno(errno));
-    if (S_ISDIR(st.st_mode))
+    UserFile::Error error = UserFile::Error::None;
+    int osError = 0;
+    std::optional<QByteArray> read = UserFile::read(path, kMaxFileBytes, &error, &osError);
+    switch (error) {
+    case UserFile::Error::None:
+        break;
+    case UserFile::Error::Missing:
+    case UserFile::Error::Unreadable:
+        return failed(codeOfErrno(osError));
+    case UserFile::Error::Folder:
         return failed(76);
-    if (!S_ISREG(st.st_mode))
+    case UserFile::Error::NotRegular:
         return failed(75);
-    if (st.st_size > kMaxFileBytes)
+    case UserFile::Error::TooLarge:
         return failed(7);
-
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failed(codeOfErrno(errno));
-        if (n == 0)
-            break; // shrunk meanwhile: what is there is read
-        got += n;
     }
-    bytes.truncate(got);
+    QByteArray bytes = std::move(*read);
 
     // Formats that cannot tell their size up front are still held to the
     // same bound while they decode.

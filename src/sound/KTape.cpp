@@ -2,7 +2,7 @@
 
 #include "companion/OsInfo.h"
 #include "settings/OptionValues.h"
-#include "sound/UserFile.h"
+#include "companion/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

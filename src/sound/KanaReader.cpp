@@ -2,7 +2,7 @@
 
 #include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
-#include "sound/UserFile.h"
+#include "companion/UserFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "sound/MidiRenderer.h"
 
-#include "sound/UserFile.h"
+#include "companion/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>

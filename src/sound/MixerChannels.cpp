@@ -1,7 +1,7 @@
 #include "sound/MixerChannels.h"
 
 #include "sound/MixerDevice.h"
-#include "sound/UserFile.h"
+#include "companion/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QFile>

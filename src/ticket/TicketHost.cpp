@@ -1,5 +1,6 @@
 #include "ticket/TicketHost.h"
 
+#include "companion/UserFile.h"
 #include "ticket/TicketRenderer.h"
 
 #include <QFile>
@@ -7,9 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,41 +41,24 @@ std::optional<QByteArray> readPluginFile(const QString& path, TicketPluginError*
     };
     if (path.isEmpty())
         return fail(QStringLiteral("no file named"));
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(errnoText(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return fail(errnoText(errno));
-    if (S_ISDIR(st.st_mode))
-        return fail(errnoText(EISDIR));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("not a regular file"));
     const qsizetype cap = TicketPlugin::kMaxFileBytes;
-    if (st.st_size > cap)
+    UserFile::Error why = UserFile::Error::None;
+    int osError = 0;
+    std::optional<QByteArray> bytes = UserFile::read(path, cap, &why, &osError);
+    switch (why) {
+    case UserFile::Error::None:
+        return bytes;
+    case UserFile::Error::Missing:
+    case UserFile::Error::Unreadable:
+        return fail(errnoText(osError));
+    case UserFile::Error::Folder:
+        return fail(errnoText(EISDIR));
+    case UserFile::Error::NotRegular:
+        return fail(QStringLiteral("not a regular file"));
+    case UserFile::Error::TooLarge:
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
-    QByteArray bytes(cap + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(errnoText(errno));
-        if (n == 0)
-            break;
-        got += n;
     }
-    // The file may have grown since fstat.
-    if (got > cap)
-        return fail(QStringLiteral("larger than %1 bytes").arg(cap));
-    bytes.truncate(got);
-    return bytes;
+    return fail(QStringLiteral("cannot be read"));
 }
 
 QStringList plginCapabilityLines(const PlginInfo& info) {

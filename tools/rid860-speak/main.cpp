@@ -7,7 +7,7 @@
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
-#include "sound/UserFile.h"
+#include "companion/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,90 @@
+#include "companion/UserFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UserFile {
+
+namespace {
+struct Fd {
+    int fd;
+    ~Fd() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
+
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* error, int* osError) {
+    auto fail = [&](Error e, int os = 0) -> std::optional<QByteArray> {
+        if (error)
+            *error = e;
+        if (osError)
+            *osError = os;
+        return std::nullopt;
+    };
+    if (error)
+        *error = Error::None;
+    if (osError)
+        *osError = 0;
+    if (path.isEmpty())
+        return fail(Error::Missing, ENOENT);
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
+    // is then refused by the check below.
+    const Fd file{::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0) {
+        const int e = errno;
+        return fail(e == ENOENT || e == ENOTDIR ? Error::Missing : Error::Unreadable, e);
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        return fail(Error::Unreadable, errno);
+    if (S_ISDIR(st.st_mode))
+        return fail(Error::Folder);
+    if (!S_ISREG(st.st_mode))
+        return fail(Error::NotRegular);
+    // A size the file admits to up front is refused before anything is read.
+    if (st.st_size > maxBytes)
+        return fail(Error::TooLarge);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(Error::Unreadable, errno);
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes)
+            return fail(Error::TooLarge);
+        bytes.append(buf, static_cast<qsizetype>(n));
+    }
+    return bytes;
+}
+
+QString describe(Error e) {
+    switch (e) {
+    case Error::None:
+        return {};
+    case Error::Missing:
+        return QStringLiteral("no such file");
+    case Error::Folder:
+        return QStringLiteral("a folder, not a file");
+    case Error::NotRegular:
+        return QStringLiteral("not a regular file (a FIFO or a device)");
+    case Error::Unreadable:
+        return QStringLiteral("cannot be read");
+    case Error::TooLarge:
+        return QStringLiteral("too large");
+    }
+    return {};
+}
+
+} // namespace UserFile

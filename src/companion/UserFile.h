@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading a file the user named (fare-adjacent data, settings, sounds, panel
+// pictures, ticket plugins). Such a name may stand for a FIFO, whose open()
+// blocks until a writer comes, or a link to /dev/zero, which never ends: only
+// regular files are read, opened without blocking, and never more than
+// `maxBytes`, counted as read rather than taken from the size the file claims.
+namespace UserFile {
+
+enum class Error { None, Missing, Folder, NotRegular, Unreadable, TooLarge };
+
+// `osError`, when given, receives the errno behind Missing and Unreadable
+// (0 for the other outcomes), for callers that word their own messages.
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* error = nullptr,
+                               int* osError = nullptr);
+
+// A short English description for messages on the command line.
+QString describe(Error e);
+
+} // namespace UserFile
