@@ -95,14 +95,6 @@ private:
     frmCtl& ctl_;
 };
 
-// Until a plugin host is wired in, no file is a valid plugin.
-class NoTicketPlugins : public TicketPluginPort {
-public:
-    bool GetPlgInfo(const QString&, PlginInfo&) override { return false; }
-    QString PlgComment(const QString&) override { return QString(); }
-    QStringList CorpNames(const QString&) override { return {}; }
-};
-
 // The options window, built at its first opening: start-up needs only the
 // option values, which the logic holds without it.
 class LazyOptionsWindow : public OptionsWindowPort {
