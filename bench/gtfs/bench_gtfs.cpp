@@ -13,11 +13,21 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// Appends the parts in one string. GCC 12 at -O3 warns falsely (-Wrestrict)
+// on chains of `"literal" + std::string&&`, which CI treats as an error.
+template <typename... Parts>
+std::string cat(const Parts&... parts) {
+    std::string s;
+    (s.append(std::string_view(parts)), ...);
+    return s;
+}
 
 constexpr int kRoutes = 40, kTripsPerRoute = 1000, kStopsPerTrip = 25, kZones = 100;
 
@@ -34,8 +44,8 @@ std::string feedPath() {
     const std::string dir = folder->path().toStdString();
     std::string s = "stop_id,stop_name,stop_lat,stop_lon,zone_id\n";
     for (int i = 0; i < kRoutes * kStopsPerTrip; ++i)
-        s += "S" + std::to_string(i) + ",停留所" + std::to_string(i) + ",35.0,139.0,Z" +
-             std::to_string(i % kZones) + "\n";
+        s += cat("S", std::to_string(i), ",停留所", std::to_string(i), ",35.0,139.0,Z",
+                 std::to_string(i % kZones), "\n");
     writeText(dir + "/stops.txt", s);
     std::string trips = "route_id,service_id,trip_id,direction_id\n";
     std::string times =
@@ -43,28 +53,28 @@ std::string feedPath() {
     times.reserve(60u * kRoutes * kTripsPerRoute * kStopsPerTrip);
     for (int r = 0; r < kRoutes; ++r)
         for (int t = 0; t < kTripsPerRoute; ++t) {
-            const std::string trip = "R" + std::to_string(r) + "-" + std::to_string(t);
-            trips += "R" + std::to_string(r) + ",WD," + trip + ",0\n";
+            const std::string trip = cat("R", std::to_string(r), "-", std::to_string(t));
+            trips += cat("R", std::to_string(r), ",WD,", trip, ",0\n");
             for (int k = 0; k < kStopsPerTrip; ++k) {
                 const int minute = 360 + t + 2 * k;
                 char clock[16];
                 std::snprintf(clock, sizeof clock, "%02d:%02d:00", minute / 60, minute % 60);
-                times += trip + "," + clock + "," + clock + ",S" +
-                         std::to_string(r * kStopsPerTrip + k) + "," + std::to_string(k + 1) +
-                         ",0,0\n";
+                times += cat(trip, ",", clock, ",", clock, ",S",
+                             std::to_string(r * kStopsPerTrip + k), ",", std::to_string(k + 1),
+                             ",0,0\n");
             }
         }
     writeText(dir + "/trips.txt", trips);
     writeText(dir + "/stop_times.txt", times);
     std::string attributes = "fare_id,price,currency_type,payment_method,transfers\n";
     for (int d = 0; d < kZones; ++d)
-        attributes += "F" + std::to_string(d) + "," + std::to_string(170 + 10 * d) + ",JPY,0,0\n";
+        attributes += cat("F", std::to_string(d), ",", std::to_string(170 + 10 * d), ",JPY,0,0\n");
     writeText(dir + "/fare_attributes.txt", attributes);
     std::string rules = "fare_id,route_id,origin_id,destination_id\n";
     for (int o = 0; o < kZones; ++o)
         for (int d = 0; d < kZones; ++d)
-            rules += "F" + std::to_string(std::abs(o - d)) + ",,Z" + std::to_string(o) + ",Z" +
-                     std::to_string(d) + "\n";
+            rules += cat("F", std::to_string(std::abs(o - d)), ",,Z", std::to_string(o), ",Z",
+                         std::to_string(d), "\n");
     writeText(dir + "/fare_rules.txt", rules);
     return dir;
 }
