@@ -68,21 +68,11 @@ void DisplayTargets::showBuiltInPanel() {
 }
 
 CtrlDataRecord WindowInfo::GetCtrlDataInfo() const {
-    const CtrlDataInfo i = ctl_.GetCtrlDataInfo();
-    return {i.BackFrame, i.ScrollSpeed, i.ScrollInterval, i.LateNight, i.PreviewOpen,
-            i.Left,      i.Top};
+    return ctl_.GetCtrlDataInfo();
 }
 
 void WindowInfo::SetCtrlDataInfo(const CtrlDataRecord& r) {
-    CtrlDataInfo i;
-    i.BackFrame = r.BackFrame;
-    i.ScrollSpeed = r.ScrollSpeed;
-    i.ScrollInterval = r.ScrollInterval;
-    i.LateNight = r.LateNight;
-    i.PreviewOpen = r.PreviewOpen;
-    i.Left = r.Left;
-    i.Top = r.Top;
-    ctl_.SetCtrlDataInfo(i);
+    ctl_.SetCtrlDataInfo(r);
 }
 
 FormRecord WindowInfo::GetFormInfo() const {

@@ -4,6 +4,7 @@
 #include "fare/RouteOps.h"
 #include "fare/RouteState.h"
 #include "fare/StopTable.h"
+#include "settings/SettingsFile.h"
 
 #include <QString>
 
@@ -25,18 +26,9 @@ struct SliderRange {
     int maximum() const { return rightEnd < leftEnd ? leftEnd : rightEnd; }
 };
 
-// The control panel's fields that the settings file keeps. Positions are in
-// 1/1440 inch.
-struct CtrlDataInfo {
-    qint16 BackFrame = 1;
-    qint32 ScrollSpeed = 1;
-    qint32 ScrollInterval = 0;
-    qint16 LateNight = 0;
-    qint16 PreviewOpen = 0;
-    qint32 Left = 0;
-    qint32 Top = 0;
-};
-
+// The control panel's fields that the settings file keeps: its record of
+// them, positions in 1/1440 inch.
+using CtrlDataInfo = CtrlDataRecord;
 // The control panel without its window: route entry on the keypad and the
 // digit lists, the route set and steps, the display clear, the sliders, the
 // announcement buttons, the options and the quit. The window shows this

@@ -1,44 +1,22 @@
 // The route set of the control panel, driven here without it: the real main
 // window's cells light for the lamp test, go back to zero and show the first
 // stop of the section.
+#include "DegitReader.h"
 #include "app/Form1Ports.h"
 #include "companion/Prompter.h"
-#include "DegitReader.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
+#include "support/FareFile.h"
+#include "support/RouteDoubles.h"
 
-#include <QDataStream>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Silent : SoundPort, TapePort {
-    void PlaySnd(const QString&, const QString&, bool) override {}
-    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
-};
-
-struct StopName : StopNamePort {
-    int mode = 0;
-    QStringList names;
-    int TsugiwaMode() const override { return mode; }
-    void setTsugiwaMode(int m) override { mode = m; }
-    void SetChimei(const QString& t) override { names << t; }
-};
-
-struct Panel : ControlPanelPort, PanelInputsPort {
-    FarePresentation* presentation = nullptr;
-    void EnableStepping() override {}
-    void DispData(int stop) override { presentation->DispData(stop); }
-    void TapeLoaded(TapeLoad) override {}
-    bool lateNight() const override { return false; }
-    int companyIndex() const override { return -1; }
-};
 
 // Records what the cells show at the lamp test's pause.
 struct Pump : EventPump {
@@ -56,19 +34,17 @@ struct Pump : EventPump {
 // A fare file of `records` stops; stop k, column i holds 10·k + i, except
 // that column 2 of stop 1 holds 0.
 void writeFareFile(const QString& path, int records) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream s(&f);
-    s.setByteOrder(QDataStream::LittleEndian);
-    s << qint16(records);
+    std::vector<fixture::Record> stops;
     for (int k = 1; k <= records; ++k) {
-        const QByteArray name = QByteArray("STOP") + QByteArray::number(k);
-        s << quint16(name.size());
-        s.writeRawData(name.constData(), int(name.size()));
-        s << qint16(k);
+        fixture::Record r;
+        r.name = QByteArray("STOP") + QByteArray::number(k);
+        r.ticket = static_cast<qint16>(k);
         for (int i = 1; i <= 150; ++i)
-            s << qint16(k == 1 && i == 2 ? 0 : 10 * k + i);
+            r.columns[static_cast<size_t>(i)] =
+                static_cast<qint16>(k == 1 && i == 2 ? 0 : 10 * k + i);
+        stops.push_back(r);
     }
+    ASSERT_TRUE(fixture::writeFile(path, fixture::fareBytes(stops)));
 }
 
 TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
@@ -82,10 +58,10 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     Form1 form;
     Form1Cells cells(form);
     ClearFareCells(cells);
-    Silent silent;
-    StopName stopName;
+    SilentSoundAndTape silent;
+    StopNameList stopName;
     NoTicketPreview preview;
-    Panel panel;
+    PresentingPanel panel;
     Pump pump;
     pump.form = &form;
     RecordingPrompter prompter;

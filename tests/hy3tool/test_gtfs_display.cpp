@@ -7,32 +7,11 @@
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/RouteDoubles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Silent : SoundPort, TapePort {
-    void PlaySnd(const QString&, const QString&, bool) override {}
-    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
-};
-
-struct StopName : StopNamePort {
-    int mode = 0;
-    QStringList names;
-    int TsugiwaMode() const override { return mode; }
-    void setTsugiwaMode(int m) override { mode = m; }
-    void SetChimei(const QString& t) override { names << t; }
-};
-
-struct Panel : ControlPanelPort, PanelInputsPort {
-    FarePresentation* presentation = nullptr;
-    void EnableStepping() override {}
-    void DispData(int stop) override { presentation->DispData(stop); }
-    void TapeLoaded(TapeLoad) override {}
-    bool lateNight() const override { return false; }
-    int companyIndex() const override { return -1; }
-};
 
 struct NoPause : EventPump {
     void processEvents() override {}
@@ -47,10 +26,10 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     Form1 form;
     Form1Cells cells(form);
     ClearFareCells(cells);
-    Silent silent;
-    StopName stopName;
+    SilentSoundAndTape silent;
+    StopNameList stopName;
     NoTicketPreview preview;
-    Panel panel;
+    PresentingPanel panel;
     NoPause pump;
     RecordingPrompter prompter;
     SystemClock clock;

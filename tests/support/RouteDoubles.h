@@ -1,0 +1,32 @@
+#pragma once
+
+// Quiet stand-ins for a route set driven without the control panel: no sound,
+// no announcements, the stop names kept in order, and a panel whose DispData
+// goes straight to the fare presentation.
+
+#include "fare/FarePresentation.h"
+#include "fare/Ports.h"
+
+#include <QStringList>
+
+struct SilentSoundAndTape : SoundPort, TapePort {
+    void PlaySnd(const QString&, const QString&, bool) override {}
+    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
+};
+
+struct StopNameList : StopNamePort {
+    int mode = 0;
+    QStringList names;
+    int TsugiwaMode() const override { return mode; }
+    void setTsugiwaMode(int m) override { mode = m; }
+    void SetChimei(const QString& t) override { names << t; }
+};
+
+struct PresentingPanel : ControlPanelPort, PanelInputsPort {
+    FarePresentation* presentation = nullptr;
+    void EnableStepping() override {}
+    void DispData(int stop) override { presentation->DispData(stop); }
+    void TapeLoaded(TapeLoad) override {}
+    bool lateNight() const override { return false; }
+    int companyIndex() const override { return -1; }
+};
