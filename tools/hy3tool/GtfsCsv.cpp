@@ -1,5 +1,7 @@
 #include "GtfsCsv.h"
 
+#include "Hy3Csv.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -23,39 +25,6 @@ std::string_view trimmed(std::string_view s) {
 
 } // namespace
 
-size_t firstBadUtf8(std::string_view b) {
-    const size_t n = b.size();
-    for (size_t i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0, min = 0;
-        if (c >= 0xC2 && c <= 0xDF)
-            len = 2, cp = c & 0x1F, min = 0x80;
-        else if (c >= 0xE0 && c <= 0xEF)
-            len = 3, cp = c & 0x0F, min = 0x800;
-        else if (c >= 0xF0 && c <= 0xF4)
-            len = 4, cp = c & 0x07, min = 0x10000;
-        else
-            return i;
-        if (i + len > n)
-            return i;
-        for (int k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(b[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return i;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return i;
-        i += len;
-    }
-    return std::string_view::npos;
-}
-
 bool parseInt(std::string_view s, long long& out) {
     s = trimmed(s);
     if (!s.empty() && s.front() == '+')
@@ -70,7 +39,7 @@ CsvReader::CsvReader(std::string fileName, std::string_view data)
     : fileName_(std::move(fileName)), data_(data) {
     if (data_.substr(0, 3) == "\xEF\xBB\xBF")
         data_.remove_prefix(3);
-    if (const size_t bad = firstBadUtf8(data_); bad != std::string_view::npos)
+    if (const size_t bad = hy3::firstBadUtf8(data_); bad != std::string_view::npos)
         throw Error(fileName_ + " line " + std::to_string(lineOfOffset(data_, bad)) +
                     ": not UTF-8 text (byte offset " + std::to_string(bad) + ")");
     if (!readRow())

@@ -63,9 +63,6 @@ private:
     std::string scratch_;
 };
 
-// Offset of the first byte that is not part of well-formed UTF-8, or npos.
-size_t firstBadUtf8(std::string_view s);
-
 // Whole decimal number (blanks around it allowed), or false.
 bool parseInt(std::string_view s, long long& out);
 

@@ -24,37 +24,9 @@ void putI16(QByteArray& out, int v) {
 }
 
 // Offset of the first byte that is not part of well-formed UTF-8, or -1.
-qsizetype firstBadUtf8(const QByteArray& b) {
-    const auto n = b.size();
-    for (qsizetype i = 0; i < n;) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        int len = 0;
-        char32_t cp = 0, min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F, min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F, min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07, min = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + len > n)
-            return i;
-        for (int k = 1; k < len; ++k) {
-            const auto t = static_cast<unsigned char>(b[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return i;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return i;
-        i += len;
-    }
-    return -1;
+qsizetype badUtf8Offset(const QByteArray& b) {
+    const size_t bad = hy3::firstBadUtf8(std::string_view(b.constData(), size_t(b.size())));
+    return bad == std::string_view::npos ? -1 : qsizetype(bad);
 }
 
 int lineOfOffset(const QByteArray& b, qsizetype offset) {
@@ -69,7 +41,7 @@ int lineOfOffset(const QByteArray& b, qsizetype offset) {
 QString decodeCsvText(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         const QByteArray body = bytes.mid(3);
-        const qsizetype bad = firstBadUtf8(body);
+        const qsizetype bad = badUtf8Offset(body);
         if (bad >= 0)
             fail(QStringLiteral("line %1, byte offset %2: not UTF-8 although the file starts "
                                 "with a UTF-8 byte order mark")
@@ -77,7 +49,7 @@ QString decodeCsvText(const QByteArray& bytes) {
                      .arg(bad + 3));
         return QString::fromUtf8(body);
     }
-    const qsizetype badUtf8 = firstBadUtf8(bytes);
+    const qsizetype badUtf8 = badUtf8Offset(bytes);
     if (badUtf8 < 0)
         return QString::fromUtf8(bytes);
     Cp932::Error err;
@@ -253,6 +225,39 @@ bool needsQuotes(const QString& s) {
 }
 
 } // namespace
+
+size_t firstBadUtf8(std::string_view b) {
+    const size_t n = b.size();
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0, min = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07, min = 0x10000;
+        else
+            return i;
+        if (i + len > n)
+            return i;
+        for (int k = 1; k < len; ++k) {
+            const auto t = static_cast<unsigned char>(b[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
 
 std::vector<Record> readHy3(const QByteArray& bytes) {
     const FareFileCheck check =

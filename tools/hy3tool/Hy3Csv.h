@@ -13,6 +13,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace hy3 {
@@ -34,6 +35,9 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Offset of the first byte that is not part of well-formed UTF-8, or npos.
+size_t firstBadUtf8(std::string_view bytes);
 
 // Reads a fare file with the fare library's reader in its strict mode: the
 // exact layout with nothing after the last record, at most 301 records,
