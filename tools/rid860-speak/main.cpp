@@ -1,5 +1,7 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
+#include "companion/AtomicWriter.h"
+#include "companion/UserFile.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
 #include "sound/KTape.h"
@@ -7,7 +9,6 @@
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
-#include "companion/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QCoreApplication>
@@ -77,10 +78,10 @@ void err(const QString& text) {
     std::fprintf(stderr, "rid860-speak: %s\n", text.toLocal8Bit().constData());
 }
 
-bool writeWav(const QString& path, const std::vector<std::int16_t>& mono, int rate) {
+std::optional<QString> writeWav(const QString& path, const std::vector<std::int16_t>& mono,
+                                int rate) {
     const QByteArray wav = WavFile(mono.data(), static_cast<qint64>(mono.size()), rate, 1);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+    return writeFileAtomically(path, wav);
 }
 
 } // namespace
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
                 });
             }
         }
-        if (!writeWav(output, all, rate)) {
-            err(QStringLiteral("cannot write %1").arg(output));
+        if (const auto why = writeWav(output, all, rate)) {
+            err(QStringLiteral("%1: %2").arg(output, *why));
             return 1;
         }
         return 0;
