@@ -162,8 +162,7 @@ qint32 OptionValues::number(OptId id) const {
 void OptionValues::setNumber(OptId id, qint32 value) {
     assert(optionDef(id).kind != OptKind::Text);
     values_[static_cast<int>(id)].number = value;
-    if (onChanged)
-        onChanged(id);
+    emit changed(id);
 }
 
 QString OptionValues::text(OptId id) const {
@@ -174,8 +173,7 @@ QString OptionValues::text(OptId id) const {
 void OptionValues::setText(OptId id, const QString& value) {
     assert(optionDef(id).kind == OptKind::Text);
     values_[static_cast<int>(id)].text = value;
-    if (onChanged)
-        onChanged(id);
+    emit changed(id);
 }
 
 void OptionValues::select(OptId id) {
@@ -184,8 +182,7 @@ void OptionValues::select(OptId id) {
     for (const auto& d : kCatalogue)
         if (d.kind == OptKind::Choice && d.group == def.group)
             values_[static_cast<int>(d.id)].number = d.id == id ? kSelected : 0;
-    if (onChanged)
-        onChanged(id);
+    emit changed(id);
 }
 
 QString folderPrefix(const QString& folder) {

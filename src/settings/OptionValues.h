@@ -3,10 +3,10 @@
 #include "companion/ColorRef.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -114,7 +114,8 @@ const OptionDef& optionDef(OptId id);
 std::optional<OptId> optionByName(const QString& name);
 
 // The live option values of one run.
-class OptionValues {
+class OptionValues : public QObject {
+    Q_OBJECT
 public:
     // First-start values; `today` gives the fixed date of `Label10`.
     explicit OptionValues(QDate today = QDate::currentDate());
@@ -133,11 +134,12 @@ public:
     // Selects one member of a radio group and clears the other members.
     void select(OptId id);
 
-    // Called after every change with the id that changed.
-    std::function<void(OptId)> onChanged;
-
     // The fixed date as the options window shows it, "yyyy/mm/dd".
     static QString formatFixedDate(QDate d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+signals:
+    // After every change, with the id that changed.
+    void changed(OptId id);
 
 private:
     struct Value {
