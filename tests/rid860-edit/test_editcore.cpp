@@ -1,10 +1,15 @@
 // The editor's table and its commands, without a window: every edit undone
 // and redone gives back the route's bytes, pasted blocks of each shape land
 // where a spreadsheet would put them, refused values change nothing.
+#include "RouteFiles.h"
 #include "RouteModel.h"
 #include "companion/Cp932.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -268,4 +273,50 @@ TEST(EditModel, CellsInQuotesFromASpreadsheet) {
     const CellBlock b = parseTsv(QStringLiteral("\"a\tb\"\t\"c\nd\"\te\n\n\"x\"\"y\""));
     const CellBlock want{{"a\tb", "c\nd", "e"}, {""}, {"x\"y"}};
     EXPECT_EQ(b, want);
+}
+
+TEST(EditFiles, SavedRoutesOpenAgainAsTheyWere) {
+    QTemporaryDir dir;
+    for (const char* name : {"r.hy3", "r.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        auto records = fixture();
+        records[2].name =
+            Cp932::encode(QStringLiteral("終点")).value(); // CSV keeps the canonical form
+        ASSERT_EQ(saveRoute(path, records), std::nullopt);
+        QString why;
+        const auto back = openRoute(path, &why);
+        ASSERT_TRUE(back) << why.toStdString();
+        EXPECT_EQ(*back, records);
+    }
+}
+
+TEST(EditFiles, WhatDoesNotOpenOrSaveSaysWhyAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.hy3");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString damaged = dir.filePath("damaged.hy3");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x02\x00\x05\x00ab", 6));
+    }
+    for (const QString& path : {folder, damaged, dir.filePath("missing.csv")}) {
+        SCOPED_TRACE(path.toStdString());
+        QString why;
+        EXPECT_FALSE(openRoute(path, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_NE(saveRoute(folder, fixture()), std::nullopt);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // A route beyond what the format holds is refused before anything is written.
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    std::vector<hy3::Record> tooLong(1);
+    tooLong[0].name = QByteArray(70000, 'a');
+    EXPECT_NE(saveRoute(damaged, tooLong), std::nullopt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
 }

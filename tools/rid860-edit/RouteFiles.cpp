@@ -1,10 +1,8 @@
 #include "RouteFiles.h"
 
+#include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
 #include "fare/FareFormat.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace edit {
 
@@ -28,21 +26,6 @@ QString describeRead(UserFile::Error e) {
         break;
     }
     return QStringLiteral("読み込めません");
-}
-
-// Stands in for the shared atomic writer until it is on main.
-std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo fi(path); fi.exists() && !fi.isFile())
-        return QStringLiteral("通常のファイルではないので上書きしません");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return std::nullopt;
 }
 
 } // namespace
@@ -69,7 +52,13 @@ std::optional<std::vector<hy3::Record>> openRoute(const QString& path, QString* 
 }
 
 std::optional<QString> saveRoute(const QString& path, const std::vector<hy3::Record>& records) {
-    return writeWhole(path, isCsvPath(path) ? hy3::writeCsv(records) : hy3::writeHy3(records));
+    QByteArray bytes;
+    try {
+        bytes = isCsvPath(path) ? hy3::writeCsv(records) : hy3::writeHy3(records);
+    } catch (const hy3::Error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return writeFileAtomically(path, bytes);
 }
 
 } // namespace edit

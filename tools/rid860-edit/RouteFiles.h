@@ -20,7 +20,8 @@ bool isCsvPath(const QString& path);
 std::optional<std::vector<hy3::Record>> openRoute(const QString& path, QString* why);
 
 // Writes the route as a whole or not at all: the old file stays as it was
-// when any step fails. Returns why it failed, or nullopt.
+// when any step fails (a full disk included). Returns why it failed, in
+// Japanese, or nullopt.
 std::optional<QString> saveRoute(const QString& path, const std::vector<hy3::Record>& records);
 
 } // namespace edit
