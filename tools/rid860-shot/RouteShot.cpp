@@ -55,7 +55,7 @@ void RouteShot::show(int k) {
 
 void ShowStop(Program& program, int k) {
     program.routeState().CurrentIndex = static_cast<qint16>(k - 1);
-    program.panel().DispData(k);
+    program.presentation().DispData(k);
     program.stopName().holdAtStart();
 }
 
