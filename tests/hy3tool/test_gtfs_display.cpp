@@ -1,12 +1,13 @@
 // The demo route imported from open data, set on the real main window's cells:
 // the fares the feed gives are what the digits show.
 #include "app/Form1Ports.h"
-#include "companion/Prompter.h"
 #include "display/DegitReader.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/PortDoubles.h"
+#include "support/RecordingPrompter.h"
 #include "support/RouteDoubles.h"
 
 #include <gtest/gtest.h>

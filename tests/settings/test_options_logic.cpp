@@ -2,9 +2,9 @@
 // store's load and save over recording doubles.
 #include "SettingsDoubles.h"
 
-#include "companion/Prompter.h"
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
+#include "support/RecordingPrompter.h"
 
 #include <QDir>
 #include <QFile>
