@@ -1,5 +1,7 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
 #include "sound/KTape.h"
@@ -7,7 +9,6 @@
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
-#include "companion/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QCoreApplication>
@@ -43,9 +44,11 @@ const char kUsage[] =
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
     UserFile::Error e = UserFile::Error::None;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e);
+    int os = 0;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
     if (!bytes) {
-        *why = UserFile::describe(e);
+        // "cannot be read" alone leaves the user guessing: say what the system said.
+        *why = os != 0 ? SystemErrorText(os) : UserFile::describe(e);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
