@@ -42,41 +42,19 @@ int saveAtomically(const QString& out, const QByteArray& bytes) {
     return 0;
 }
 
-bool readFile(const QString& path, QByteArray& out, std::string& error) {
-    // Opening a FIFO would wait for a writer; only regular files are read.
-    if (QFileInfo fi(path); fi.exists() && !fi.isFile()) {
-        error = "not a regular file";
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString().toStdString();
-        return false;
-    }
-    out = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// Reads file `in` and hands its bytes to `use`; a file that cannot be read,
-// or a hy3::Error thrown by `use`, is reported against `in`.
-template <class Use> int withFile(const QString& in, Use use) {
-    QByteArray bytes;
-    std::string error;
-    if (!readFile(in, bytes, error))
-        return failWith(in, error);
+// Reads fare file `in` (never more than one can hold) and hands its bytes to
+// `use`; a file that cannot be read, or a hy3::Error thrown by `use`, is
+// reported against `in`.
+template <class Use> int withFareFile(const QString& in, Use use) {
     try {
-        return use(bytes);
+        return use(hy3::readHy3File(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }
 }
 
 int dump(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         for (size_t k = 0; k < records.size(); ++k)
             if (!hy3::nameIsCanonical(records[k].name))
@@ -94,7 +72,7 @@ int dump(const QString& in) {
 }
 
 int check(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
         return 0;
@@ -102,12 +80,18 @@ int check(const QString& in) {
 }
 
 int build(const QString& in, const QString& out) {
+    // Opening a FIFO would wait for a writer; only regular files are read.
+    if (QFileInfo fi(in); fi.exists() && !fi.isFile())
+        return failWith(in, "not a regular file");
+    QFile f(in);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(in, f.errorString().toStdString());
     QByteArray hy3;
-    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
-            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
-            return 0;
-        }))
-        return rc;
+    try {
+        hy3 = hy3::writeHy3(hy3::readCsv(f));
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
     return saveAtomically(out, hy3);
 }
 
