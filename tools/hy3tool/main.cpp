@@ -3,14 +3,20 @@
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
 
+#include "companion/AtomicWriter.h"
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,18 +33,10 @@ int failWith(const QString& file, const std::string& message) {
     return 1;
 }
 
-// A temporary file beside the target, renamed only once complete: a failed
-// write leaves no file, and an existing one untouched.
+// Every file hy3tool writes: whole or not at all, never over a device.
 int saveAtomically(const QString& out, const QByteArray& bytes) {
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return failWith(out, f.errorString().toStdString());
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return failWith(out, f.errorString().toStdString());
-    }
-    if (!f.commit())
-        return failWith(out, f.errorString().toStdString());
+    if (const auto why = writeFileAtomically(out, bytes))
+        return failWith(out, why->toStdString());
     return 0;
 }
 
@@ -66,7 +64,8 @@ int dump(const QString& in) {
         if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
                 static_cast<size_t>(csv.size()) ||
             std::fflush(stdout) != 0)
-            return failWith(QStringLiteral("standard output"), std::strerror(errno));
+            return failWith(QStringLiteral("standard output"),
+                            SystemErrorText(errno).toStdString());
         return 0;
     });
 }
@@ -79,13 +78,45 @@ int check(const QString& in) {
     });
 }
 
+// The CSV is read as a stream, so it is opened here rather than read whole:
+// only a regular file, opened without blocking, so that a FIFO cannot hang
+// the tool.
+bool openRegular(const QString& path, QFile& f, std::string& error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = SystemErrorText(errno).toStdString();
+        return false;
+    }
+    struct stat st {};
+    UserFile::Error bad = UserFile::Error::None;
+    int e = 0;
+    if (::fstat(fd, &st) != 0) {
+        bad = UserFile::Error::Unreadable;
+        e = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        bad = UserFile::Error::Folder;
+    } else if (!S_ISREG(st.st_mode)) {
+        bad = UserFile::Error::NotRegular;
+    }
+    if (bad != UserFile::Error::None) {
+        ::close(fd);
+        error = UserFile::describe(bad, e).toStdString();
+        return false;
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 int build(const QString& in, const QString& out) {
-    // Opening a FIFO would wait for a writer; only regular files are read.
-    if (QFileInfo fi(in); fi.exists() && !fi.isFile())
-        return failWith(in, "not a regular file");
-    QFile f(in);
-    if (!f.open(QIODevice::ReadOnly))
-        return failWith(in, f.errorString().toStdString());
+    QFile f;
+    std::string error;
+    if (!openRegular(in, f, error))
+        return failWith(in, error);
     QByteArray hy3;
     try {
         hy3 = hy3::writeHy3(hy3::readCsv(f));
