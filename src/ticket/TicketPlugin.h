@@ -36,6 +36,8 @@ struct TicketElement {
     Align align = Align::Left;
     Font font = Font::Gothic;
     int module = 2; // Barcode: pixels per narrow bar
+    // White modules a reader needs on either side of a bar code.
+    static constexpr int kQuietModules = 10;
     Symbology symbology = Symbology::Codabar;
     TicketTemplate text; // Text: what is printed; Barcode: the data
 };

@@ -86,12 +86,16 @@ void drawBox(QPainter& p, const TicketElement& e) {
     p.fillRect(e.x + e.w - t, e.y, t, e.h, e.colour);
 }
 
-void drawBarcode(QPainter& p, const TicketElement& e, const TicketFields& f) {
+void drawBarcode(QPainter& p, const TicketElement& e, const TicketFields& f, int surfaceWidth) {
     const std::optional<std::vector<bool>> bars =
         encodeBarcode(e.symbology, e.text.expand(f).toLatin1());
     if (!bars)
         return;
     const std::vector<bool>& m = *bars;
+    // Values beyond the ranges the plugin was checked for may make the code
+    // wider than its place; half a code would only be misread.
+    if (e.x + (int(m.size()) + TicketElement::kQuietModules) * e.module > surfaceWidth)
+        return;
     for (std::size_t i = 0; i < m.size();) {
         if (!m[i]) {
             ++i;
@@ -144,7 +148,7 @@ void drawTicket(QPainter& p, const TicketPlugin& plugin, TicketFields fields) {
             drawBox(p, e);
             break;
         case TicketElement::Kind::Barcode:
-            drawBarcode(p, e, fields);
+            drawBarcode(p, e, fields, plugin.width());
             break;
         }
     }

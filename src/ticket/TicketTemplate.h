@@ -34,7 +34,7 @@ QString eraDateShort(QDate date);
 // when the plugin is read and expanded at every drawing.
 class TicketTemplate {
 public:
-    enum class Source { Literal, Stop, Ticket, Index, Route, Date, Time, Company };
+    enum class Source { Literal, Stop, Ticket, Index, Route, Date, Time, Company, CompanyNo };
 
     struct Item {
         Source source = Source::Literal;
@@ -49,6 +49,8 @@ public:
                                                  int* column = nullptr);
 
     QString expand(const TicketFields& f) const;
+    // What one item prints for `f`.
+    static QString expandItem(const Item& item, const TicketFields& f);
 
     // True when every placeholder yields only the digits 0-9 for any value that
     // is not negative: what bar code data may draw on.
