@@ -580,6 +580,29 @@ TicketPlugin parse(const QByteArray& bytes) {
         p.elements.push_back(readElement(d.kind, r, p.width(), p.height(), ranges));
     }
 
+    // Drawing happens on the window thread at every step: a plugin asking for
+    // more than a frame or two of drawing is refused where it passes the bound.
+    qint64 area = 0, glyphs = 0;
+    for (const TicketElement& e : p.elements) {
+        if (e.kind != TicketElement::Kind::Text)
+            continue;
+        const TicketTextCost c = ticketTextCost(e, p.width());
+        area += c.area;
+        glyphs += c.glyphs;
+        if (area > TicketPlugin::kMaxTextArea)
+            fail(e.line, QStringLiteral("size"),
+                 QStringLiteral("the texts up to here may cover %1 pixels (each its size times "
+                                "the width it can fill), more than the %2 a ticket may draw")
+                     .arg(area)
+                     .arg(TicketPlugin::kMaxTextArea));
+        if (glyphs > TicketPlugin::kMaxGlyphs)
+            fail(e.line, QStringLiteral("text"),
+                 QStringLiteral("the texts up to here may show %1 characters, more than the %2 "
+                                "a ticket may draw")
+                     .arg(glyphs)
+                     .arg(TicketPlugin::kMaxGlyphs));
+    }
+
     // What the plugin claims must agree with what it draws, so that the
     // options page never promises a bar code that is not there.
     int barcodes = 0;
@@ -605,6 +628,25 @@ TicketPlugin parse(const QByteArray& bytes) {
 }
 
 } // namespace
+
+TicketTextCost ticketTextCost(const TicketElement& e, int surfaceWidth) {
+    TicketTextCost c;
+    switch (e.align) {
+    case TicketElement::Align::Left:
+        c.room = surfaceWidth - e.x;
+        break;
+    case TicketElement::Align::Right:
+        c.room = e.x;
+        break;
+    case TicketElement::Align::Center:
+        c.room = 2 * std::min(e.x, surfaceWidth - e.x);
+        break;
+    }
+    const qint64 chars = e.text.maxChars();
+    c.glyphs = std::min<qint64>(chars, 4 * qint64(c.room) / e.size + 1);
+    c.area = std::min<qint64>(chars * e.size, c.room) * e.size;
+    return c;
+}
 
 QString TicketPluginError::describe() const {
     QString s = line > 0 ? QStringLiteral("line %1").arg(line) : QStringLiteral("file");

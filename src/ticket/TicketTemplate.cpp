@@ -1,5 +1,6 @@
 #include "ticket/TicketTemplate.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -303,6 +304,40 @@ bool TicketTemplate::placeholdersNumeric() const {
         }
     }
     return true;
+}
+
+qsizetype TicketTemplate::maxChars() const {
+    qsizetype n = 0;
+    for (const Item& it : items_) {
+        switch (it.source) {
+        case Source::Literal:
+            n += it.literal.size();
+            break;
+        case Source::Stop:
+            n += kMaxStopChars;
+            break;
+        case Source::Ticket:
+        case Source::Index:
+            n += std::max(it.pad + 1, 6); // "-32768"
+            break;
+        case Source::Route:
+            n += std::max(it.pad + 1, 11);
+            break;
+        case Source::CompanyNo:
+            n += std::max(it.pad, 2);
+            break;
+        case Source::Date:
+            n += kMaxDateChars;
+            break;
+        case Source::Time:
+            n += 8;
+            break;
+        case Source::Company:
+            n += 40;
+            break;
+        }
+    }
+    return n;
 }
 
 QString TicketTemplate::literals() const {

@@ -55,6 +55,12 @@ public:
     // True when every placeholder yields only the digits 0-9 for any value that
     // is not negative: what bar code data may draw on.
     bool placeholdersNumeric() const;
+    // The most characters the template can print: a stop name counted at the
+    // most a fare file holds, a number with its sign, a date text as given at
+    // kMaxDateChars.
+    qsizetype maxChars() const;
+    static constexpr qsizetype kMaxStopChars = 0xFFFF;
+    static constexpr qsizetype kMaxDateChars = 64;
     // Literal characters of the template, joined (for charset checks).
     QString literals() const;
     const std::vector<Item>& items() const { return items_; }

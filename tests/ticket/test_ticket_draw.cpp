@@ -1,5 +1,6 @@
 // The ticket as drawn: elements by pixels, bar codes read back by a decoder,
 // and the host's handling of the files it is given.
+#include "companion/DisplayFonts.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
@@ -131,6 +132,46 @@ TicketPlugin barcodePlugin(int width, const QString& info, const QString& elemen
                                      "barcode = 1\nbarcodes = 1\n%2%3\n[draw]\n%4\n")
                           .arg(width)
                           .arg(info, extra, element));
+}
+
+// A text is cut to what its room can show before it is measured: the longest
+// stop name a fare file holds draws as the part of it that fits, at every
+// alignment, and the cut keeps the end the text grows away from.
+TEST(TicketDraw, LongTextIsCutToItsRoomBeforeItIsMeasured) {
+    const QString longName =
+        QStringLiteral("終") + QString(32765, QChar(0x99C5)) + QStringLiteral("始");
+    const struct {
+        const char* element;
+        TicketElement::Align align;
+        bool keepsHead, keepsTail;
+    } cases[] = {
+        {"text x=10 y=5 size=20 text=\"{stop}\"", TicketElement::Align::Left, true, false},
+        {"text x=190 y=5 size=20 align=right text=\"{stop}\"", TicketElement::Align::Right, false,
+         true},
+        {"text x=100 y=5 size=20 align=center text=\"{stop}\"", TicketElement::Align::Center, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        const TicketPlugin p = parseOrDie(
+            QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 200\nheight = 40\n[draw]\n") +
+            QLatin1String(c.element) + QLatin1Char('\n'));
+        DisplayFonts::install();
+        QFont font(DisplayFonts::gothic());
+        font.setPixelSize(20);
+        const QString cut = clipTicketText(longName, QFontMetrics(font), 190, 100000, c.align);
+        EXPECT_GE(cut.size(), 9) << c.element;
+        EXPECT_LE(cut.size(), 12) << c.element; // 190 pixels of 20-pixel letters, and one more
+        EXPECT_EQ(cut.startsWith(QStringLiteral("終")), c.keepsHead) << c.element;
+        EXPECT_EQ(cut.endsWith(QStringLiteral("始")), c.keepsTail) << c.element;
+        // What shows is what the whole name would show.
+        TicketFields whole, part;
+        whole.stopName = longName;
+        part.stopName = c.align == TicketElement::Align::Right ? longName.right(40)
+                        : c.align == TicketElement::Align::Left
+                            ? longName.left(40)
+                            : longName.mid(longName.size() / 2 - 20, 40);
+        EXPECT_EQ(render(p, whole), render(p, part)) << c.element;
+    }
 }
 
 struct BarcodeCase {

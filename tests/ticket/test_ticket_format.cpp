@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"LineTooLong", base({}, kBox, QStringLiteral("#") + QString(1000, QLatin1Char('x'))),
                5, "", "longer than 1000"}),
     [](const testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
+
+// What one drawing may cost is bounded where the plugin is read: the texts'
+// area (size times the width each can fill) and the characters they can show.
+TEST(TicketFormat, TextsBeyondTheDrawingBoundAreRejectedWhereTheyPassIt) {
+    const struct {
+        const char* text;
+        int count; // such texts before the one at fault
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"text x=0 y=0 size=200 bold=1 text=\"{stop}\"", 3, "size", "cover 800000 pixels"},
+        {"text x=0 y=0 size=6 text=\"{stop}\"", 23, "text", "show 16008 characters"},
+        {"text x=1000 y=0 size=200 align=right text=\"{stop}\"", 3, "size", "cover 800000"},
+        {"text x=500 y=0 size=200 align=center text=\"{stop}\"", 3, "size", "cover 800000"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\n[draw]\n";
+        for (int i = 0; i <= c.count; ++i)
+            bytes += QByteArray(c.text) + "\n";
+        TicketPluginError err;
+        EXPECT_FALSE(parseTicketPlugin(bytes, &err)) << c.text;
+        EXPECT_EQ(err.line, 6 + c.count) << err.describe().toStdString();
+        EXPECT_EQ(err.field, QLatin1String(c.field)) << err.describe().toStdString();
+        EXPECT_TRUE(err.message.contains(QLatin1String(c.message))) << err.describe().toStdString();
+        // One text fewer is within the bound; short fixed texts cost little.
+        bytes.chop(qsizetype(std::strlen(c.text)) + 1);
+        EXPECT_TRUE(parseTicketPlugin(bytes, &err)) << err.describe().toStdString();
+    }
+    QByteArray many = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\n[draw]\n";
+    for (int i = 0; i < TicketPlugin::kMaxElements; ++i)
+        many += "text x=0 y=0 size=12 text=\"{ticket:2}\"\n";
+    EXPECT_TRUE(parseTicketPlugin(many));
+}
 
 TEST(TicketFormat, TooManyCompaniesIsRejected) {
     QString names = QStringLiteral("[companies]\n");
