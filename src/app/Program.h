@@ -1,9 +1,8 @@
 #pragma once
 
-#include "app/Form1Ports.h"
 #include "app/BacklightTicketPorts.h"
+#include "app/Form1Ports.h"
 #include "app/OptionsAdapters.h"
-#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "app/SoundPorts.h"
 #include "companion/Prompter.h"
@@ -26,23 +25,18 @@
 #include <future>
 #include <memory>
 
-// The settings file as the control panel's quit writes it.
-class SettingsStoreAdapter : public SettingsStorePort {
-public:
-    SettingsStore* store = nullptr;
-    void SaveSettings() override {
-        if (store)
-            store->SaveSettings();
-    }
-};
-
 // One run of the program: the program-wide state, the three windows and the
 // sound side, created once and wired to each other. main() builds one; the
 // benchmarks and tests build the very same graph. Needs a QApplication.
 //
 // The members are declared in the order they depend on each other, so they
 // are torn down in the reverse order: the panel before the announcements,
-// the announcements before the sound device they speak on.
+// the announcements before the sound device they speak on. Where the graph
+// is a ring (the panel saves the settings, the settings read the panel's
+// window; the panel's steps show stops on the presentation, which draws on
+// the window's preview), a member is handed to one declared before it: the
+// earlier one only keeps the reference while the graph is built, and uses
+// it once the user acts.
 //
 // The speech engine (MeCab's dictionary, espeak-ng's voice) is made on a
 // worker thread while the windows are built, so that its cost does not hold
@@ -68,10 +62,11 @@ public:
     SoundSystem& sound() { return sound_; }
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
+    FarePresentation& presentation() { return presentation_; }
     frmCtl& controlPanel() { return ctl_; }
     TicketHost& ticketHost() { return ticketHost_; }
     TicketPanelPort& ticketPanel() { return ticketPanel_; }
-    TicketPluginPort& ticketPlugins() { return ticketPlugins_; }
+    TicketPluginPort& ticketPlugins() { return ticketHost_; }
     Backlight& backlight() { return backlight_; }
     OptionsLogic& optionsLogic() { return optionsLogic_; }
     SettingsStore& settings() { return settings_; }
@@ -99,14 +94,9 @@ private:
     WidgetPrompter prompter_;
     QtEventPump pump_;
     QtProgramEnd programEnd_;
-    SettingsStoreAdapter settingsStore_;
     Form1Backlight backlightView_{form1_};
     Backlight backlight_{options_, backlightView_, prompter_};
-    BacklightAdapter backlightPort_{backlight_};
     TicketHost ticketHost_;
-    TicketPluginAdapter ticketPlugins_{ticketHost_};
-
-    SoundAdapter soundPort_{sound_.snd};
 
     Vx3OptionDialogs optionDialogs_;
     OptionsLogic optionsLogic_;
@@ -124,7 +114,6 @@ private:
     WindowInfo windowInfo_{ctl_, form1_};
     SettingsStore settings_;
 
-    PanelInputsAdapter panelInputs_{ctl_};
     CtlTicketPreview preview_{ctl_, ticketHost_};
     FarePresentation presentation_;
 };

@@ -6,20 +6,8 @@
 
 class QWidget;
 
-// The sound channels and the announcement module as the control panel and
-// the route operations drive them.
-class SoundAdapter : public SoundChannelsPort {
-public:
-    explicit SoundAdapter(SndAPI& s) : s_(s) {}
-    void PlaySnd(const QString& file, const QString& key, bool wait) override {
-        s_.PlaySnd(file, key, wait);
-    }
-    void CloseSndAll() override { s_.CloseSndAll(); }
-
-private:
-    SndAPI& s_;
-};
-
+// The announcement module as the control panel drives it, with the voice's
+// adjustment dialog that needs a window.
 class TapeAdapter : public AnnouncementPort {
 public:
     // `owner`: the window the adjustment dialog is modal over.
