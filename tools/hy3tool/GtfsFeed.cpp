@@ -51,7 +51,7 @@ public:
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0)
-                throw Error(name_ + ": " + std::strerror(errno));
+                throw Error(name_ + ": " + SystemErrorText(errno).toStdString());
             got_ += static_cast<size_t>(r);
             if (got_ > maxBytes_)
                 throw Error(name_ + ": larger than the " + sizeText(maxBytes_) +
@@ -78,13 +78,13 @@ public:
         if (fd.fd < 0) {
             if (errno == ENOENT)
                 return nullptr;
-            throw Error(name + ": " + std::strerror(errno));
+            throw Error(name + ": " + SystemErrorText(errno).toStdString());
         }
         struct stat st;
         if (::fstat(fd.fd, &st) != 0)
-            throw Error(name + ": " + std::strerror(errno));
+            throw Error(name + ": " + SystemErrorText(errno).toStdString());
         if (!S_ISREG(st.st_mode))
-            throw Error(name + ": not a regular file");
+            throw Error(name + ": " + NotRegularFileText(st.st_mode).toStdString());
         if (static_cast<unsigned long long>(st.st_size) > maxFileBytes_)
             throw Error(name + ": larger than the " + sizeText(maxFileBytes_) +
                         " a feed file may hold");
