@@ -2,7 +2,7 @@
 // stepped through stop by stop: under each ticket number the digits show what
 // a rider who boarded at a stop that issued it pays by the feed's rules.
 #include "FeedReference.h"
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include "app/Form1Ports.h"
 #include "display/DegitReader.h"
