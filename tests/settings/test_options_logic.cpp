@@ -5,6 +5,7 @@
 #include "companion/Prompter.h"
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,6 +339,31 @@ TEST(SettingsStore, AFailedSaveShowsTheMessageAndKeepsTheOldFile) {
     ASSERT_EQ(rig.prompter.shown.size(), 1u);
     EXPECT_TRUE(rig.prompter.shown[0].text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_EQ(rig.readFile(), QByteArrayLiteral("old bytes"));
+}
+
+TEST(SettingsStore, AFullDiskAtQuitIsSaidAndTheOldFileStays) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Rig rig;
+    SettingsStore store(disk.filePath(QStringLiteral("rid860.in4")), rig.logic, rig.targets,
+                        rig.windows, rig.prompter);
+    store.SaveSettings();
+    QFile f(store.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    ASSERT_TRUE(disk.fill());
+    rig.logic.set(O::Combo2, 7);
+    store.SaveSettings();
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(
+        rig.prompter.shown[0].text,
+        QStringLiteral("エラー Code:75\r\n内容:%1 に書き込めません: ディスクの空きが足りません")
+            .arg(store.path()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(disk.names(), (QStringList{FullDisk::kFiller, "rid860.in4"}));
 }
 
 // Only a missing file is silent. One that is there and cannot be read (as
