@@ -366,6 +366,32 @@ TEST(SettingsStore, AFullDiskAtQuitIsSaidAndTheOldFileStays) {
     EXPECT_EQ(disk.names(), (QStringList{FullDisk::kFiller, "rid860.in4"}));
 }
 
+TEST(SettingsStore, ReadsOneFileAndWritesTheOtherWhenTheyDiffer) {
+    Rig rig;
+    const QString beside = rig.dir.filePath(QStringLiteral("beside.in4"));
+    const QString config = rig.dir.filePath(QStringLiteral("config/rid860.in4"));
+    SettingsRecords r = firstStartRecords(rig);
+    r.options.numbers[static_cast<int>(O::Combo2)] = 7;
+    QFile f(beside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray installed = encodeSettings(r);
+    f.write(installed);
+    f.close();
+    SettingsPaths paths;
+    paths.read = beside;
+    paths.write = config;
+    SettingsStore store(paths, rig.logic, rig.targets, rig.windows, rig.prompter);
+    store.LoadSettings();
+    EXPECT_EQ(rig.values.number(O::Combo2), 7);
+    store.SaveSettings();
+    EXPECT_TRUE(rig.prompter.shown.empty());
+    QFile saved(config);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decodeSettings(saved.readAll()).options.number(O::Combo2), 7);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), installed) << "the installed file is left as it was";
+}
+
 // Only a missing file is silent. One that is there and cannot be read (as
 // root, only a folder or a FIFO cannot be) is said so, and the first-start
 // values never replace it at quit.
