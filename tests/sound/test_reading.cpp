@@ -5,6 +5,7 @@
 #include "sound/KanaReader.h"
 #include "sound/NumberReading.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -250,6 +251,44 @@ TEST(KanaReader, UsersOwnWordsComeFirst) {
     EXPECT_EQ(r->reading(QStringLiteral("出口")), QStringLiteral("いでぐち"))
         << "over the built-in word";
     EXPECT_TRUE(KanaReader::readUserWords(dir.filePath("none.txt")).empty());
+}
+
+// Speech goes on without the words, but a file that is there and cannot be
+// used says why in one line; a missing one is no error.
+TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString huge = dir.filePath("huge.txt");
+    ASSERT_TRUE(QFile(huge).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(huge).resize(5 << 20));
+    const QString many = dir.filePath("many.txt");
+    QByteArray lines;
+    for (int i = 0; i <= KanaReader::kMaxUserWords; ++i)
+        lines += "w" + QByteArray::number(i) + ",よみ\n";
+    Fixtures::writeFile(many, lines);
+    const struct {
+        QString path;
+        const char* said; // empty: nothing
+        size_t words;
+    } cases[] = {
+        {dir.filePath("none.txt"), "", 0},
+        {folder, "ファイルではなくフォルダーです", 0},
+        {huge, "ファイルが大きすぎます", 0},
+        {many, "最初の 10000 語だけを読みます", 10000},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(KanaReader::readUserWords(c.path).size(), c.words) << c.path.toStdString();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        if (*c.said == 0) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            continue;
+        }
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    }
 }
 
 TEST(KanaReader, MissingDictionaryFailsCleanly) {
