@@ -14,10 +14,14 @@
 #include <functional>
 #include <memory>
 
+class KanaReader;
 class Program;
+class SpeechEngine;
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QListWidget;
 
 namespace edit {
@@ -62,6 +66,11 @@ private:
     void showStop();
     void recheck();
     void updateTitle();
+    // The reading the voice gives the selected stop's name, and where it came from.
+    void showReading();
+    void saveReading();
+    void speak();
+    KanaReader* reader();
     void say(const QString& text, bool error = false);
     Program& display();
     int currentRow() const;
@@ -73,6 +82,14 @@ private:
     QCheckBox* lateNight_;
     QLabel* status_;
     QAction* wideColumns_ = nullptr;
+    QLabel* reading_;
+    QLabel* readingSource_;
+    QLineEdit* readingEdit_;
+    QPushButton* readingSave_;
+    QPushButton* speakButton_;
+    std::unique_ptr<KanaReader> reader_;
+    QString readerError_;
+    std::unique_ptr<SpeechEngine> voice_;
     RouteChecks checks_;
     review::LintOptions lintOptions_;
     QString path_;
