@@ -63,6 +63,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     grid_->setModel(&model_);
     findings_ = new QListWidget;
     findings_->setAccessibleName(QStringLiteral("確認結果"));
+    // One line each: the list is laid out without measuring every finding.
+    findings_->setUniformItemSizes(true);
     display_ = new QLabel;
     display_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     display_->setMinimumWidth(320);
@@ -412,7 +414,19 @@ void EditorWindow::refreshNow() {
 }
 
 void EditorWindow::recheck() {
-    checks_ = checkRoute(model_.records(), lintOptions_);
+    RouteChecks checks = checkRoute(model_.records(), lintOptions_);
+    // The list is made anew only when what it says changed: most values typed
+    // leave the findings as they were.
+    const bool same =
+        std::equal(checks.findings.begin(), checks.findings.end(), checks_.findings.begin(),
+                   checks_.findings.end(), [](const CheckedFinding& a, const CheckedFinding& b) {
+                       return a.text == b.text && a.row == b.row && a.column == b.column;
+                   });
+    checks_ = std::move(checks);
+    model_.setMarks(checks_.marks);
+    if (same)
+        return;
+    findings_->setUpdatesEnabled(false);
     findings_->clear();
     for (const CheckedFinding& f : checks_.findings) {
         auto* item = new QListWidgetItem(f.text, findings_);
@@ -421,7 +435,7 @@ void EditorWindow::recheck() {
         if (f.finding.level == review::Level::Warning)
             item->setForeground(QColor(160, 64, 0));
     }
-    model_.setMarks(checks_.marks);
+    findings_->setUpdatesEnabled(true);
 }
 
 Program& EditorWindow::display() {

@@ -44,6 +44,7 @@ public:
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
     QListWidget& findings() { return *findings_; }
+    QLabel& displayView() { return *display_; }
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
     // Redraws the display and the findings now rather than at the next turn
