@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -52,7 +55,37 @@ bool displayMissing(int argc, char** argv, std::string& why) {
     return failed;
 }
 
+QtMessageHandler previousHandler = nullptr;
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        // Qt's own text goes on to advise reinstalling, which would not help.
+        const QString first = message.section(QStringLiteral(". "), 0, 0);
+        std::fprintf(stderr,
+                     "rid860: the windows could not be opened: %s\n"
+                     "It opens two windows: run it on a desktop, or under Xvfb.\n",
+                     first.toLocal8Bit().constData());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
 } // namespace
+
+PlatformStartGuard::PlatformStartGuard() {
+    previousHandler = qInstallMessageHandler(startHandler);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+}
 
 std::optional<int> runCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
