@@ -31,6 +31,8 @@ std::string platformName(int argc, char** argv) {
     return env ? env : "";
 }
 
+xcb_connection_t* probeConnection = nullptr;
+
 bool set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -49,9 +51,14 @@ bool displayMissing(int argc, char** argv, std::string& why) {
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);
-    if (failed)
+    if (failed) {
+        xcb_disconnect(c);
         why = std::string("cannot connect to DISPLAY=") + std::getenv("DISPLAY");
+    } else {
+        // Kept open until Qt has its own connection: a bare X server resets
+        // when its last client leaves and refuses the next one meanwhile.
+        probeConnection = c;
+    }
     return failed;
 }
 
@@ -85,6 +92,9 @@ PlatformStartGuard::PlatformStartGuard() {
 PlatformStartGuard::~PlatformStartGuard() {
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
+    if (probeConnection)
+        xcb_disconnect(probeConnection);
+    probeConnection = nullptr;
 }
 
 std::optional<int> runCommandLine(int argc, char** argv) {

@@ -11,7 +11,8 @@ std::optional<int> runCommandLine(int argc, char** argv);
 // a display that answered the check above and then refused or went away, a
 // platform plugin that will not load. While this lives (around the
 // application's construction), such a fatal message is printed and the
-// program ends with status 1; other messages pass on as before.
+// program ends with status 1; other messages pass on as before. Its end also
+// closes the display check's connection, held until Qt has its own.
 class PlatformStartGuard {
 public:
     PlatformStartGuard();
