@@ -258,7 +258,7 @@ std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
     case OpenResult::Directory:
         return SystemErrorText(EISDIR);
     case OpenResult::NotRegular:
-        return QStringLiteral("not a regular file");
+        return NotRegularFileText(0);
     case OpenResult::Opened:
         break;
     }

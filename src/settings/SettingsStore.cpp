@@ -31,9 +31,20 @@ void SettingsStore::showFailure(int code, const QString& description) {
 }
 
 void SettingsStore::LoadSettings() {
-    const std::optional<QByteArray> bytes = readSettingsBytes(path_);
-    if (!bytes)
+    QString why;
+    const std::optional<QByteArray> bytes = readSettingsBytes(path_, &why);
+    if (!bytes) {
+        // A file that is there but cannot be read holds the user's settings
+        // all the same: the first-start values must not replace it at quit.
+        if (!why.isEmpty()) {
+            keepFile_ = true;
+            showFailure(kWriteFailed,
+                        QStringLiteral(
+                            "%1 を読み込めません: %2\r\nこの設定ファイルは終了時にも書き換えません")
+                            .arg(path_, why));
+        }
         return;
+    }
     try {
         apply(decodeSettings(*bytes));
     } catch (const SettingsError& e) {
@@ -83,7 +94,7 @@ SettingsRecords SettingsStore::gather() const {
 }
 
 void SettingsStore::SaveSettings() {
-    if (path_.isEmpty())
+    if (path_.isEmpty() || keepFile_)
         return;
     try {
         records_ = gather();

@@ -5,6 +5,7 @@
 #include "sound/KanaReader.h"
 #include "sound/NumberReading.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -252,6 +253,44 @@ TEST(KanaReader, UsersOwnWordsComeFirst) {
     EXPECT_TRUE(KanaReader::readUserWords(dir.filePath("none.txt")).empty());
 }
 
+// Speech goes on without the words, but a file that is there and cannot be
+// used says why in one line; a missing one is no error.
+TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString huge = dir.filePath("huge.txt");
+    ASSERT_TRUE(QFile(huge).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(huge).resize(5 << 20));
+    const QString many = dir.filePath("many.txt");
+    QByteArray lines;
+    for (int i = 0; i <= KanaReader::kMaxUserWords; ++i)
+        lines += "w" + QByteArray::number(i) + ",よみ\n";
+    Fixtures::writeFile(many, lines);
+    const struct {
+        QString path;
+        const char* said; // empty: nothing
+        size_t words;
+    } cases[] = {
+        {dir.filePath("none.txt"), "", 0},
+        {folder, "ファイルではなくフォルダーです", 0},
+        {huge, "ファイルが大きすぎます", 0},
+        {many, "最初の 10000 語だけを読みます", 10000},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(KanaReader::readUserWords(c.path).size(), c.words) << c.path.toStdString();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        if (*c.said == 0) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            continue;
+        }
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    }
+}
+
 TEST(KanaReader, MissingDictionaryFailsCleanly) {
     QString error;
     EXPECT_EQ(KanaReader::create(QStringLiteral("-d /nonexistent/dic"), &error), nullptr);
@@ -275,4 +314,52 @@ TEST(KanaReader, HugeTextGivesABoundedReading) {
     const QString r = reader().reading(text);
     EXPECT_GT(r.size(), 100000);
     EXPECT_LT(r.size(), 400000);
+}
+
+TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
+    QTemporaryDir dir;
+    const QString user = dir.filePath("speech-words.txt");
+    Fixtures::writeFile(user, "東雲町,しののめまち\n御幸橋,ごこうばし\n");
+    const QString route = dir.filePath("7-words.txt");
+    Fixtures::writeFile(route, "東雲町,しののめちょう\n");
+    auto r = KanaReader::create({}, nullptr, user);
+    ASSERT_NE(r, nullptr);
+    r->setRouteWords(KanaReader::readUserWords(route));
+    using S = KanaReader::Source;
+    const struct {
+        const char* name;
+        const char* kana;
+        S source;
+    } cases[] = {
+        {"東雲町", "しののめちょう", S::Route}, // over the user's
+        {"御幸橋", "ごこうばし", S::Words},
+        {"五泉市", "ごせんし", S::Gazetteer},
+        {"市役所前", "しやくしょまえ", S::Dictionary},
+        {"頸城区", "しろく", S::Guess}, // not in the dictionary: kanji by kanji
+        {"東雲町市役所前", "しののめちょうしやくしょまえ", S::Dictionary}, // the weakest part
+    };
+    for (const auto& c : cases) {
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source)) << c.name;
+    }
+    // The next route without a words file of its own keeps nothing of this one.
+    r->setRouteWords({});
+    EXPECT_EQ(r->reading(QStringLiteral("東雲町")), QStringLiteral("しののめまち"));
+}
+
+TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
+    const struct {
+        const char* tape;
+        const char* words;
+    } cases[] = {
+        {"/data/routes/7tp.csv", "/data/routes/7-words.txt"},
+        {"/data/routes/12Tp.csv", "/data/routes/12-words.txt"},
+        {"25tp.csv", "./25-words.txt"},
+        {"/data/routes/tp.csv", ""},
+        {"/data/routes/7.csv", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KanaReader::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
+            << c.tape;
 }

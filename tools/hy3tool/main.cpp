@@ -3,13 +3,14 @@
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "companion/AtomicWriter.h"
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -27,37 +28,24 @@ int failWith(const QString& file, const std::string& message) {
     return 1;
 }
 
-// A temporary file beside the target, renamed only once complete: a failed
-// write leaves no file, and an existing one untouched.
+// Every file hy3tool writes: whole or not at all, never over a device.
 int saveAtomically(const QString& out, const QByteArray& bytes) {
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return failWith(out, f.errorString().toStdString());
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return failWith(out, f.errorString().toStdString());
-    }
-    if (!f.commit())
-        return failWith(out, f.errorString().toStdString());
+    if (const auto why = writeFileAtomically(out, bytes))
+        return failWith(out, why->toStdString());
     return 0;
 }
 
 bool readFile(const QString& path, QByteArray& out, std::string& error) {
-    // Opening a FIFO would wait for a writer; only regular files are read.
-    if (QFileInfo fi(path); fi.exists() && !fi.isFile()) {
-        error = "not a regular file";
+    UserFile::Error e = UserFile::Error::None;
+    int osError = 0;
+    // Only regular files, so that a FIFO cannot hang the tool; no cap of
+    // our own here, the formats' bounds are their readers' to check.
+    auto bytes = UserFile::read(path, std::numeric_limits<qint64>::max(), &e, &osError);
+    if (!bytes) {
+        error = UserFile::describe(e, osError).toStdString();
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString().toStdString();
-        return false;
-    }
-    out = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString().toStdString();
-        return false;
-    }
+    out = std::move(*bytes);
     return true;
 }
 
@@ -88,7 +76,8 @@ int dump(const QString& in) {
         if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
                 static_cast<size_t>(csv.size()) ||
             std::fflush(stdout) != 0)
-            return failWith(QStringLiteral("standard output"), std::strerror(errno));
+            return failWith(QStringLiteral("standard output"),
+                            SystemErrorText(errno).toStdString());
         return 0;
     });
 }
