@@ -22,13 +22,16 @@ namespace {
 
 using O = OptId;
 
-struct WindowRig {
+struct LogicRig {
     OptionValues values{QDate(2026, 12, 20)};
     FakeDialogs dialogs;
     FakePlugins plugins;
     FakeTicketPanel panel;
     RecordingPrompter prompter;
     OptionsLogic logic{values, {dialogs, plugins, panel, prompter}};
+};
+
+struct WindowRig : LogicRig {
     frmOption window{logic};
     template <class W> W* get(const char* name) {
         auto* w = qobject_cast<W*>(window.control(QString::fromUtf8(name)));
@@ -157,12 +160,8 @@ TEST(frmOption, WidgetsAndLogicShowTheSameValues) {
 // Building a window changes no option (filling its lists is no choice), and
 // the logic goes on safely after the window has gone.
 TEST(frmOption, TheWindowComesAndGoesOverTheLogic) {
-    OptionValues values{QDate(2026, 12, 20)};
-    FakeDialogs dialogs;
-    FakePlugins plugins;
-    FakeTicketPanel panel;
-    RecordingPrompter prompter;
-    OptionsLogic logic{values, {dialogs, plugins, panel, prompter}};
+    LogicRig rig;
+    OptionsLogic& logic = rig.logic;
     logic.set(O::Combo4_4, 7);
     logic.set(O::Combo2, -1);
     const OptionRecord before = logic.GetOptionInfo();
