@@ -121,7 +121,7 @@ QByteArray encodeSettings(const SettingsRecords& r) {
     w.i32(r.form.Top);
     for (qint32 c : r.custColors)
         w.i32(c);
-    w.i16(40);
+    w.i16(kFareCells);
     for (const DegitCellInfo& c : r.cells) {
         w.i16(c.Shift);
         w.i16(c.ZeroMode);

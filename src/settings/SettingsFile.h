@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/FareCells.h"
 #include "settings/OptionValues.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ struct DegitCellInfo {
 };
 
 using CustColors = std::array<qint32, 17>;
-using CellInfos = std::array<DegitCellInfo, 40>;
+using CellInfos = std::array<DegitCellInfo, kFareCells>;
 
 // Fields 1..65 as they stand in the file: numbers as stored, texts decoded.
 struct OptionRecord {
@@ -71,7 +72,7 @@ struct SettingsRecords {
     CtrlDataRecord ctrl;
     FormRecord form;
     CustColors custColors{};
-    qint16 cellCount = 40;
+    qint16 cellCount = kFareCells;
     CellInfos cells{};
     bool operator==(const SettingsRecords&) const = default;
 };

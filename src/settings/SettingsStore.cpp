@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "companion/FareCells.h"
 #include "companion/Prompter.h"
 
 #include <exception>
@@ -61,7 +62,7 @@ void SettingsStore::apply(const SettingsRecords& r) {
     const ColorRef back = colour(OptId::Command8_0);
     const ColorRef base = colour(OptId::Command8_1);
     const ColorRef lit = colour(OptId::Command8_2);
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= kFareCells; ++i) {
         display_.setCellFormat(i, r.cells[static_cast<size_t>(i - 1)]);
         display_.setCellColours(i, back, base, lit);
         display_.blankCell(i);
@@ -84,7 +85,7 @@ void SettingsStore::apply(const SettingsRecords& r) {
 
 SettingsRecords SettingsStore::gather() const {
     SettingsRecords r;
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         r.cells[static_cast<size_t>(i - 1)] = display_.cellFormat(i);
     r.options = options_.GetOptionInfo();
     r.ctrl = windows_.GetCtrlDataInfo();
