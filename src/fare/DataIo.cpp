@@ -248,7 +248,7 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table, FareReadMo
     return check.count;
 }
 
-std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
+std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes, qint64* fileSize) {
     Fd file;
     int err = 0;
     qsizetype size = 0;
@@ -264,6 +264,8 @@ std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
     }
     if (!readUpTo(file.fd, size, kMaxUsefulBytes + 1, bytes, err))
         return SystemErrorText(err);
+    if (fileSize)
+        *fileSize = std::max<qint64>(size, bytes.size());
     return std::nullopt;
 }
 

@@ -26,6 +26,13 @@ namespace {
 // MeCab's pronunciation is the ninth feature of the IPA dictionary.
 constexpr int kPronunciationField = 8;
 
+// The longest text handed to MeCab in one call (see mecabReading).
+constexpr qsizetype kMecabPiece = 256;
+
+bool isPieceEnd(QChar c) {
+    return c.isSpace() || c.isPunct();
+}
+
 bool isKanji(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || u == u'々' ||
@@ -479,6 +486,27 @@ QString KanaReader::unknownReading(const QString& surface) {
 QString KanaReader::mecabReading(const QString& text) {
     if (text.isEmpty())
         return {};
+    // MeCab builds a lattice of the whole input at once: a long text costs
+    // memory many times its size, and past about two million characters it
+    // gives nothing back. Long texts go in pieces, cut after a punctuation
+    // mark or blank where there is one, so that few words are split.
+    if (text.size() > kMecabPiece) {
+        QString out;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = std::min(kMecabPiece, text.size() - at);
+            if (at + n < text.size()) {
+                qsizetype cut = n;
+                while (cut > n / 2 && !isPieceEnd(text[at + cut - 1]))
+                    --cut;
+                n = cut > n / 2 ? cut : n;
+                if (text[at + n - 1].isHighSurrogate())
+                    --n;
+            }
+            out += mecabReading(text.mid(at, n));
+            at += n;
+        }
+        return out;
+    }
     const QByteArray utf8 = text.toUtf8();
     std::vector<Token> tokens;
     for (const mecab_node_t* node =

@@ -316,6 +316,21 @@ TEST(KanaReader, HugeTextGivesABoundedReading) {
     EXPECT_LT(r.size(), 400000);
 }
 
+// MeCab alone gives nothing back for a text of a million and a half
+// characters: a long text is read in pieces, cut where its punctuation is, so
+// that each phrase still reads as it does alone.
+TEST(KanaReader, LongTextIsReadWholeInPieces) {
+    const QString phrase = QStringLiteral("おおりのかたはおしらせください。");
+    const QString alone = reader().reading(phrase);
+    ASSERT_FALSE(alone.isEmpty());
+    QString text, expected;
+    while (text.size() < 1500000) {
+        text += phrase;
+        expected += alone;
+    }
+    EXPECT_EQ(reader().reading(text), expected);
+}
+
 TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
     QTemporaryDir dir;
     const QString user = dir.filePath("speech-words.txt");

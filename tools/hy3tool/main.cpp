@@ -7,11 +7,15 @@
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,36 +39,19 @@ int saveAtomically(const QString& out, const QByteArray& bytes) {
     return 0;
 }
 
-bool readFile(const QString& path, QByteArray& out, std::string& error) {
-    UserFile::Error e = UserFile::Error::None;
-    int osError = 0;
-    // Only regular files, so that a FIFO cannot hang the tool; no cap of
-    // our own here, the formats' bounds are their readers' to check.
-    auto bytes = UserFile::read(path, std::numeric_limits<qint64>::max(), &e, &osError);
-    if (!bytes) {
-        error = UserFile::describe(e, osError).toStdString();
-        return false;
-    }
-    out = std::move(*bytes);
-    return true;
-}
-
-// Reads file `in` and hands its bytes to `use`; a file that cannot be read,
-// or a hy3::Error thrown by `use`, is reported against `in`.
-template <class Use> int withFile(const QString& in, Use use) {
-    QByteArray bytes;
-    std::string error;
-    if (!readFile(in, bytes, error))
-        return failWith(in, error);
+// Reads fare file `in` (never more than one can hold) and hands its bytes to
+// `use`; a file that cannot be read, or a hy3::Error thrown by `use`, is
+// reported against `in`.
+template <class Use> int withFareFile(const QString& in, Use use) {
     try {
-        return use(bytes);
+        return use(hy3::readHy3File(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }
 }
 
 int dump(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         for (size_t k = 0; k < records.size(); ++k)
             if (!hy3::nameIsCanonical(records[k].name))
@@ -83,20 +70,58 @@ int dump(const QString& in) {
 }
 
 int check(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
         return 0;
     });
 }
 
+// The CSV is read as a stream, so it is opened here rather than read whole:
+// only a regular file, opened without blocking, so that a FIFO cannot hang
+// the tool.
+bool openRegular(const QString& path, QFile& f, std::string& error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = SystemErrorText(errno).toStdString();
+        return false;
+    }
+    struct stat st {};
+    UserFile::Error bad = UserFile::Error::None;
+    int e = 0;
+    if (::fstat(fd, &st) != 0) {
+        bad = UserFile::Error::Unreadable;
+        e = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        bad = UserFile::Error::Folder;
+    } else if (!S_ISREG(st.st_mode)) {
+        bad = UserFile::Error::NotRegular;
+    }
+    if (bad != UserFile::Error::None) {
+        ::close(fd);
+        error = UserFile::describe(bad, e).toStdString();
+        return false;
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 int build(const QString& in, const QString& out) {
+    QFile f;
+    std::string error;
+    if (!openRegular(in, f, error))
+        return failWith(in, error);
     QByteArray hy3;
-    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
-            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
-            return 0;
-        }))
-        return rc;
+    try {
+        hy3 = hy3::writeHy3(hy3::readCsv(f));
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
     return saveAtomically(out, hy3);
 }
 

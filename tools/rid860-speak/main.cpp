@@ -58,9 +58,10 @@ const char kUsage[] =
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
     UserFile::Error e = UserFile::Error::None;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e);
+    int os = 0;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
     if (!bytes) {
-        *why = UserFile::describe(e);
+        *why = UserFile::describe(e, os);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
