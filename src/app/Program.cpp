@@ -19,13 +19,12 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
 } // namespace
 
 Program::Program(const QString& exeBaseName, const QString& settingsPath)
-    : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
-      chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
+    : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketPlugins_, ticketPanel_, prompter_}),
       optionsWindow_(
           optionsLogic_, [this] { SetProp(options_, displayTargets_); },
           [this]() -> QWidget* { return &ctl_; }),
-      tape_(options_, soundPort_, [this] { return takeSpeechEngine(); }),
+      tape_(options_, soundPort_, [this] { return soundHost_.takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
               optionsWindow_, backlightPort_, programEnd_, pump_, prompter_, clock_}),
@@ -46,18 +45,11 @@ Program::Program(const QString& exeBaseName, const QString& settingsPath)
     // A close request on the display asks the panel's quit question; the
     // panel's close is the one way the program ends.
     form1_.closeRequested = [this] { ctl_.close(); };
-}
-
-std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {
-    // The one made in advance serves the first start; any later one is made
-    // on the spot.
-    if (speechEngine_.valid())
-        return speechEngine_.get();
-    return sound_.makeSpeechEngine();
+    QObject::connect(&soundHost_, &SoundModuleHost::ready, &ctl_, [this] { panel_.StartTape(); });
 }
 
 void Program::start() {
-    sound_.snd.CloseSndAll();
+    snd_.CloseSndAll();
     ClearFareCells(fareCells_);
     settings_.SetDefaultOptions();
     ctl_.show();
@@ -73,4 +65,5 @@ void Program::start() {
     form1_.update();
     form1_.show();
     settings_.LoadSettings();
+    soundHost_.openAfterFirstPaint(form1_, ctl_);
 }

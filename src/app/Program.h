@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/Form1Ports.h"
 #include "app/BacklightTicketPorts.h"
+#include "app/Form1Ports.h"
 #include "app/OptionsAdapters.h"
 #include "app/PanelPorts.h"
 #include "app/QtPorts.h"
+#include "app/SoundModuleHost.h"
 #include "app/SoundPorts.h"
 #include "companion/Prompter.h"
 #include "ctl/frmCtl.h"
@@ -19,11 +20,10 @@
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
 #include "sound/KTape.h"
-#include "sound/SoundSystem.h"
+#include "sound/SndAPI.h"
 
 #include <QString>
 
-#include <future>
 #include <memory>
 
 // The settings file as the control panel's quit writes it.
@@ -44,9 +44,10 @@ public:
 // are torn down in the reverse order: the panel before the announcements,
 // the announcements before the sound device they speak on.
 //
-// The speech engine (MeCab's dictionary, espeak-ng's voice) is made on a
-// worker thread while the windows are built, so that its cost does not hold
-// up showing them; the control panel's load takes it from there.
+// The sound side (the audio device, MIDI, MeCab's dictionary, espeak-ng's
+// voice) is a module opened once both windows have painted, so that none of
+// it holds up showing them; the speech support then starts on its own, and
+// anything that needs sound before that waits for it (SoundModuleHost).
 class Program {
 public:
     // `settingsPath`: the settings file read at start and written at the
@@ -65,7 +66,7 @@ public:
     OptionValues& options() { return options_; }
     Form1& mainWindow() { return form1_; }
     ChimeiCtl_DX& stopName() { return *chimei_; }
-    SoundSystem& sound() { return sound_; }
+    SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     frmCtl& controlPanel() { return ctl_; }
@@ -78,11 +79,11 @@ public:
     LazyOptionsWindow& optionsWindow() { return optionsWindow_; }
 
 private:
-    std::unique_ptr<SpeechEngine> takeSpeechEngine();
-
-    // First, so the speech engine can be on its way before the windows exist.
-    SoundSystem sound_;
-    std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
+    // First, so that it goes last: the announcements and the channels below
+    // play on its device.
+    SoundModuleHost soundHost_;
+    ModuleChannels channels_{soundHost_};
+    SndAPI snd_{channels_};
 
     SystemClock clock_;
     StopTable stopTable_;
@@ -106,7 +107,7 @@ private:
     TicketHost ticketHost_;
     TicketPluginAdapter ticketPlugins_{ticketHost_};
 
-    SoundAdapter soundPort_{sound_.snd};
+    SoundAdapter soundPort_{snd_};
 
     Vx3OptionDialogs optionDialogs_;
     OptionsLogic optionsLogic_;
@@ -117,7 +118,7 @@ private:
     ControlPanel panel_;
     frmCtl ctl_{panel_};
     // The voice's dialog opens over the control panel, so the port follows it.
-    TapeAdapter tapePort_{tape_, &ctl_};
+    TapeAdapter tapePort_{tape_, soundHost_, &ctl_};
 
     CtlTicketPanel ticketPanel_{ctl_};
     DisplayTargets displayTargets_;

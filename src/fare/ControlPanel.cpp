@@ -25,6 +25,9 @@ void ControlPanel::notify() {
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
+}
+
+void ControlPanel::StartTape() {
     const bool speech = ports_.tape.InitTape();
     enables_.tapeFrame = speech;
     tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();

@@ -1,9 +1,9 @@
 // The control panel window driven as a user would, offscreen.
 
+#include "CtlDoubles.h"
 #include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "ctl/frmCtl.h"
-#include "CtlDoubles.h"
 #include "dialogs/Dlg110.h"
 
 #include <QApplication>
@@ -11,10 +11,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QPushButton>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -30,6 +30,8 @@ struct WindowRig : PanelRig {
         window.exeBaseName = QStringLiteral("rid860");
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // As the program does once its sound module is open.
+        panel.StartTape();
     }
     ~WindowRig() {
         // The window asks before it goes; let it go.
@@ -473,7 +475,7 @@ TEST(frmCtlPreview, RightClickOffersACopyOfThePicture) {
     w.MnuHide->hide();
 }
 
-TEST(frmCtlLoad, TitlesTheMainWindowAndStartsSpeech) {
+TEST(frmCtlLoad, TitlesTheMainWindowAndShowsTheSpeechFrame) {
     WindowRig rig;
     EXPECT_EQ(rig.log.calls.mid(0, 2),
               (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860"),
