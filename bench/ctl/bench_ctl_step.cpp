@@ -102,7 +102,7 @@ void stepClickToPainted(benchmark::State& state, bool preview, double& median) {
         RouteState& route = p.routeState();
         if (route.CurrentIndex >= route.RecordCount - 1) {
             route.CurrentIndex = 0;
-            p.panel().DispData(1);
+            p.presentation().DispData(1);
             QCoreApplication::processEvents();
         }
     }

@@ -16,12 +16,10 @@
 
 namespace {
 
-struct Quiet : StopNamePort, PanelInputsPort, EventPump {
+struct Quiet : StopNamePort, EventPump {
     int TsugiwaMode() const override { return 0; }
     void setTsugiwaMode(int) override {}
     void SetChimei(const QString&) override {}
-    bool lateNight() const override { return false; }
-    int companyIndex() const override { return -1; }
     void processEvents() override {}
     void pause(int) override {}
 };
@@ -40,7 +38,7 @@ void BM_DispData40Cells(benchmark::State& st) {
     Quiet q;
     NoTicketPreview preview;
     SystemClock clock;
-    FarePresentation p(table, state, options, {cells, q, q, preview, q, clock});
+    FarePresentation p(table, state, options, {cells, q, preview, q, clock});
     QImage target(52, 20, QImage::Format_RGB32);
     int stop = 1;
     for (auto _ : st) {

@@ -13,30 +13,6 @@
 class Form1;
 class frmCtl;
 
-// The backlight buttons' reaction, as the control panel calls it.
-class BacklightAdapter : public BacklightPort {
-public:
-    explicit BacklightAdapter(Backlight& b) : b_(b) {}
-    void ApplyBacklight(int mode) override { b_.Option4_Click(mode); }
-
-private:
-    Backlight& b_;
-};
-
-// The plugin host as the options window asks it.
-class TicketPluginAdapter : public TicketPluginPort {
-public:
-    explicit TicketPluginAdapter(TicketHost& h) : h_(h) {}
-    bool GetPlgInfo(const QString& path, PlginInfo& info) override {
-        return h_.GetPlgInfo(path, info);
-    }
-    QString PlgComment(const QString& path) override { return h_.PlgComment(path); }
-    QStringList CorpNames(const QString& path) override { return h_.CorpNames(path); }
-
-private:
-    TicketHost& h_;
-};
-
 class Form1Backlight : public PanelPictureView {
 public:
     // Gives imgRes(1) and imgRes(2) the built-in panel of imgRes(0) where

@@ -22,8 +22,8 @@ class frmOption;
 class DisplayTargets : public OptionTargetsPort {
 public:
     DisplayTargets(Form1& form, ChimeiCtl_DX& chimei, TicketLabelsPort& labels, Prompter& prompter,
-                   frmCtl& ctl)
-        : form_(form), chimei_(chimei), labels_(labels), prompter_(prompter), ctl_(ctl) {}
+                   ControlPanel& panel)
+        : form_(form), chimei_(chimei), labels_(labels), prompter_(prompter), panel_(panel) {}
 
     void setLabelsVisible(bool visible) override;
     void SeirikenNumSet(int mode, int zeroFill) override;
@@ -43,8 +43,8 @@ public:
         chimei_.setTsugiwaFontMode(static_cast<qint16>(mode));
     }
     void setTsugiwaBold(bool bold) override { chimei_.setTsugiwaBold(bold); }
-    int backlightMode() const override { return ctl_.panel().backlightMode(); }
-    void Option4_Click(int mode) override { ctl_.Option4_Click(mode); }
+    int backlightMode() const override { return panel_.backlightMode(); }
+    void Option4_Click(int mode) override { panel_.Option4_Click(mode); }
     void showBuiltInPanel() override;
 
 private:
@@ -52,7 +52,7 @@ private:
     ChimeiCtl_DX& chimei_;
     TicketLabelsPort& labels_;
     Prompter& prompter_;
-    frmCtl& ctl_;
+    ControlPanel& panel_;
 };
 
 class WindowInfo : public WindowInfoPort {

@@ -20,23 +20,21 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
 
 Program::Program(const QString& exeBaseName, const QString& settingsPath)
     : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
-      optionsLogic_(options_, {optionDialogs_, ticketPlugins_, ticketPanel_, prompter_}),
+      optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),
       optionsWindow_(
           optionsLogic_, [this] { SetProp(options_, displayTargets_); },
           [this]() -> QWidget* { return &ctl_; }),
-      tape_(options_, soundPort_, [this] { return soundHost_.takeSpeechEngine(); }),
+      tape_(options_, snd_, [this] { return soundHost_.takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
-             {soundPort_, stopNamePort_, fareCells_, mainWindowPort_, tapePort_, settingsStore_,
-              optionsWindow_, backlightPort_, programEnd_, pump_, prompter_, clock_}),
-      displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, ctl_),
+             {snd_, stopNamePort_, fareCells_, presentation_, mainWindowPort_, tapePort_,
+              settings_, optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
+      displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, panel_),
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,
-                    {fareCells_, stopNamePort_, panelInputs_, preview_, pump_, clock_}) {
+                    {fareCells_, stopNamePort_, preview_, pump_, clock_}) {
     tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
-    panel_.presenter = [this](int stop) { presentation_.DispData(stop); };
     form1_.setControlPanel(&ctl_);
-    settingsStore_.store = &settings_;
     optionDialogs_.owner = [this]() -> QWidget* {
         return optionsWindow_.built() ? static_cast<QWidget*>(&optionsWindow_.window())
                                       : static_cast<QWidget*>(&ctl_);

@@ -3,7 +3,6 @@
 #include "app/BacklightTicketPorts.h"
 #include "app/Form1Ports.h"
 #include "app/OptionsAdapters.h"
-#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "app/SoundModuleHost.h"
 #include "app/SoundPorts.h"
@@ -26,23 +25,18 @@
 
 #include <memory>
 
-// The settings file as the control panel's quit writes it.
-class SettingsStoreAdapter : public SettingsStorePort {
-public:
-    SettingsStore* store = nullptr;
-    void SaveSettings() override {
-        if (store)
-            store->SaveSettings();
-    }
-};
-
 // One run of the program: the program-wide state, the three windows and the
 // sound side, created once and wired to each other. main() builds one; the
 // benchmarks and tests build the very same graph. Needs a QApplication.
 //
 // The members are declared in the order they depend on each other, so they
 // are torn down in the reverse order: the panel before the announcements,
-// the announcements before the sound device they speak on.
+// the announcements before the sound device they speak on. Where the graph
+// is a ring (the panel saves the settings, the settings read the panel's
+// window; the panel's steps show stops on the presentation, which draws on
+// the window's preview), a member is handed to one declared before it: the
+// earlier one only keeps the reference while the graph is built, and uses
+// it once the user acts.
 //
 // The sound side (the audio device, MIDI, MeCab's dictionary, espeak-ng's
 // voice) is a module opened once both windows have painted, so that none of
@@ -69,10 +63,11 @@ public:
     SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
+    FarePresentation& presentation() { return presentation_; }
     frmCtl& controlPanel() { return ctl_; }
     TicketHost& ticketHost() { return ticketHost_; }
     TicketPanelPort& ticketPanel() { return ticketPanel_; }
-    TicketPluginPort& ticketPlugins() { return ticketPlugins_; }
+    TicketPluginPort& ticketPlugins() { return ticketHost_; }
     Backlight& backlight() { return backlight_; }
     OptionsLogic& optionsLogic() { return optionsLogic_; }
     SettingsStore& settings() { return settings_; }
@@ -100,14 +95,9 @@ private:
     WidgetPrompter prompter_;
     QtEventPump pump_;
     QtProgramEnd programEnd_;
-    SettingsStoreAdapter settingsStore_;
     Form1Backlight backlightView_{form1_};
     Backlight backlight_{options_, backlightView_, prompter_};
-    BacklightAdapter backlightPort_{backlight_};
     TicketHost ticketHost_;
-    TicketPluginAdapter ticketPlugins_{ticketHost_};
-
-    SoundAdapter soundPort_{snd_};
 
     Vx3OptionDialogs optionDialogs_;
     OptionsLogic optionsLogic_;
@@ -125,7 +115,6 @@ private:
     WindowInfo windowInfo_{ctl_, form1_};
     SettingsStore settings_;
 
-    PanelInputsAdapter panelInputs_{ctl_};
     CtlTicketPreview preview_{ctl_, ticketHost_};
     FarePresentation presentation_;
 };

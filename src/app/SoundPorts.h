@@ -7,20 +7,6 @@
 
 class QWidget;
 
-// The sound channels and the announcement module as the control panel and
-// the route operations drive them.
-class SoundAdapter : public SoundChannelsPort {
-public:
-    explicit SoundAdapter(SndAPI& s) : s_(s) {}
-    void PlaySnd(const QString& file, const QString& key, bool wait) override {
-        s_.PlaySnd(file, key, wait);
-    }
-    void CloseSndAll() override { s_.CloseSndAll(); }
-
-private:
-    SndAPI& s_;
-};
-
 // The sound channels on the module's device. Closing before the module is
 // open has nothing to close, so it does not open it.
 class ModuleChannels : public AudioChannels {
@@ -46,8 +32,10 @@ private:
     SoundModuleHost& host_;
 };
 
-// The announcement module. What it is asked before the sound module is ready
-// waits for it, so that a route set pressed at once still speaks.
+// The announcement module as the control panel drives it, with the voice's
+// adjustment dialog that needs a window. What it is asked before the sound
+// module is ready waits for it, so that a route set pressed at once still
+// speaks.
 class TapeAdapter : public AnnouncementPort {
 public:
     // `owner`: the window the adjustment dialog is modal over.

@@ -2,6 +2,7 @@
 
 #include "companion/ColorRef.h"
 #include "companion/Prompter.h"
+#include "fare/CtlPorts.h"
 #include "settings/OptionValues.h"
 
 #include <QImage>
@@ -29,12 +30,12 @@ QString backlightFailureText(int code);
 // Option4_Click, the backlight buttons' reaction: for the mode, the picture
 // (built in, or the user panel read anew from its file at every call) and the
 // label colour, from the option values.
-class Backlight {
+class Backlight : public BacklightPort {
 public:
     Backlight(const OptionValues& options, PanelPictureView& view, Prompter& prompter)
         : options_(options), view_(view), prompter_(prompter) {}
 
-    void Option4_Click(int mode);
+    void Option4_Click(int mode) override;
 
 private:
     const OptionValues& options_;

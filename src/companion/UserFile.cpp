@@ -1,5 +1,7 @@
 #include "companion/UserFile.h"
 
+#include "companion/SystemErrorText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -69,20 +71,20 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* erro
     return bytes;
 }
 
-QString describe(Error e) {
+QString describe(Error e, int osError) {
     switch (e) {
     case Error::None:
         return {};
     case Error::Missing:
-        return QStringLiteral("no such file");
+        return SystemErrorText(ENOENT);
     case Error::Folder:
-        return QStringLiteral("a folder, not a file");
+        return SystemErrorText(EISDIR);
     case Error::NotRegular:
-        return QStringLiteral("not a regular file (a FIFO or a device)");
+        return NotRegularFileText(0);
     case Error::Unreadable:
-        return QStringLiteral("cannot be read");
+        return osError != 0 ? SystemErrorText(osError) : QStringLiteral("読み取れません");
     case Error::TooLarge:
-        return QStringLiteral("too large");
+        return SystemErrorText(EFBIG);
     }
     return {};
 }

@@ -19,7 +19,8 @@ enum class Error { None, Missing, Folder, NotRegular, Unreadable, TooLarge };
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* error = nullptr,
                                int* osError = nullptr);
 
-// A short English description for messages on the command line.
-QString describe(Error e);
+// The outcome in the user's words, the same texts SystemErrorText gives;
+// `osError` names the cause of Unreadable.
+QString describe(Error e, int osError = 0);
 
 } // namespace UserFile

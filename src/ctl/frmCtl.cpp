@@ -79,7 +79,7 @@ frmCtl::frmCtl(ControlPanel& panel, QWidget* parent)
     build();
     connectReactions();
     InstallPanelKeys(*this);
-    panel_.changed = [this] { refresh(); };
+    connect(&panel_, &ControlPanel::changed, this, &frmCtl::refresh);
     refresh();
 }
 
@@ -306,6 +306,8 @@ void frmCtl::connectReactions() {
     connect(Check1, &QPushButton::toggled, this, [this](bool on) { panel_.DisplayClear(on); });
     connect(Check2, &QCheckBox::toggled, this, [this](bool on) { panel_.SetLateNight(on); });
     connect(Check4, &QPushButton::toggled, this, [this](bool on) { panel_.SetPreviewOpen(on); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this,
+            [this](int i) { panel_.SelectCompany(i); });
     connect(cmdTapeNext, &QPushButton::clicked, this, [this] { panel_.TapeNextPressed(); });
     connect(cmdTapeBack, &QPushButton::clicked, this, [this] { panel_.TapeBackPressed(); });
     connect(cmdTapeStop, &QPushButton::clicked, this, [this] { panel_.TapeStopPressed(); });

@@ -16,12 +16,7 @@ ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValu
     : table_(table), state_(state), options_(options), ports_(ports),
       routeOps_(table, state, options,
                 RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
-                                ports.pump, ports.prompter, ports.clock}) {}
-
-void ControlPanel::notify() {
-    if (changed)
-        changed();
-}
+                                ports.presenter, ports.pump, ports.prompter, ports.clock}) {}
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
@@ -31,7 +26,7 @@ void ControlPanel::StartTape() {
     const bool speech = ports_.tape.InitTape();
     enables_.tapeFrame = speech;
     tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();
-    notify();
+    emit changed();
 }
 
 void ControlPanel::KeypadKey(int k) {
@@ -51,19 +46,19 @@ void ControlPanel::KeypadKey(int k) {
     } else {
         return;
     }
-    notify();
+    emit changed();
 }
 
 void ControlPanel::SelectRouteDigit(int i, int digit) {
     routeDigits_.at(static_cast<size_t>(i)) = digit;
     ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
-    notify();
+    emit changed();
 }
 
 void ControlPanel::SelectSectionDigit(int i, int digit) {
     sectionDigits_.at(static_cast<size_t>(i)) = digit;
     ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), kS1, false);
-    notify();
+    emit changed();
 }
 
 QString ControlPanel::listRouteText() const {
@@ -93,7 +88,7 @@ void ControlPanel::PanelDoubleClick(int k) {
     if (k != 0 && k != 1)
         return;
     backFrame_ = k;
-    notify();
+    emit changed();
 }
 
 void ControlPanel::DisplayClear(bool clear) {
@@ -109,7 +104,7 @@ void ControlPanel::DisplayClear(bool clear) {
         enables_.stepButtons = false;
         enables_.tapeFrame = false;
         enables_.frame6 = false;
-        notify();
+        emit changed();
         return;
     }
     cleared_ = false;
@@ -119,18 +114,22 @@ void ControlPanel::DisplayClear(bool clear) {
     if (ports_.mainWindow.ClockInUse())
         ports_.mainWindow.StartClock();
     enables_.tapeFrame = ports_.tape.SpeechAvailable();
-    notify();
-    DispData(state_.CurrentIndex + 1);
+    emit changed();
+    ports_.presenter.DispData(state_.CurrentIndex + 1);
 }
 
 void ControlPanel::SetLateNight(bool on) {
-    lateNight_ = on;
-    notify();
+    state_.LateNight = on;
+    emit changed();
+}
+
+void ControlPanel::SelectCompany(int index) {
+    state_.Company = static_cast<qint16>(index < 0 ? -1 : index);
 }
 
 void ControlPanel::SetPreviewOpen(bool open) {
     previewOpen_ = open;
-    notify();
+    emit changed();
 }
 
 QString ControlPanel::previewToggleCaption() const {
@@ -152,15 +151,15 @@ void ControlPanel::SliderChanged(int k, int value) {
     sliders_.at(static_cast<size_t>(k)) = value;
     ports_.stopName.setSpeed(static_cast<qint16>(sliders_[0]));
     ports_.stopName.setScrollStartWait(sliders_[1]);
-    notify();
+    emit changed();
 }
 
 void ControlPanel::Option4_Click(int mode) {
     if (mode < 0 || mode > 2)
         return;
     backlight_ = mode;
-    ports_.backlight.ApplyBacklight(mode);
-    notify();
+    ports_.backlight.Option4_Click(mode);
+    emit changed();
 }
 
 void ControlPanel::TapeNextPressed() {
@@ -193,11 +192,11 @@ void ControlPanel::TapeSetPressed() {
 void ControlPanel::OpenOptions() {
     ports_.mainWindow.SetEnabled(false);
     enables_.panel = false;
-    notify();
+    emit changed();
     ports_.optionsWindow.ShowModal();
     ports_.mainWindow.SetEnabled(true);
     enables_.panel = true;
-    notify();
+    emit changed();
     ports_.stopName.SetChimei(QString());
     ports_.stopName.SetChimei(table_[state_.CurrentIndex + 1].Name);
 }
@@ -237,7 +236,7 @@ void ControlPanel::FillCtrlDataInfo(CtrlDataInfo& info) const {
     info.BackFrame = static_cast<qint16>(backFrame_);
     info.ScrollSpeed = sliders_[0];
     info.ScrollInterval = sliders_[1];
-    info.LateNight = lateNight_ ? 1 : 0;
+    info.LateNight = state_.LateNight ? 1 : 0;
     info.PreviewOpen = previewOpen_ ? 1 : 0;
 }
 
@@ -258,12 +257,7 @@ void ControlPanel::ApplyCtrlDataInfo(const CtrlDataInfo& info) {
 void ControlPanel::EnableStepping() {
     enables_.stepButtons = !cleared_;
     enables_.clearButton = true;
-    notify();
-}
-
-void ControlPanel::DispData(int stop) {
-    if (presenter)
-        presenter(stop);
+    emit changed();
 }
 
 void ControlPanel::TapeLoaded(TapeLoad result) {
@@ -281,5 +275,5 @@ void ControlPanel::TapeLoaded(TapeLoad result) {
         enables_.tapeButtons = true;
         break;
     }
-    notify();
+    emit changed();
 }

@@ -4,8 +4,10 @@
 #include "fare/RouteOps.h"
 #include "fare/RouteState.h"
 #include "fare/StopTable.h"
+#include "settings/OptionPorts.h"
 #include "settings/SettingsFile.h"
 
+#include <QObject>
 #include <QString>
 
 #include <array>
@@ -32,13 +34,16 @@ using CtrlDataInfo = CtrlDataRecord;
 // The control panel without its window: route entry on the keypad and the
 // digit lists, the route set and steps, the display clear, the sliders, the
 // announcement buttons, the options and the quit. The window shows this
-// state and forwards its controls' reactions here.
-class ControlPanel : public ControlPanelPort {
+// state and forwards its controls' reactions here; changed() tells it to
+// show the state anew.
+class ControlPanel : public QObject, public ControlPanelPort {
+    Q_OBJECT
 public:
     struct Ports {
         SoundChannelsPort& sound;
         StopNameCtlPort& stopName;
         FareCellsPort& cells;
+        PresenterPort& presenter;
         MainWindowPort& mainWindow;
         AnnouncementPort& tape;
         SettingsStorePort& settings;
@@ -71,11 +76,6 @@ public:
 
     RouteOps& routeOps() { return routeOps_; }
     const RouteState& routeState() const { return state_; }
-
-    // Called after every change of what the window shows.
-    std::function<void()> changed;
-    // The fare presentation of the current stop; DispData forwards to it.
-    std::function<void(int)> presenter;
 
     // The window's load: titles the main window. The announcement frame stays
     // off until StartTape.
@@ -113,9 +113,13 @@ public:
     void DisplayClear(bool clear);
     bool displayCleared() const { return cleared_; }
 
-    // Check2 "深夜料金", read by the fare presentation.
+    // Check2 "深夜料金", kept in the route state for the fare presentation.
     void SetLateNight(bool on);
-    bool lateNight() const { return lateNight_; }
+    bool lateNight() const { return state_.LateNight; }
+
+    // Combo1, the company the ticket preview draws for; -1 for none.
+    void SelectCompany(int index);
+    int companyIndex() const { return state_.Company; }
 
     // Check4, the ticket preview toggle.
     void SetPreviewOpen(bool open);
@@ -161,7 +165,6 @@ public:
 
     // ControlPanelPort
     void EnableStepping() override;
-    void DispData(int stop) override;
 
     void TapeLoaded(TapeLoad result) override;
 
@@ -170,9 +173,11 @@ public:
     static QString QuitTitle() { return QStringLiteral("ミルネの終了確認"); }
     static QString QuitQuestion() { return QStringLiteral("ミルネを終了しますか？"); }
 
-private:
-    void notify();
+signals:
+    // After every change of what the window shows.
+    void changed();
 
+private:
     StopTable& table_;
     RouteState& state_;
     const OptionValues& options_;
@@ -188,7 +193,6 @@ private:
     // click brings back the list panel that was shown.
     int backFrame_ = 1;
     bool cleared_ = false;
-    bool lateNight_ = false;
     bool previewOpen_ = false;
     std::array<int, 2> sliders_{kSliders[0].initial, kSliders[1].initial};
     int backlight_ = 0;

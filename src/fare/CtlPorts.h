@@ -55,13 +55,6 @@ public:
     virtual bool SpeechAvailable() const = 0;
 };
 
-// The settings file.
-class SettingsStorePort {
-public:
-    virtual ~SettingsStorePort() = default;
-    virtual void SaveSettings() = 0;
-};
-
 // The options window, shown modally; returns when it has been closed.
 class OptionsWindowPort {
 public:
@@ -73,7 +66,7 @@ public:
 class BacklightPort {
 public:
     virtual ~BacklightPort() = default;
-    virtual void ApplyBacklight(int mode) = 0;
+    virtual void Option4_Click(int mode) = 0;
 };
 
 // Ends the program at once, every window with it.

@@ -44,7 +44,7 @@ void FarePresentation::DispData(int stop) {
     const unsigned mine = ++generation_;
     const StopEntry& e = table_[stop];
 
-    const bool lateNight = ports_.panel.lateNight();
+    const bool lateNight = state_.LateNight;
     for (int i = std::max<int>(state_.Section, 1); i <= kCells; ++i) {
         qint32 v = e.column(i);
         if (lateNight && v != -1)
@@ -110,7 +110,7 @@ void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
         r.routeNumber = DigitsValue(state_.RouteText);
         r.ticketNumber = e.TicketNumber;
         r.stop = static_cast<qint16>(stop);
-        r.company = static_cast<qint16>(ports_.panel.companyIndex());
+        r.company = state_.Company;
         ports_.preview.draw(r);
     }
     ports_.preview.refresh();

@@ -14,13 +14,14 @@ class OptionValues;
 class Prompter;
 
 // What the display shows for one stop: fares, information digits, the ticket
-// preview and the stop name. The control panel's DispData forwards here.
-class FarePresentation {
+// preview and the stop name. The route set and the steps call it; what the
+// driver chose on the panel (late-night fares, the company) it reads from the
+// route state.
+class FarePresentation : public PresenterPort {
 public:
     struct Ports {
         FareValuesPort& cells;
         StopNamePort& stopName;
-        PanelInputsPort& panel;
         TicketPreviewPort& preview;
         EventPump& pump;
         const Clock& clock; // the ticket's date and time
@@ -33,7 +34,7 @@ public:
 
     // Shows StopTable entry `stop` (1..RecordCount). A stop outside the table
     // shows nothing.
-    void DispData(int stop);
+    void DispData(int stop) override;
 
     // The date printed on the ticket under the current options.
     QString ticketDateText() const;
@@ -71,4 +72,3 @@ void SeirikenNumSet(TicketLabelsPort& labels, Prompter& prompter, int mode, int 
 // The caption of label `label` (1..40) under `mode`, when the mode gives it
 // one; the words of label 1 in the modes 2..11 included.
 std::optional<QString> TicketLabelCaption(int mode, bool zeroFill, int label);
-

@@ -50,14 +50,20 @@ public:
     virtual void setValue(int cell, const QString& value) = 0;
 };
 
+// What shows one stop on the display: the fare presentation.
+class PresenterPort {
+public:
+    virtual ~PresenterPort() = default;
+    // Shows stop `stop` (StopTable entry) on the display.
+    virtual void DispData(int stop) = 0;
+};
+
 // The control panel's side of a route set.
 class ControlPanelPort {
 public:
     virtual ~ControlPanelPort() = default;
     // Enables Command2(0), Command2(1) and Check1 after a good route set.
     virtual void EnableStepping() = 0;
-    // Shows stop `stop` (StopTable entry) on the display.
-    virtual void DispData(int stop) = 0;
     // The route set's load of the announcements, for the panel's frame.
     virtual void TapeLoaded(TapeLoad result) = 0;
 };
@@ -92,16 +98,6 @@ public:
     virtual ~TicketLabelsPort() = default;
     virtual void setCaption(int label, const QString& caption) = 0;
     virtual void setLabelOneFace(Face face) = 0;
-};
-
-// What the control panel contributes to showing a stop.
-class PanelInputsPort {
-public:
-    virtual ~PanelInputsPort() = default;
-    // The late-night check box "深夜料金".
-    virtual bool lateNight() const = 0;
-    // The selected company of the company list, -1 when none.
-    virtual int companyIndex() const = 0;
 };
 
 // One drawing of the boarding-ticket preview, texts as the plugin gets them.

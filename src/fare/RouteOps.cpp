@@ -87,7 +87,7 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
 
         ports_.stopName.setTsugiwaMode(savedMode);
         modeChanged = false;
-        ports_.panel.DispData(state_.CurrentIndex + 1);
+        ports_.presenter.DispData(state_.CurrentIndex + 1);
     } catch (const std::exception& e) {
         // A failure between the two mode changes must not leave the "次は"
         // prefix switched off for the rest of the run.
@@ -111,7 +111,7 @@ void RouteOps::Step(int index) {
     // set's, never let out into the event loop.
     try {
         playStepSound();
-        ports_.panel.DispData(state_.CurrentIndex + 1);
+        ports_.presenter.DispData(state_.CurrentIndex + 1);
     } catch (const std::exception& e) {
         ports_.prompter.message(describe(e));
     }

@@ -22,6 +22,7 @@ public:
         StopNamePort& stopName;
         FareCellsPort& cells;
         ControlPanelPort& panel;
+        PresenterPort& presenter;
         EventPump& pump;
         Prompter& prompter;
         const Clock& clock; // the TicketDate's day

@@ -11,6 +11,9 @@ struct RouteState {
     qint16 CurrentIndex = 0;
     qint16 RecordCount = 0;
     QString TicketDate; // MM-DD-YYYY or the fixed date, at the last good route set
+    // What the driver chose on the panel for the fares and the ticket.
+    bool LateNight = false; // "深夜料金": fares shown doubled
+    qint16 Company = -1;    // the company list's selection, -1 for none
 
     // StopTable entry of the current stop.
     int currentStop() const { return CurrentIndex + 1; }

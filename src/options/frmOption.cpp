@@ -109,14 +109,8 @@ frmOption::frmOption(OptionsLogic& logic, QWidget* parent)
     build();
     bindOptions();
     refreshAll();
-    logic_.valueChanged = [this](OptId id) { refreshValue(id); };
-    logic_.stateChanged = [this] { refreshState(); };
-}
-
-frmOption::~frmOption() {
-    // The logic outlives the window's widgets.
-    logic_.valueChanged = nullptr;
-    logic_.stateChanged = nullptr;
+    connect(&logic_, &OptionsLogic::valueChanged, this, &frmOption::refreshValue);
+    connect(&logic_, &OptionsLogic::stateChanged, this, &frmOption::refreshState);
 }
 
 QWidget* frmOption::control(const QString& name) const {

@@ -25,7 +25,6 @@ class frmOption : public QDialog {
     Q_OBJECT
 public:
     explicit frmOption(OptionsLogic& logic, QWidget* parent = nullptr);
-    ~frmOption() override;
 
     // Run by OK before the window hides (SetProp).
     std::function<void()> onOk;

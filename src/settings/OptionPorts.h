@@ -84,3 +84,10 @@ public:
     virtual FormRecord GetFormInfo() const = 0;
     virtual void SetFormInfo(const FormRecord& r) = 0;
 };
+
+// The settings file as the control panel's quit writes it.
+class SettingsStorePort {
+public:
+    virtual ~SettingsStorePort() = default;
+    virtual void SaveSettings() = 0;
+};

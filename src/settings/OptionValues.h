@@ -3,10 +3,10 @@
 #include "companion/ColorRef.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -16,24 +16,76 @@
 // reader go through this catalogue.
 enum class OptId : int {
     // Data folders
-    Text2_0, Text2_1,
+    Text2_0,
+    Text2_1,
     // Ticket-number labels and panels
-    Check1, Command5_0, Command5_1, Command5_2, Combo2, Check2,
-    Option3_0, Option3_1, Option3_7, Option3_6, Option3_3, Option3_2, Option3_4, Option3_5,
-    txtSelectPanel_0, txtSelectPanel_1, txtSelectPanel_2,
+    Check1,
+    Command5_0,
+    Command5_1,
+    Command5_2,
+    Combo2,
+    Check2,
+    Option3_0,
+    Option3_1,
+    Option3_7,
+    Option3_6,
+    Option3_3,
+    Option3_2,
+    Option3_4,
+    Option3_5,
+    txtSelectPanel_0,
+    txtSelectPanel_1,
+    txtSelectPanel_2,
     // Digit colours and information digits
-    Command8_0, Command8_1, Command8_2,
-    Check3_0, Combo4_0, Check3_4, Check3_1, Combo4_1, Check3_2, Combo4_2, Check3_3, Combo4_4,
+    Command8_0,
+    Command8_1,
+    Command8_2,
+    Check3_0,
+    Combo4_0,
+    Check3_4,
+    Check3_1,
+    Combo4_1,
+    Check3_2,
+    Combo4_2,
+    Check3_3,
+    Combo4_4,
     Combo4_3,
     // Stop name
-    Command9_0, Command9_1, Combo3, Check4, Combo6, Command9_2, Combo5, Check5,
+    Command9_0,
+    Command9_1,
+    Combo3,
+    Check4,
+    Combo6,
+    Command9_2,
+    Combo5,
+    Check5,
     // Sounds
-    txtSelectSound_0, txtSelectSound_1, Option2_0, Option2_1, Option6_0, Option6_1,
-    txtSelectSound_7, Combo1, txtSelectSound_8, txtSelectSound_9, txtSelectSound_10,
-    Option2_2, Option2_3, Option7_0, Option7_1,
-    txtSelectSound_3, txtSelectSound_4, txtSelectSound_5, txtSelectSound_6,
+    txtSelectSound_0,
+    txtSelectSound_1,
+    Option2_0,
+    Option2_1,
+    Option6_0,
+    Option6_1,
+    txtSelectSound_7,
+    Combo1,
+    txtSelectSound_8,
+    txtSelectSound_9,
+    txtSelectSound_10,
+    Option2_2,
+    Option2_3,
+    Option7_0,
+    Option7_1,
+    txtSelectSound_3,
+    txtSelectSound_4,
+    txtSelectSound_5,
+    txtSelectSound_6,
     // Boarding-ticket preview
-    chkUseSeiriPrev, txtSeiriPlgDir, Option4_0, Option4_1, Option4_2, Label10,
+    chkUseSeiriPrev,
+    txtSeiriPlgDir,
+    Option4_0,
+    Option4_1,
+    Option4_2,
+    Label10,
     Count_
 };
 
@@ -49,7 +101,7 @@ enum class OptKind {
 
 struct OptionDef {
     OptId id;
-    const char* name;  // the control's name, e.g. "Combo4(3)"
+    const char* name; // the control's name, e.g. "Combo4(3)"
     OptKind kind;
     qint32 firstStart; // number kinds; texts start empty (Label10: the day of start-up)
     int group;         // radio group of a Choice member (0 for other kinds)
@@ -62,7 +114,8 @@ const OptionDef& optionDef(OptId id);
 std::optional<OptId> optionByName(const QString& name);
 
 // The live option values of one run.
-class OptionValues {
+class OptionValues : public QObject {
+    Q_OBJECT
 public:
     // First-start values; `today` gives the fixed date of `Label10`.
     explicit OptionValues(QDate today = QDate::currentDate());
@@ -81,11 +134,12 @@ public:
     // Selects one member of a radio group and clears the other members.
     void select(OptId id);
 
-    // Called after every change with the id that changed.
-    std::function<void(OptId)> onChanged;
-
     // The fixed date as the options window shows it, "yyyy/mm/dd".
     static QString formatFixedDate(QDate d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+
+signals:
+    // After every change, with the id that changed.
+    void changed(OptId id);
 
 private:
     struct Value {

@@ -98,8 +98,7 @@ void OptionsLogic::setText(OptId id, const QString& text) {
 }
 
 void OptionsLogic::react(OptId id) {
-    if (valueChanged)
-        valueChanged(id);
+    emit valueChanged(id);
     bool state = true;
     switch (id) {
     case O::Check1:
@@ -137,7 +136,7 @@ void OptionsLogic::react(OptId id) {
         state = false;
     }
     if (state)
-        notifyState();
+        emit stateChanged();
 }
 
 void OptionsLogic::refreshPreview() {
@@ -149,14 +148,14 @@ void OptionsLogic::Option1_Click(int page) {
     if (page < 0 || page > 5)
         return;
     page_ = page;
-    notifyState();
+    emit stateChanged();
 }
 
 void OptionsLogic::Option5_Click(int subPage) {
     if (subPage < 0 || subPage > 1)
         return;
     soundSubPage_ = subPage;
-    notifyState();
+    emit stateChanged();
 }
 
 void OptionsLogic::Command3_Click(int i) {
@@ -206,7 +205,7 @@ void OptionsLogic::Command8_Click(int i) {
     GetBtnColor(colourButton(O::Command8_0, i));
     // Also after a cancel: the preview always shows the three buttons.
     refreshPreview();
-    notifyState();
+    emit stateChanged();
 }
 
 void OptionsLogic::Command6_Click(int i) {
@@ -237,7 +236,7 @@ void OptionsLogic::Command11_Click() {
     setText(O::txtSeiriPlgDir, QString());
     pluginProperties_.clear();
     pluginComment_.clear();
-    notifyState();
+    emit stateChanged();
 }
 
 void OptionsLogic::Command7_Click() {
@@ -277,7 +276,7 @@ int OptionsLogic::SetPlgin(const QString& path) {
     ports_.ticketPanel.SetPreviewSize(info.field(2), info.field(3));
     if (info.field(14) > 0)
         ports_.ticketPanel.SetCompanies(ports_.plugins.CorpNames(path));
-    notifyState();
+    emit stateChanged();
     return 1;
 }
 
@@ -305,7 +304,7 @@ void OptionsLogic::SetOptionInfo(const OptionRecord& r, OptionTargetsPort& targe
                  O::Combo4_2, O::Check3_3, O::Combo4_4, O::Combo4_3})
         num(id);
     refreshPreview();
-    notifyState();
+    emit stateChanged();
     for (O id : {O::Command9_0, O::Command9_1, O::Combo3, O::Check4, O::Combo6, O::Command9_2,
                  O::Combo5, O::Check5})
         num(id);

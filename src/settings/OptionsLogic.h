@@ -5,11 +5,11 @@
 #include "settings/SettingsFile.h"
 #include "settings/TicketPluginPort.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 class Prompter;
 
@@ -19,7 +19,8 @@ class Prompter;
 // window shows this state and hands every user action here; the settings
 // load sets values through the same setters, so a changed value runs the
 // same reaction the user's change runs and an unchanged one runs none.
-class OptionsLogic {
+class OptionsLogic : public QObject {
+    Q_OBJECT
 public:
     struct Ports {
         OptionDialogsPort& dialogs;
@@ -39,11 +40,6 @@ public:
     // nonzero becomes the group's selected member; set to 0 only it clears.
     void set(OptId id, qint32 value);
     void setText(OptId id, const QString& text);
-
-    // Called after every change: the option that changed, or nothing for a
-    // change of the states below.
-    std::function<void(OptId)> valueChanged;
-    std::function<void()> stateChanged;
 
     // States the reactions switch.
     bool frame3Enabled() const { return frame3Enabled_; }
@@ -100,13 +96,14 @@ public:
     static QString panelFilter();
     static QString pluginFilter();
 
+signals:
+    // After every change: the option that changed, or the states below.
+    void valueChanged(OptId id);
+    void stateChanged();
+
 private:
     void react(OptId id);
     void refreshPreview();
-    void notifyState() {
-        if (stateChanged)
-            stateChanged();
-    }
 
     OptionValues& values_;
     Ports ports_;

@@ -1,11 +1,11 @@
 #include "settings/SettingsFile.h"
 
+#include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -209,15 +209,9 @@ bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* e
             *error = QStringLiteral("フォルダー %1 を作れません").arg(fi.absolutePath());
         return false;
     }
-    QSaveFile f(path);
-    const bool failing = failAfter >= 0 && failAfter < bytes.size();
-    const QByteArray part = failing ? bytes.left(failAfter) : bytes;
-    if (!f.open(QIODevice::WriteOnly) || f.write(part) != part.size() || failing || !f.commit()) {
-        if (failing && error)
-            *error = QStringLiteral("書き込みが途中で失敗しました");
-        if (!failing && error)
-            *error = f.errorString();
-        f.cancelWriting();
+    if (const auto why = writeFileAtomically(path, bytes, failAfter)) {
+        if (error)
+            *error = *why;
         return false;
     }
     return true;

@@ -96,9 +96,9 @@ QString settingsFilePath(const QString& exeDir, const QString& baseName);
 // `limit` bytes: more can never be fields of the layout.
 std::optional<QByteArray> readSettingsBytes(const QString& path, qint64 limit = 4 << 20);
 
-// Writes `bytes` to `path` through a temporary file in the same folder that
-// replaces the old file only when complete. On failure the old file is
-// untouched and `error` holds the reason. `failAfter` >= 0 makes the write
-// fail after that many bytes, as a full disk would.
+// Writes `bytes` to `path` as writeFileAtomically does, creating its folder
+// first. On failure the old file is untouched and `error` holds the reason.
+// `failAfter` >= 0 makes the write fail after that many bytes, as a full disk
+// would.
 bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error,
                         qint64 failAfter = -1);

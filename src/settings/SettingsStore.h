@@ -17,7 +17,7 @@ class Prompter;
 // "エラー Code:" and what was applied before it stays. SaveSettings, after a
 // confirmed quit: a failure shows the same message and leaves the old file
 // as it was.
-class SettingsStore {
+class SettingsStore : public SettingsStorePort {
 public:
     SettingsStore(QString path, OptionsLogic& options, OptionTargetsPort& display,
                   WindowInfoPort& windows, Prompter& prompter);
@@ -26,7 +26,7 @@ public:
 
     void SetDefaultOptions();
     void LoadSettings();
-    void SaveSettings();
+    void SaveSettings() override;
 
     // The records of a load from `bytes`, applied as LoadSettings applies a file.
     void apply(const SettingsRecords& r);

@@ -64,6 +64,12 @@ void EspeakSpeechEngine::stop() {
     cv_.notify_all();
 }
 
+void EspeakSpeechEngine::setRouteWordsFile(const QString& path) {
+    auto words = KanaReader::readUserWords(path);
+    std::lock_guard lock(mutex_);
+    routeWords_ = std::move(words);
+}
+
 bool EspeakSpeechEngine::speaking() const {
     {
         std::lock_guard lock(mutex_);
@@ -90,6 +96,7 @@ bool EspeakSpeechEngine::saveSettings() const {
 void EspeakSpeechEngine::run() {
     for (;;) {
         Job job;
+        std::optional<KanaReader::Words> routeWords;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
@@ -99,7 +106,10 @@ void EspeakSpeechEngine::run() {
             job = std::move(*job_);
             job_.reset();
             busy_ = true;
+            routeWords.swap(routeWords_);
         }
+        if (routeWords)
+            reader_->setRouteWords(std::move(*routeWords));
         const int outRate = device_.rate();
         const int inRate = EspeakVoice::sampleRate();
         if (outRate <= 0 || inRate <= 0)

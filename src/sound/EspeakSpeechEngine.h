@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class KanaReader;
 class MixerDevice;
@@ -36,6 +38,7 @@ public:
 
     void speak(const QString& text) override;
     void stop() override;
+    void setRouteWordsFile(const QString& path) override;
 
     // True from speak until the last sample has left the queue.
     bool speaking() const;
@@ -63,6 +66,8 @@ private:
     std::condition_variable cv_;
     std::optional<Job> job_;
     SpeechSettings settings_;
+    // Handed to the reader by the worker, which alone uses it.
+    std::optional<std::vector<std::pair<QString, QString>>> routeWords_;
     bool quit_ = false;
     std::atomic<bool> busy_{false};
     std::thread worker_;

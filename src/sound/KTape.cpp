@@ -1,8 +1,9 @@
 #include "sound/KTape.h"
 
 #include "companion/OsInfo.h"
-#include "settings/OptionValues.h"
 #include "companion/UserFile.h"
+#include "settings/OptionValues.h"
+#include "sound/SpeechSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +55,12 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     if (osInfo() == kVista)
         return TapeLoad::NotRead;
     tapeCount_ = 0;
-    const auto bytes = UserFile::read(tapeFilePath(folderPrefix, routeNumberText), kMaxFileBytes);
+    const QString path = tapeFilePath(folderPrefix, routeNumberText);
+    // The route's own readings come with every route set, so that the last
+    // route's never speak for this one.
+    if (engine_)
+        engine_->setRouteWordsFile(SpeechSettings::routeWordsPath(path));
+    const auto bytes = UserFile::read(path, kMaxFileBytes);
     if (!bytes) {
         fail();
         return TapeLoad::Failed;

@@ -1,11 +1,12 @@
 #include "sound/KanaReader.h"
 
+#include "companion/UserFile.h"
 #include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
-#include "companion/UserFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <mecab.h>
@@ -211,14 +212,8 @@ const KanaReader::Words& KanaReader::gazetteer() {
     return words;
 }
 
-KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), words_(std::move(words)) {
-    const Words& builtIn = userDictionary();
-    words_.insert(words_.end(), builtIn.begin(), builtIn.end());
-
-    std::stable_sort(words_.begin(), words_.end(),
-                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (size_t i = 0; i < words_.size(); ++i)
-        byFirst_[words_[i].first.front()].push_back(i);
+KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), userWords_(std::move(words)) {
+    indexWords();
     // Municipalities as they are officially read: MeCab says いいずみし for
     // 五泉市 and まち for most 町 that are ちょう.
     places_ = gazetteer();
@@ -226,6 +221,65 @@ KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), words_(std::move(wo
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (size_t i = 0; i < places_.size(); ++i)
         placesByFirst_[places_[i].first.front()].push_back(i);
+}
+
+void KanaReader::indexWords() {
+    // Longest first; of two words as long, the route's before the user's
+    // before the built-in ones, so that each overrides the next.
+    std::vector<std::pair<const std::pair<QString, QString>*, Source>> all;
+    for (const auto& w : routeWords_)
+        all.emplace_back(&w, Source::Route);
+    for (const auto& w : userWords_)
+        all.emplace_back(&w, Source::Words);
+    for (const auto& w : userDictionary())
+        all.emplace_back(&w, Source::Dictionary);
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return a.first->first.size() > b.first->first.size();
+    });
+    words_.clear();
+    wordSources_.clear();
+    byFirst_.clear();
+    for (const auto& [w, source] : all) {
+        byFirst_[w->first.front()].push_back(words_.size());
+        words_.push_back(*w);
+        wordSources_.push_back(source);
+    }
+}
+
+void KanaReader::setRouteWords(Words words) {
+    routeWords_ = std::move(words);
+    indexWords();
+}
+
+void KanaReader::note(Source s) {
+    if (trace_ && (!*trace_ || static_cast<int>(s) > static_cast<int>(**trace_)))
+        *trace_ = s;
+}
+
+QString KanaReader::sourceName(Source source) {
+    switch (source) {
+    case Source::Route:
+        return QStringLiteral("route");
+    case Source::Words:
+        return QStringLiteral("words");
+    case Source::Gazetteer:
+        return QStringLiteral("gazetteer");
+    case Source::Dictionary:
+        return QStringLiteral("dictionary");
+    case Source::Guess:
+        break;
+    }
+    return QStringLiteral("guess");
+}
+
+KanaReader::NameReading KanaReader::nameReading(const QString& name) {
+    std::optional<Source> weakest;
+    trace_ = &weakest;
+    NameReading r;
+    r.kana = reading(name);
+    trace_ = nullptr;
+    r.source = weakest.value_or(Source::Dictionary);
+    return r;
 }
 
 KanaReader::Split KanaReader::splitsAWord(const QString& text, qsizetype at, qsizetype length) {
@@ -251,13 +305,13 @@ KanaReader::Split KanaReader::splitsAWord(const QString& text, qsizetype at, qsi
     return Split::No;
 }
 
-std::optional<std::pair<QString, QString>> KanaReader::longestAt(const QString& text, qsizetype i) {
+std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsizetype i) {
     static const std::vector<size_t> none;
-    std::optional<std::pair<QString, QString>> best;
+    std::optional<Match> best;
     const auto w = byFirst_.constFind(text[i]);
     for (size_t k : w == byFirst_.cend() ? none : *w)
         if (QStringView(text).mid(i, words_[k].first.size()) == words_[k].first) {
-            best = words_[k];
+            best = Match{words_[k].first, words_[k].second, wordSources_[k]};
             break;
         }
     // A municipality only where a name can begin: not inside a word of kanji,
@@ -287,8 +341,8 @@ std::optional<std::pair<QString, QString>> KanaReader::longestAt(const QString& 
                 kana.chop(sound.size());
             }
         }
-        if (!best || name.size() > best->first.size())
-            best = std::make_pair(name, kana);
+        if (!best || name.size() > best->word.size())
+            best = Match{name, kana, Source::Gazetteer};
         break;
     }
     return best;
@@ -414,13 +468,21 @@ QString KanaReader::mecabReading(const QString& text) {
         t.blankBefore = node->rlength > node->length;
         if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
             t.kana = toHiragana(t.features[kPronunciationField]);
+        // A word the dictionary does not hold is read from its kanji alone.
+        note(node->stat == MECAB_UNK_NODE &&
+                     std::any_of(t.surface.begin(), t.surface.end(), isKanji)
+                 ? Source::Guess
+                 : Source::Dictionary);
         tokens.push_back(std::move(t));
     }
     // Only now: reading a kanji alone parses again, which reuses the nodes above.
     for (size_t k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
-        if (t.kana.isEmpty() || t.kana.contains(u'々'))
+        if (t.kana.isEmpty() || t.kana.contains(u'々')) {
+            if (std::any_of(t.surface.begin(), t.surface.end(), isKanji))
+                note(Source::Guess);
             t.kana = unknownReading(t.surface);
+        }
         // A repeat mark the dictionary left on its own repeats the kanji before it.
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
@@ -448,8 +510,9 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     while (i < text.size()) {
         if (const auto word = longestAt(text, i)) {
             flushPlain();
-            out += word->second;
-            i += word->first.size();
+            out += word->kana;
+            i += word->word.size();
+            note(word->source);
             continue;
         }
         if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {

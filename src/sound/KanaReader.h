@@ -62,11 +62,39 @@ public:
 
     static QString toHiragana(const QString& katakana);
 
+    // The route's own readings (<route>-words.txt beside its announcement
+    // file), ahead of the user's words; an empty list drops the last route's.
+    void setRouteWords(Words words);
+
+    // Where the reading of a name came from, for a data preparer to check:
+    // the route's words, the user's, the gazetteer, the dictionary with every
+    // part known, or a guess (an unknown word, or a head the dictionary
+    // reads more than one way).
+    enum class Source { Route, Words, Gazetteer, Dictionary, Guess };
+    struct NameReading {
+        QString kana;
+        Source source = Source::Dictionary;
+    };
+    // One stop name as the voice is given it, with the weakest source any
+    // part of it came from.
+    NameReading nameReading(const QString& name);
+    // "route", "words", "gazetteer", "dictionary", "guess".
+    static QString sourceName(Source source);
+
 private:
     KanaReader(mecab_t* m, Words words);
+    void indexWords();
     QString mecabReading(const QString& text);
+    // The weakest source met while reading, when nameReading asks for it.
+    void note(Source s);
+    std::optional<Source>* trace_ = nullptr;
     // The longest word of the user's, the built-in ones or the gazetteer at `i`.
-    std::optional<std::pair<QString, QString>> longestAt(const QString& text, qsizetype i);
+    struct Match {
+        QString word;
+        QString kana;
+        Source source;
+    };
+    std::optional<Match> longestAt(const QString& text, qsizetype i);
     // Whether MeCab reads a word across the end of text[at, at + length), and
     // whether that word starts at its last character (市 of 市役所).
     enum class Split { No, Crosses, SuffixRunsOn };
@@ -77,7 +105,11 @@ private:
     QHash<QChar, QString> kanjiCache_;
 
     mecab_t* mecab_;
-    Words words_; // the user's first, then the built-in ones, longest first
+    Words routeWords_;
+    Words userWords_;
+    // The route's first, then the user's, then the built-in ones, longest first.
+    Words words_;
+    std::vector<Source> wordSources_;
     QHash<QChar, std::vector<size_t>> byFirst_;
     Words places_;
     QHash<QChar, std::vector<size_t>> placesByFirst_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fare/CtlPorts.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,8 +29,9 @@ public:
     virtual void stop(int channel) = 0;
 };
 
-// mdlSndAPI: the four sound channels "S1".."S4".
-class SndAPI {
+// mdlSndAPI: the four sound channels "S1".."S4", as the control panel and
+// the route operations drive them.
+class SndAPI : public SoundChannelsPort {
 public:
     explicit SndAPI(AudioChannels& channels);
 
@@ -38,11 +41,11 @@ public:
     // Plays `path` on channel `key`. A missing file or an empty path returns
     // before anything else, so a sound already playing on the channel goes on.
     void PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause);
-    void PlaySnd(const QString& path, const QString& key, bool wait) {
+    void PlaySnd(const QString& path, const QString& key, bool wait) override {
         PlaySnd(path, key, wait, 0);
     }
     // Closes S1, S2, S3 and S4 in this order.
-    void CloseSndAll();
+    void CloseSndAll() override;
 
     // 0..3 for "S1".."S4", -1 for any other key.
     static int channelOf(const QString& key);

@@ -20,6 +20,10 @@ public:
     // The voice used from the next speak on.
     virtual SpeechSettings settings() const = 0;
     virtual void setSettings(const SpeechSettings& s) = 0;
+    // The route's own readings file from the next speak on (a missing file:
+    // none); read at once, so a later change of the file waits for the next
+    // route set.
+    virtual void setRouteWordsFile(const QString& path) { (void)path; }
     // Keeps the current settings for the next start; false when that failed.
     virtual bool saveSettings() const = 0;
 };

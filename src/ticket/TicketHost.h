@@ -19,7 +19,7 @@ QStringList plginCapabilityLines(const PlginInfo& info);
 // The ticket plugin host. Every call reads the plugin afresh unless the file
 // is unchanged since the last read (same size, change time and inode), so a
 // plugin edited on disk shows at the next stop without a restart.
-class TicketHost {
+class TicketHost : public TicketPluginPort {
 public:
     TicketHost();
 
@@ -29,11 +29,11 @@ public:
 
     // VX4_GetPlgInfo: fills `info` for a valid plugin; false (info left as
     // it was) for anything else.
-    bool GetPlgInfo(const QString& path, PlginInfo& info);
+    bool GetPlgInfo(const QString& path, PlginInfo& info) override;
     // VX4_SetPlgComment's remarks, lines joined by "\n"; empty when invalid.
-    QString PlgComment(const QString& path);
+    QString PlgComment(const QString& path) override;
     // VX4_SetCorpAddList's names in list order; empty when invalid.
-    QStringList CorpNames(const QString& path);
+    QStringList CorpNames(const QString& path) override;
 
     // Draws the ticket of `fields` with the plugin at `path`; false, drawing
     // nothing, when there is no valid plugin there.

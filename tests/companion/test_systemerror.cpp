@@ -12,8 +12,10 @@ TEST(SystemErrorText, CommonCausesInJapaneseOthersWithTheirNumber) {
         const char* text;
     } cases[] = {
         {ENOENT, "ファイルまたはフォルダーが見つかりません"},
-        {EACCES, "読み取りの許可がありません"},
-        {EPERM, "読み取りの許可がありません"},
+        {EACCES, "アクセスの許可がありません"},
+        {EPERM, "アクセスの許可がありません"},
+        {ENOSPC, "ディスクの空きが足りません"},
+        {EROFS, "読み取り専用のファイルシステムです"},
         {EISDIR, "ファイルではなくフォルダーです"},
         {ENOTDIR, "途中のフォルダーがフォルダーではありません"},
     };

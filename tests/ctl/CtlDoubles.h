@@ -32,17 +32,16 @@ struct PanelRig {
     RouteState state;
     OptionValues options{QDate(2026, 12, 20)};
     QTemporaryDir fareDir;
-    std::vector<int> shown; // DispData calls
+    FakePresenter presenter;
     ControlPanel panel{table,
                        state,
                        options,
-                       {sound, stopName, cells, mainWindow, tape, settings, optionsWindow,
-                        backlight, programEnd, pump, prompter, clock}};
+                       {sound, stopName, cells, presenter, mainWindow, tape, settings,
+                        optionsWindow, backlight, programEnd, pump, prompter, clock}};
 
     PanelRig() {
         options.setText(OptId::Text2_0, fareDir.path());
         options.setText(OptId::txtSelectSound_0, QStringLiteral("route.wav"));
         options.setText(OptId::txtSelectSound_1, QStringLiteral("reset.wav"));
-        panel.presenter = [this](int n) { shown.push_back(n); };
     }
 };

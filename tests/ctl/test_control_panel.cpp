@@ -57,7 +57,7 @@ TEST(ControlPanelKeypad, RouteSetTakesBothFields) {
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.state.Section, 1);
     EXPECT_EQ(rig.state.RecordCount, 4);
-    EXPECT_EQ(rig.shown, std::vector<int>{1});
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
     EXPECT_EQ(rig.table[1].Name, QStringLiteral("停留所1"));
     EXPECT_TRUE(rig.prompter.shown.empty());
     EXPECT_TRUE(rig.panel.enables().stepButtons);
@@ -79,7 +79,7 @@ TEST(ControlPanelLists, SelectedDigitsMakeRouteAndSection) {
     rig.panel.RouteSet(0);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("00012"));
     EXPECT_EQ(rig.state.Section, 5);
-    EXPECT_EQ(rig.shown, std::vector<int>{5});
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{5});
     EXPECT_EQ(rig.log.matching(QStringLiteral("LoadTapeData")),
               QStringList{QStringLiteral("LoadTapeData  12")});
 }
@@ -105,7 +105,7 @@ TEST(ControlPanelSteps, StopAtBothEnds) {
         rig.panel.Step(1);
     for (int i = 0; i < 4; ++i)
         rig.panel.Step(0);
-    EXPECT_EQ(rig.shown, (std::vector<int>{2, 3, 2, 1}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{2, 3, 2, 1}));
 }
 
 // A loaded route of 10 stops, shown at record 3.
@@ -114,7 +114,7 @@ struct LoadedRig : PanelRig {
         writeFareFile(fareDir.path(), QStringLiteral("7"), numberedStops(10));
         press(panel, QStringLiteral("系統 7 区間 3"));
         panel.RouteSet(1);
-        shown.clear();
+        presenter.shown.clear();
         log.calls.clear();
     }
 };
@@ -135,7 +135,7 @@ TEST(ControlPanelDisplayClear, ClearBlanksAndDisablesExactlyTheEntryAndStepping)
     EXPECT_FALSE(e.frame6);
     EXPECT_TRUE(e.clearButton);
     EXPECT_TRUE(e.panel);
-    EXPECT_TRUE(rig.shown.empty());
+    EXPECT_TRUE(rig.presenter.shown.empty());
 }
 
 TEST(ControlPanelDisplayClear, RestoreShowsTheCurrentStopWithTheCurrentLateNight) {
@@ -154,7 +154,7 @@ TEST(ControlPanelDisplayClear, RestoreShowsTheCurrentStopWithTheCurrentLateNight
         rig.panel.DisplayClear(true);
         std::vector<std::pair<int, bool>> seen;
         bool enabledWhenShown = false;
-        rig.panel.presenter = [&](int n) {
+        rig.presenter.onShow = [&](int n) {
             seen.emplace_back(n, rig.panel.lateNight());
             enabledWhenShown = rig.panel.enables().stepButtons && rig.panel.enables().entryPanels;
         };
@@ -292,7 +292,7 @@ TEST(ControlPanelOptions, BothWindowsDisabledWhileShownThenTheNameRedrawn) {
                            QStringLiteral("MainEnabled 1"), QStringLiteral("SetChimei "),
                            QStringLiteral("SetChimei 停留所3")}));
     // The cells stay blank: only the name comes back.
-    EXPECT_TRUE(rig.shown.empty());
+    EXPECT_TRUE(rig.presenter.shown.empty());
 }
 
 TEST(ControlPanelVersion, TextLinesEndInCrLf) {

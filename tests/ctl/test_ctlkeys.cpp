@@ -41,16 +41,16 @@ TEST(PanelKeys, StepSetClearAndLateNightAsTheButtonsDo) {
     KeyRig rig;
     frmCtl& w = rig.window;
     rig.press(Qt::Key_PageDown); // no route yet: the step button is disabled
-    EXPECT_TRUE(rig.shown.empty());
+    EXPECT_TRUE(rig.presenter.shown.empty());
 
     rig.enterRoute12();
     rig.press(Qt::Key_Return);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
-    EXPECT_EQ(rig.shown, std::vector<int>{1});
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
     rig.press(Qt::Key_PageDown);
     rig.press(Qt::Key_PageDown);
     rig.press(Qt::Key_PageUp);
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2, 3, 2}));
 
     rig.press(Qt::Key_L);
     EXPECT_TRUE(w.Check2->isChecked());
@@ -63,10 +63,10 @@ TEST(PanelKeys, StepSetClearAndLateNightAsTheButtonsDo) {
     rig.press(Qt::Key_PageDown); // stepping is locked while the display is clear
     rig.press(Qt::Key_L);
     EXPECT_FALSE(w.LateNight());
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2, 3, 2}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2, 3, 2}));
     rig.press(Qt::Key_Delete); // shows the stop again
     EXPECT_FALSE(w.Check1->isChecked());
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2, 3, 2, 2}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2, 3, 2, 2}));
 }
 
 TEST(PanelKeys, EnterSetsFromThePanelInFront) {
@@ -79,7 +79,8 @@ TEST(PanelKeys, EnterSetsFromThePanelInFront) {
     rig.panel.SelectSectionDigit(2, 3);
     rig.press(Qt::Key_Enter);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
-    EXPECT_EQ(rig.shown, std::vector<int>{1}); // the keypad's empty section, not the lists' 3
+    EXPECT_EQ(rig.presenter.shown,
+              std::vector<int>{1}); // the keypad's empty section, not the lists' 3
 }
 
 TEST(PanelKeys, AnnouncementKeys) {
@@ -105,8 +106,8 @@ TEST(PanelKeys, LeaveTheDigitListsTheirKeys) {
     for (QAction* a : w.actions())
         taken << a->shortcuts();
     ASSERT_FALSE(taken.isEmpty());
-    QList<int> listKeys = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,
-                           Qt::Key_End};
+    QList<int> listKeys = {Qt::Key_Up,    Qt::Key_Down, Qt::Key_Left,
+                           Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
     for (int d = Qt::Key_0; d <= Qt::Key_9; ++d)
         listKeys << d;
     for (int k : listKeys) {
@@ -119,13 +120,13 @@ TEST(PanelKeys, LeaveTheDigitListsTheirKeys) {
     rig.press(Qt::Key_1, last);
     rig.press(Qt::Key_Down, last);
     EXPECT_EQ(last->selected(), 2);
-    EXPECT_TRUE(rig.shown.empty());
+    EXPECT_TRUE(rig.presenter.shown.empty());
     rig.press(Qt::Key_Return, last);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     rig.press(Qt::Key_PageDown, last);
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2}));
     rig.press(Qt::Key_PageUp, w.HScroll1[0]); // a slider would page with it otherwise
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2, 1}));
 }
 
 TEST(PanelKeys, EachButtonNamesItsKey) {

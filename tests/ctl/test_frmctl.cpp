@@ -1,7 +1,6 @@
 // The control panel window driven as a user would, offscreen.
 
 #include "CtlDoubles.h"
-#include "app/PanelPorts.h"
 #include "app/QtPorts.h"
 #include "ctl/frmCtl.h"
 #include "dialogs/Dlg110.h"
@@ -23,6 +22,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The options window as the panel opens it: here any dialog, run modally.
+class DialogOptionsWindow : public OptionsWindowPort {
+public:
+    explicit DialogOptionsWindow(QDialog& dialog) : dialog_(dialog) {}
+    void ShowModal() override { dialog_.exec(); }
+
+private:
+    QDialog& dialog_;
+};
 
 struct WindowRig : PanelRig {
     frmCtl window{panel};
@@ -207,14 +216,14 @@ TEST(frmCtlRouteEntry, KeypadTwelveWithEmptySectionShowsRecordOne) {
     rig.click(w.Command1[1]);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.state.Section, 1);
-    EXPECT_EQ(rig.shown, std::vector<int>{1});
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
     EXPECT_TRUE(w.Command2[0]->isEnabled());
     EXPECT_TRUE(w.Command2[1]->isEnabled());
     EXPECT_TRUE(w.Check1->isEnabled());
     rig.click(w.Command2[1]);
     rig.click(w.Command2[1]);
     rig.click(w.Command2[1]);
-    EXPECT_EQ(rig.shown, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(frmCtlRouteEntry, KeypadLimitsAndDigitsBeforeAnyModeKey) {
@@ -260,7 +269,7 @@ TEST(frmCtlRouteEntry, ListsByClickKeysAndWheel) {
     rig.click(w.Command1[0]);
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("00012"));
     EXPECT_EQ(rig.state.Section, 5);
-    EXPECT_EQ(rig.shown, std::vector<int>{5});
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{5});
     // Each list stays on one digit 0..9.
     for (int n = 0; n < 12; ++n)
         QTest::keyClick(w.List2[0], Qt::Key_Up);
@@ -292,7 +301,7 @@ TEST(frmCtlDisplayClear, DisablesExactlyTheEntryStepTapeAndSliders) {
     EXPECT_FALSE(w.Check2->isEnabled());
     EXPECT_EQ(rig.log.count(QStringLiteral("ResetDegit")), 40 + 40); // lamp test, then blank
     std::vector<std::pair<int, bool>> seen;
-    rig.panel.presenter = [&](int n) { seen.emplace_back(n, w.LateNight()); };
+    rig.presenter.onShow = [&](int n) { seen.emplace_back(n, w.LateNight()); };
     rig.click(w.Check1);
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{2, true}}));
     for (QWidget* back : std::initializer_list<QWidget*>{w.Frame1[0], w.Frame1[1], w.Command2[0],
@@ -456,6 +465,21 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_EQ(rig.log.calls,
               (QStringList{QStringLiteral("TapeNext"), QStringLiteral("TapeBack"),
                            QStringLiteral("StopTape"), QStringLiteral("ShowTapeAdjust")}));
+}
+
+// The ticket preview draws for the company chosen in the list, whoever
+// changed the selection: the user, a new plugin's list, or its clearing.
+TEST(frmCtlPreview, CompanyListFeedsTheRouteState) {
+    WindowRig rig;
+    frmCtl& w = rig.window;
+    EXPECT_EQ(rig.state.Company, -1);
+    w.Combo1->addItems({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    EXPECT_EQ(rig.state.Company, 0);
+    w.Combo1->setCurrentIndex(2);
+    EXPECT_EQ(rig.state.Company, 2);
+    EXPECT_EQ(rig.panel.companyIndex(), w.CompanyIndex());
+    w.Combo1->clear();
+    EXPECT_EQ(rig.state.Company, -1);
 }
 
 TEST(frmCtlPreview, RightClickOffersACopyOfThePicture) {

@@ -61,16 +61,14 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     SilentSoundAndTape silent;
     StopNameList stopName;
     NoTicketPreview preview;
-    PresentingPanel panel;
+    QuietPanel panel;
     Pump pump;
     pump.form = &form;
     RecordingPrompter prompter;
     FakeClock clock;
-    FarePresentation presentation(table, state, options,
-                                  {cells, stopName, panel, preview, pump, clock});
-    panel.presentation = &presentation;
+    FarePresentation presentation(table, state, options, {cells, stopName, preview, pump, clock});
     RouteOps ops(table, state, options,
-                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
+                 {silent, silent, stopName, cells, panel, presentation, pump, prompter, clock});
 
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));

@@ -39,13 +39,6 @@ struct StopName : StopNamePort {
     void SetChimei(const QString& t) override { log.push_back(QStringLiteral("name ") + t); }
 };
 
-struct Panel : PanelInputsPort {
-    bool night = false;
-    int company = -1;
-    bool lateNight() const override { return night; }
-    int companyIndex() const override { return company; }
-};
-
 struct Preview : TicketPreviewPort {
     int clears = 0, refreshes = 0;
     std::vector<TicketPreviewRequest> drawn;
@@ -85,11 +78,10 @@ protected:
     OptionValues options;
     Cells cells;
     StopName stopName;
-    Panel panel;
     Preview preview;
     Pump pump;
     FakeClock clock;
-    FarePresentation p{table, state, options, {cells, stopName, panel, preview, pump, clock}};
+    FarePresentation p{table, state, options, {cells, stopName, preview, pump, clock}};
 };
 
 TEST_F(Presentation, SectionChoosesTheFirstCellWritten) {
@@ -119,14 +111,14 @@ TEST_F(Presentation, LateNightDoublesEveryFareButTheNoFareMark) {
     SetStopData(table, 1, 5, qint16(-1));
     SetStopData(table, 1, 6, qint16(30000)); // doubled beyond 16 bits
     SetStopData(table, 1, 7, qint16(-300));
-    panel.night = true;
+    state.LateNight = true;
     p.DispData(1);
     EXPECT_EQ(cells.number(1), 240);
     EXPECT_EQ(cells.number(2), 0);
     EXPECT_EQ(cells.number(3), -1);
     EXPECT_EQ(cells.number(4), 60000);
     EXPECT_EQ(cells.number(5), -600);
-    panel.night = false;
+    state.LateNight = false;
     p.DispData(1);
     EXPECT_EQ(cells.number(1), 120);
     EXPECT_EQ(cells.number(4), 30000);
@@ -200,7 +192,7 @@ TEST_F(Presentation, TicketPreviewOnlyWhenChosenWithTheStopsDetails) {
 
     options.setNumber(OptId::chkUseSeiriPrev, 1);
     options.setText(OptId::txtSeiriPlgDir, QStringLiteral("/p/t.4SP"));
-    panel.company = 3;
+    state.Company = 3;
     p.DispData(2);
     ASSERT_EQ(preview.drawn.size(), 1u);
     const auto& r = preview.drawn[0];

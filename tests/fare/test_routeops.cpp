@@ -22,7 +22,13 @@ std::string s(const QString& q) {
 }
 
 // Every port writes into one log, so that the order across them shows.
-struct Recorder : SoundPort, TapePort, StopNamePort, FareCellsPort, ControlPanelPort, EventPump {
+struct Recorder : SoundPort,
+                  TapePort,
+                  StopNamePort,
+                  FareCellsPort,
+                  ControlPanelPort,
+                  PresenterPort,
+                  EventPump {
     Log log;
     const RouteState* state = nullptr;
     const StopTable* table = nullptr;
@@ -125,7 +131,7 @@ protected:
     Recorder rec;
     LoggingPrompter prompter;
     FakeClock clock;
-    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, prompter, clock}};
+    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, rec, prompter, clock}};
 };
 
 TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
@@ -138,10 +144,13 @@ TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("005"));
 
     Log want = {
-        "PlaySnd set.wav S1 nowait",      "LoadTapeData tape/ 12 [Stop 1]",
+        "PlaySnd set.wav S1 nowait",
+        "LoadTapeData tape/ 12 [Stop 1]",
         "TapeLoaded 1",
-        "TsugiwaMode [count 10 index 4]", "setTsugiwaMode 0 [04-01-2026]",
-        "SetChimei 系統選別中 [mode 0]",  "setTsugiwaMode 2 [04-01-2026]",
+        "TsugiwaMode [count 10 index 4]",
+        "setTsugiwaMode 0 [04-01-2026]",
+        "SetChimei 系統選別中 [mode 0]",
+        "setTsugiwaMode 2 [04-01-2026]",
     };
     for (int i = 1; i <= 40; ++i)
         want.push_back("ResetDegit " + std::to_string(i) + " lamp");

@@ -29,15 +29,13 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     SilentSoundAndTape silent;
     StopNameList stopName;
     NoTicketPreview preview;
-    PresentingPanel panel;
+    QuietPanel panel;
     NoPause pump;
     RecordingPrompter prompter;
     SystemClock clock;
-    FarePresentation presentation(table, state, options,
-                                  {cells, stopName, panel, preview, pump, clock});
-    panel.presentation = &presentation;
+    FarePresentation presentation(table, state, options, {cells, stopName, preview, pump, clock});
     RouteOps ops(table, state, options,
-                 {silent, silent, stopName, cells, panel, pump, prompter, clock});
+                 {silent, silent, stopName, cells, panel, presentation, pump, prompter, clock});
 
     ops.RouteSet(QStringLiteral("7"), QStringLiteral("1"));
     ASSERT_TRUE(prompter.shown.empty());

@@ -50,6 +50,11 @@ if out=$(ldd "$usr/lib/rid860/librid860-sound.so" 2>&1); then
 else
     fail "the sound module does not load: $out"
 fi
+# ... and the program itself links none of them: they are loaded after its first paint.
+if [[ -x $usr/bin/rid860 ]]; then
+    linked=$(ldd "$usr/bin/rid860" | grep -E -o 'lib(SDL2|SDL2_mixer|fluidsynth|espeak-ng|mecab)[-.][^ ]*' || true)
+    [[ -z $linked ]] || fail "rid860 links audio or speech libraries before main: $linked"
+fi
 
 # --- the two validators, in their strictest mode
 desktop=$usr/share/applications/$id.desktop

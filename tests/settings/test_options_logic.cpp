@@ -29,7 +29,7 @@ struct Rig {
                         prompter};
     int stateChanges = 0;
     Rig() {
-        logic.stateChanged = [this] { ++stateChanges; };
+        QObject::connect(&logic, &OptionsLogic::stateChanged, [this] { ++stateChanges; });
     }
 
     void writeFile(const QByteArray& b) {

@@ -135,7 +135,7 @@ TEST(OptionValues, SelectClearsOnlyItsOwnGroup) {
             OptionValues v;
             const OptionValues untouched;
             std::vector<OptId> changed;
-            v.onChanged = [&](OptId id) { changed.push_back(id); };
+            QObject::connect(&v, &OptionValues::changed, [&](OptId id) { changed.push_back(id); });
             v.select(chosen);
             SCOPED_TRACE(optionDef(chosen).name);
             EXPECT_EQ(changed, std::vector<OptId>{chosen});
@@ -162,7 +162,7 @@ TEST(OptionValues, NamesAndChanges) {
 
     OptionValues v(QDate(2026, 1, 9));
     int calls = 0;
-    v.onChanged = [&](OptId) { ++calls; };
+    QObject::connect(&v, &OptionValues::changed, [&](OptId) { ++calls; });
     v.setText(OptId::Text2_0, "/data");
     v.setNumber(OptId::Combo3, 4);
     EXPECT_EQ(calls, 2);

@@ -222,7 +222,8 @@ TEST(SettingsWrite, AFailedSaveLeavesTheOldFileByteForByte) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rid860.in4")})
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("rid860.in4")})
         << "no temporary file is left behind";
 
     // A folder where the file should be (root may write anything else).

@@ -16,6 +16,7 @@ namespace {
 
 struct Log {
     QStringList lines;
+    QStringList routeWords; // the words files the engine was handed
 };
 
 class FakeEngine : public SpeechEngine {
@@ -28,6 +29,7 @@ public:
     SpeechSettings settings() const override { return {}; }
     void setSettings(const SpeechSettings&) override {}
     bool saveSettings() const override { return true; }
+    void setRouteWordsFile(const QString& path) override { log_.routeWords << path; }
 
 private:
     Log& log_;
@@ -305,4 +307,17 @@ TEST_F(Tape, StopAndRelease) {
     tape.StopTape();
     tape.SpeakTape(1);
     EXPECT_EQ(log.lines.size(), 2) << "only the release's stop";
+}
+
+TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWords) {
+    writeTape("12", "次は、東雲町です。,1,2\r\n");
+    writeTape("9", "次は、御幸橋です。,1,2\r\n", "Tp.csv");
+    tape.InitTape();
+    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::Loaded);
+    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("9")), TapeLoad::Loaded);
+    // A route without an announcement file still drops the last route's words.
+    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("3")), TapeLoad::Failed);
+    EXPECT_EQ(log.routeWords,
+              (QStringList{dir.filePath("12-words.txt"), dir.filePath("9-words.txt"),
+                           dir.filePath("3-words.txt")}));
 }

@@ -3,6 +3,7 @@
 #include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
 #include "sound/NumberReading.h"
 
 #include <QFile>
@@ -275,4 +276,52 @@ TEST(KanaReader, HugeTextGivesABoundedReading) {
     const QString r = reader().reading(text);
     EXPECT_GT(r.size(), 100000);
     EXPECT_LT(r.size(), 400000);
+}
+
+TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
+    QTemporaryDir dir;
+    const QString user = dir.filePath("speech-words.txt");
+    Fixtures::writeFile(user, "東雲町,しののめまち\n御幸橋,ごこうばし\n");
+    const QString route = dir.filePath("7-words.txt");
+    Fixtures::writeFile(route, "東雲町,しののめちょう\n");
+    auto r = KanaReader::create({}, nullptr, user);
+    ASSERT_NE(r, nullptr);
+    r->setRouteWords(KanaReader::readUserWords(route));
+    using S = KanaReader::Source;
+    const struct {
+        const char* name;
+        const char* kana;
+        S source;
+    } cases[] = {
+        {"東雲町", "しののめちょう", S::Route}, // over the user's
+        {"御幸橋", "ごこうばし", S::Words},
+        {"五泉市", "ごせんし", S::Gazetteer},
+        {"市役所前", "しやくしょまえ", S::Dictionary},
+        {"頸城区", "しろく", S::Guess}, // not in the dictionary: kanji by kanji
+        {"東雲町市役所前", "しののめちょうしやくしょまえ", S::Dictionary}, // the weakest part
+    };
+    for (const auto& c : cases) {
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source)) << c.name;
+    }
+    // The next route without a words file of its own keeps nothing of this one.
+    r->setRouteWords({});
+    EXPECT_EQ(r->reading(QStringLiteral("東雲町")), QStringLiteral("しののめまち"));
+}
+
+TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
+    const struct {
+        const char* tape;
+        const char* words;
+    } cases[] = {
+        {"/data/routes/7tp.csv", "/data/routes/7-words.txt"},
+        {"/data/routes/12Tp.csv", "/data/routes/12-words.txt"},
+        {"25tp.csv", "./25-words.txt"},
+        {"/data/routes/tp.csv", ""},
+        {"/data/routes/7.csv", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpeechSettings::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
+            << c.tape;
 }

@@ -1,7 +1,6 @@
 // The speech engine on the mixer's speech channel (SDL's dummy driver), and
 // its settings.
 #include "SoundFixtures.h"
-#include "app/SoundPorts.h"
 #include "companion/Cp932.h"
 #include "settings/OptionValues.h"
 #include "sound/EspeakSpeechEngine.h"
@@ -225,8 +224,7 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    SoundAdapter channels(sys.snd);
-    KTape tape(options, channels, [&] { return sys.makeSpeechEngine(config); });
+    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };
     tape.InitTape();
     ASSERT_TRUE(tape.SpeechAvailable());
@@ -250,8 +248,7 @@ TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
-    SoundAdapter channels(sys.snd);
-    KTape tape(options, channels, [&] { return sys.makeSpeechEngine(config); });
+    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
     tape.osInfo = [] { return QStringLiteral("Debian"); };
     EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());

@@ -5,6 +5,7 @@
 
 #include "fare/CtlPorts.h"
 #include "fare/Ports.h"
+#include "settings/OptionPorts.h"
 
 #include <QStringList>
 
@@ -117,6 +118,17 @@ struct FakeTape : AnnouncementPort {
     bool SpeechAvailable() const override { return speech; }
 };
 
+// The fare presentation as the stops it was asked to show, with a hook run at each.
+struct FakePresenter : PresenterPort {
+    std::vector<int> shown;
+    std::function<void(int)> onShow;
+    void DispData(int stop) override {
+        shown.push_back(stop);
+        if (onShow)
+            onShow(stop);
+    }
+};
+
 struct FakeSettings : SettingsStorePort {
     CallLog& log;
     explicit FakeSettings(CallLog& l) : log(l) {}
@@ -137,7 +149,7 @@ struct FakeOptionsWindow : OptionsWindowPort {
 struct FakeBacklight : BacklightPort {
     CallLog& log;
     explicit FakeBacklight(CallLog& l) : log(l) {}
-    void ApplyBacklight(int mode) override { log.add(QStringLiteral("Backlight %1").arg(mode)); }
+    void Option4_Click(int mode) override { log.add(QStringLiteral("Backlight %1").arg(mode)); }
 };
 
 struct FakeProgramEnd : ProgramEndPort {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Quiet stand-ins for a route set driven without the control panel: no sound,
-// no announcements, the stop names kept in order, and a panel whose DispData
-// goes straight to the fare presentation.
+// no announcements, the stop names kept in order, and a panel that takes the
+// route set's news without a word.
 
 #include "fare/FarePresentation.h"
 #include "fare/Ports.h"
@@ -22,11 +22,7 @@ struct StopNameList : StopNamePort {
     void SetChimei(const QString& t) override { names << t; }
 };
 
-struct PresentingPanel : ControlPanelPort, PanelInputsPort {
-    FarePresentation* presentation = nullptr;
+struct QuietPanel : ControlPanelPort {
     void EnableStepping() override {}
-    void DispData(int stop) override { presentation->DispData(stop); }
     void TapeLoaded(TapeLoad) override {}
-    bool lateNight() const override { return false; }
-    int companyIndex() const override { return -1; }
 };

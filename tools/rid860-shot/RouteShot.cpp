@@ -46,7 +46,7 @@ void RouteShot::setLateNight(bool on) {
 
 void RouteShot::show(int k) {
     program_->routeState().CurrentIndex = static_cast<qint16>(k - 1);
-    program_->panel().DispData(k);
+    program_->presentation().DispData(k);
     program_->stopName().holdAtStart();
 }
 

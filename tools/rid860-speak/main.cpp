@@ -1,5 +1,8 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
+#include "companion/UserFile.h"
+#include "fare/DataIo.h"
+#include "fare/StopTable.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
 #include "sound/KTape.h"
@@ -7,15 +10,17 @@
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
-#include "companion/UserFile.h"
 #include "sound/WavFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -25,16 +30,23 @@ namespace {
 const char kUsage[] =
     "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [TEXT...]\n"
     "       rid860-speak --check FILE...\n"
+    "       rid860-speak --names ROUTE.hy3\n"
     "Reads each TEXT aloud in Japanese, as the fare display's announcements are.\n"
     "\n"
     "  --check FILE  say whether an announcement file (<route>tp.csv) loads and,\n"
     "                if not, at which line and why; nothing is spoken\n"
-    "  --csv FILE    also take the texts of an announcement file (<route>tp.csv)\n"
+    "  --csv FILE    also take the texts of an announcement file (<route>tp.csv),\n"
+    "                read with the route's own words (<route>-words.txt beside it)\n"
+    "  --names FILE  print each stop name of a fare file, the reading the voice is\n"
+    "                given and where it came from (route, words, gazetteer,\n"
+    "                dictionary, guess), tab-separated; check the guess lines first\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
     "  -h, --help    show this help\n"
     "  -v, --version show the version number\n"
     "\n"
+    "A route's own readings (lines \"表記,よみ\" in <route>-words.txt) come before\n"
+    "your own, which come before everything else.\n"
     "Speed, pitch and volume come from the speech settings file, your own\n"
     "readings of words (lines \"表記,よみ\") from the words file beside it:\n"
     "  %s\n"
@@ -77,6 +89,44 @@ void err(const QString& text) {
     std::fprintf(stderr, "rid860-speak: %s\n", text.toLocal8Bit().constData());
 }
 
+std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error) {
+    auto reader = KanaReader::create({}, error, SpeechSettings::defaultWordsPath());
+    if (reader && !routeWords.isEmpty())
+        reader->setRouteWords(KanaReader::readUserWords(routeWords));
+    return reader;
+}
+
+// --names: every stop of a fare file with its reading and where that came
+// from, for a data preparer to check before the route goes out.
+int names(const QString& file) {
+    const QFileInfo info(file);
+    QString route = info.fileName();
+    if (route.endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive))
+        route.chop(4);
+    StopTable table;
+    const LoadResult loaded = LoadFareData(table, info.path(), route, 1);
+    if (loaded.outcome != LoadOutcome::Loaded) {
+        const QString why = loaded.outcome == LoadOutcome::NotFound ? QStringLiteral("no such file")
+                            : loaded.outcome == LoadOutcome::Failed ? loaded.description
+                                                                    : QStringLiteral("no stops");
+        err(QStringLiteral("%1 does not load: %2").arg(file, why));
+        return 1;
+    }
+    QString error;
+    auto reader = makeReader(info.dir().filePath(route + QStringLiteral("-words.txt")), &error);
+    if (!reader) {
+        err(QStringLiteral("speech unavailable: %1").arg(error));
+        return 1;
+    }
+    for (int i = 1; i <= loaded.recordCount; ++i) {
+        const QString name = table[i].Name;
+        const KanaReader::NameReading r = reader->nameReading(name);
+        std::printf("%s\t%s\t%s\n", name.toUtf8().constData(), r.kana.toUtf8().constData(),
+                    KanaReader::sourceName(r.source).toUtf8().constData());
+    }
+    return 0;
+}
+
 bool writeWav(const QString& path, const std::vector<std::int16_t>& mono, int rate) {
     const QByteArray wav = WavFile(mono.data(), static_cast<qint64>(mono.size()), rate, 1);
     QFile f(path);
@@ -91,6 +141,7 @@ int main(int argc, char** argv) {
 
     bool reading = false;
     QString output;
+    QString routeWords;
     QStringList texts;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -109,6 +160,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             return check(args.mid(i + 1));
+        }
+        if (a == u"--names") {
+            if (i + 2 != args.size()) {
+                err(QStringLiteral("--names needs one fare file"));
+                return 2;
+            }
+            return names(args[i + 1]);
         }
         if (a == u"--reading") {
             reading = true;
@@ -137,6 +195,7 @@ int main(int argc, char** argv) {
             for (const TapeEntry& e : data->entries)
                 if (!e.Text.trimmed().isEmpty())
                     texts << e.Text;
+            routeWords = SpeechSettings::routeWordsPath(file);
         } else if (a == u"--") {
             texts << args.mid(i + 1);
             break;
@@ -157,7 +216,7 @@ int main(int argc, char** argv) {
 
     QString error;
     if (reading) {
-        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
+        auto reader = makeReader(routeWords, &error);
         if (!reader) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
@@ -169,7 +228,7 @@ int main(int argc, char** argv) {
 
     const EspeakSpeechEngine::Config config;
     if (!output.isEmpty()) {
-        auto reader = KanaReader::create({}, &error, SpeechSettings::defaultWordsPath());
+        auto reader = makeReader(routeWords, &error);
         if (!reader || !EspeakVoice::open({}, config.voice, &error)) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
@@ -203,6 +262,8 @@ int main(int argc, char** argv) {
         err(QStringLiteral("speech unavailable: %1").arg(error));
         return 1;
     }
+    if (!routeWords.isEmpty())
+        engine->setRouteWordsFile(routeWords);
     for (const QString& t : texts) {
         engine->speak(t);
         while (engine->speaking())
