@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
-# Checks every project include of the tree against the rooms' table below and
-# fails on the first wrong one it reports (all are reported).
+# Checks the project includes of the tree against the rooms' table that the
+# configuration writes from the targets' own link libraries (build/layers.table,
+# see cmake/Rooms.cmake), and fails when any is wrong (all are reported).
 #
-#   scripts/check-layers.sh [ROOT]     ROOT: the source tree, default: this script's tree
+#   scripts/check-layers.sh --table FILE [--unit TARGET] ROOT
 #
-# A room is a folder of src/. Inside src/ a header is always named by its room
-# ("fare/Ports.h", also within its own room), and a room includes only from
-# the rooms its line names. tools/, tests/, bench/ and fuzz/ may include any
-# room, and headers of their own folders by plain name.
+# Without --unit: every file of src/ and tools/, and the includes of tests/,
+# bench/ and fuzz/. With --unit: the files of that one target, as a step of
+# its own build.
+#
+# The table's lines:
+#   widgets-dir DIR                       Qt Widgets' header folder
+#   unit TARGET FOLDER WIDGETS FILES DEPS
+# FILES are the file stems the target owns in FOLDER ("*": every file of the
+# folder that no other target there names), DEPS the targets it links
+# directly or through another (comma lists, "-" for none), WIDGETS "yes" when
+# it links Qt Widgets.
+#
+# A file may include the files of its own target and of the targets it links.
+# Inside src/ a header is always named by its room ("fare/Ports.h", also
+# within its own room); tools/ name their own folder's headers plainly.
+# No include climbs (".."), and a target that does not link Qt Widgets uses
+# none of its headers.
 set -u
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-# room: the rooms it may include from, lowest first. "fare-ports" is only the
-# fare room's port headers: the rooms that implement or drive the ports do not
-# depend on the fare logic. Rooms still to be made may already have a line.
-declare -A allowed=(
-    [companion]=""
-    [settings]="companion"
-    [fare]="companion settings"
-    [dialogs]="companion"
-    [sound]="companion settings fare-ports"
-    [ticket]="companion settings fare"
-    [backlight]="companion settings fare"
-    [display]="companion settings fare-ports dialogs backlight"
-    [ctl]="companion settings fare dialogs ticket backlight"
-    [options]="companion settings fare dialogs ticket backlight"
-    [app]="companion settings fare dialogs sound ticket backlight display ctl options"
-)
-fare_ports="fare/Ports.h fare/CtlPorts.h"
+usage() {
+    echo "usage: $0 --table FILE [--unit TARGET] ROOT" >&2
+    exit 2
+}
+table="" only=""
+while (($#)); do
+    case $1 in
+        --table) table=${2-}; shift 2 || usage ;;
+        --unit) only=${2-}; shift 2 || usage ;;
+        -*) usage ;;
+        *) break ;;
+    esac
+done
+(($# == 1)) && [[ -n $table ]] || usage
+root=${1%/}
+if [[ ! -f $table ]]; then
+    echo "check-layers: no rooms' table at $table (configure the build first)" >&2
+    exit 2
+fi
 
 errors=0
 fail() {
@@ -35,27 +50,58 @@ fail() {
     errors=$((errors + 1))
 }
 
-for dir in "$root"/src/*/; do
-    room=$(basename "$dir")
-    if [[ ! -v allowed[$room] ]]; then
-        fail "src/$room" "room without a line in the table of scripts/check-layers.sh"
-    fi
-done
+widgets_dir=""
+declare -A deps=() widgets=() owner=() fallback=() folder_of=()
+while read -r kind a b c d e; do
+    case $kind in
+        widgets-dir) widgets_dir=$a ;;
+        unit)
+            deps[$a]=" ${e//,/ } "
+            [[ $e == - ]] && deps[$a]=" "
+            folder_of[$a]=$b
+            widgets[$a]=$c
+            if [[ $d == "*" ]]; then
+                fallback[$b]=$a
+            else
+                for stem in ${d//,/ }; do owner[$b/$stem]=$a; done
+            fi
+            ;;
+    esac
+done <"$table"
+if [[ -n $only && ! -v widgets[$only] ]]; then
+    echo "check-layers: $only is not in the rooms' table" >&2
+    exit 2
+fi
 
-# may_include ROOM TARGET: is TARGET ("room/File.h") allowed from ROOM?
-may_include() {
-    local from=$1 target=$2 to=${2%%/*} r
-    [[ $to == "$from" ]] && return 0
-    for r in ${allowed[$from]-}; do
-        [[ $r == "$to" ]] && return 0
-        if [[ $r == fare-ports && " $fare_ports " == *" $target "* ]]; then
-            return 0
-        fi
-    done
-    return 1
+# owner_of PATH: the target that owns PATH (relative to the root), or nothing.
+owner_of() {
+    local folder=${1%/*} stem=${1##*/}
+    stem=${stem%.*}
+    if [[ -v owner[$folder/$stem] ]]; then
+        echo "${owner[$folder/$stem]}"
+    elif [[ -v fallback[$folder] ]]; then
+        echo "${fallback[$folder]}"
+    fi
 }
 
+is_widgets_header() {
+    [[ $1 == QtWidgets/* ]] || { [[ -n $widgets_dir ]] && [[ -f $widgets_dir/$1 ]]; }
+}
+
+if [[ -z $only ]]; then
+    for dir in "$root"/src/*/; do
+        room=src/$(basename "$dir")
+        if [[ ! -v fallback[$room] ]]; then
+            fail "$room" "folder without a room: give it a CMakeLists.txt with rid_room(... DEPS ...)"
+        fi
+    done
+fi
+
+scan=("$root/src" "$root/tools" "$root/tests" "$root/bench" "$root/fuzz")
+[[ -n $only ]] && scan=("$root/${folder_of[$only]}")
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*(["<])([^">]+)[">]'
+climb_re='(^|/)\.\.(/|$)'
+declare -A file_owner=()
 while IFS= read -r hit; do
     file=${hit%%:*}
     rest=${hit#*:}
@@ -68,37 +114,60 @@ while IFS= read -r hit; do
     where="$rel:$line"
     top=${rel%%/*}
 
-    if [[ $quote == "<" ]]; then
-        # A system header, unless it names one of ours.
-        [[ -f $root/src/$target ]] || continue
+    if [[ ! -v file_owner[$rel] ]]; then
+        file_owner[$rel]=""
+        [[ $top == src || $top == tools ]] && file_owner[$rel]=$(owner_of "$rel")
+    fi
+    from=${file_owner[$rel]}
+    if [[ -n $only && $from != "$only" ]]; then
+        continue
+    fi
+    if [[ -z $from && $top == src ]]; then
+        fail "$where" "file of no room target"
+        continue
+    fi
+
+    if [[ $target =~ $climb_re ]]; then
+        fail "$where" "include \"$target\" climbs out of its folder; name it from the include root"
+        continue
+    fi
+
+    if [[ $quote == "<" && ! -f $root/src/$target ]]; then
+        # A system header; Qt Widgets' only where the target links them.
+        if [[ -n $from && ${widgets[$from]} == no ]] && is_widgets_header "$target"; then
+            fail "$where" "$from may not use Qt Widgets (<$target>): it does not link Qt6::Widgets"
+        fi
+        continue
     fi
 
     if [[ $target != */* ]]; then
-        # Outside src/ a plain name is a header of the folder itself or of
-        # a folder its target names (tools/hy3tool).
-        [[ $top == src ]] && fail "$where" "include \"$target\" by its room's path"
-        continue
-    fi
-
-    to=${target%%/*}
-    if [[ ! -f $root/src/$target ]]; then
-        # tests/support and the like: a path under the tests' own root.
-        if [[ $top != src && -f $root/$top/$target ]]; then
+        if [[ $top == src ]]; then
+            fail "$where" "include \"$target\" by its room's path"
             continue
         fi
-        [[ $top == src || -v allowed[$to] ]] || continue
+        # Outside src/ a plain name is a header of the file's own folder.
+        path=${rel%/*}/$target
+    else
+        path=src/$target
+    fi
+    if [[ ! -f $root/$path ]]; then
+        # tests/display/DegitReader.h and the like: under the tests' own root.
+        [[ $top != src && -f $root/$top/$target ]] && continue
+        # A header the build writes (moc, a tool's generated table).
+        [[ $target != */* ]] && continue
+        # Outside src/ a path that names no room is under another include
+        # root (tests/support).
+        [[ $top != src && ! -d $root/src/${target%%/*} ]] && continue
         fail "$where" "\"$target\" is no header of the tree"
         continue
     fi
-    [[ $top == src ]] || continue
-    from=${rel#src/}
-    from=${from%%/*}
-    if ! may_include "$from" "$target"; then
-        fail "$where" "room $from may not include $target (it may use: ${allowed[$from]-nothing})"
-    fi
+    [[ -n $from ]] || continue
+    to=$(owner_of "$path")
+    [[ -z $to || $to == "$from" || ${deps[$from]} == *" $to "* ]] && continue
+    linked=$(echo ${deps[$from]})
+    fail "$where" "$from may not include $target, which is $to's (it links: ${linked:-none of ours})"
 done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
-             '^[[:space:]]*#[[:space:]]*include' \
-             "$root/src" "$root/tools" "$root/tests" "$root/bench" "$root/fuzz" 2>/dev/null)
+             '^[[:space:]]*#[[:space:]]*include' "${scan[@]}" 2>/dev/null)
 
 if ((errors)); then
     echo "check-layers: $errors include(s) break the rooms' table" >&2

@@ -1,6 +1,7 @@
 #include "app/BacklightTicketPorts.h"
 
 #include "companion/ColorRef.h"
+#include "companion/FareCells.h"
 #include "ctl/CtlWidgets.h"
 #include "ctl/frmCtl.h"
 #include "display/Form1.h"
@@ -24,7 +25,7 @@ void Form1Backlight::showPicture(const QImage& picture) {
 
 void Form1Backlight::setLabelColour(ColorRef colour) {
     const QColor c = toQColor(colour);
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= kFareCells; ++i) {
         QLabel* l = form_.lblSeiriNum(i);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, c);

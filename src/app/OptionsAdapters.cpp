@@ -1,5 +1,6 @@
 #include "app/OptionsAdapters.h"
 
+#include "companion/FareCells.h"
 #include "options/frmOption.h"
 
 #include "display/K_Degit.h"
@@ -13,7 +14,7 @@
 #include <QWindow>
 
 void DisplayTargets::setLabelsVisible(bool visible) {
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         form_.lblSeiriNum(i)->setVisible(visible);
 }
 
@@ -23,7 +24,7 @@ void DisplayTargets::SeirikenNumSet(int mode, int zeroFill) {
 
 void DisplayTargets::setLabelColour(ColorRef colour) {
     const QColor c = toQColor(colour);
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= kFareCells; ++i) {
         QLabel* l = form_.lblSeiriNum(i);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, c);

@@ -204,11 +204,7 @@ void ControlPanel::OpenOptions() {
 QString ControlPanel::VersionText(const QString& exeBaseName, int year) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("機種：") + exeBaseName + crlf + QStringLiteral("バージョン：") +
-           QStringLiteral("%1.%2.%3")
-               .arg(RID_VERSION_MAJOR)
-               .arg(RID_VERSION_MINOR)
-               .arg(RID_VERSION_PATCH) +
-           QStringLiteral("  ServiceRelease 1") + crlf + crlf +
+           QStringLiteral(RID_VERSION) + QStringLiteral("  ServiceRelease 1") + crlf + crlf +
            QStringLiteral("配布：ミルネ・プロジェクト") + crlf +
            QStringLiteral("開発：ミルネ開発チーム  Copyright (C) ") + QString::number(year) + crlf;
 }

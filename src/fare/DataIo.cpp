@@ -248,7 +248,7 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table, FareReadMo
     return check.count;
 }
 
-std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
+std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes, qint64* fileSize) {
     Fd file;
     int err = 0;
     qsizetype size = 0;
@@ -258,12 +258,14 @@ std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes) {
     case OpenResult::Directory:
         return SystemErrorText(EISDIR);
     case OpenResult::NotRegular:
-        return QStringLiteral("not a regular file");
+        return NotRegularFileText(0);
     case OpenResult::Opened:
         break;
     }
     if (!readUpTo(file.fd, size, kMaxUsefulBytes + 1, bytes, err))
         return SystemErrorText(err);
+    if (fileSize)
+        *fileSize = std::max<qint64>(size, bytes.size());
     return std::nullopt;
 }
 

@@ -105,5 +105,7 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table,
 // The bytes of the fare file at `path`, or why they cannot be had. Only a
 // regular file is read (a FIFO or a device is refused without waiting on
 // it), and no more than a fare file can hold plus one byte, so that a strict
-// reading still sees that more follows.
-std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes);
+// reading still sees that more follows. `fileSize`, when given, receives the
+// size of the whole file, which may be more than was read.
+std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes,
+                                    qint64* fileSize = nullptr);

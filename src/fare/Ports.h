@@ -1,5 +1,7 @@
 #pragma once
 
+#include "companion/FareCells.h"
+
 #include <QString>
 
 // Narrow views of the rest of the program that the route operations drive.
@@ -37,10 +39,6 @@ public:
     virtual void setTsugiwaMode(int mode) = 0;
     virtual void SetChimei(const QString& text) = 0;
 };
-
-// The display's fare cells, Degit(1)..Degit(40), and as many ticket-number
-// labels: one number for the fare file's columns, the logic and the windows.
-inline constexpr int kFareCells = 40;
 
 // The 40 fare cells Degit(1)..Degit(40) of the main window.
 class FareCellsPort {

@@ -1,5 +1,6 @@
 #include "settings/OptionsLogic.h"
 
+#include "companion/FareCells.h"
 #include "companion/Prompter.h"
 
 namespace {
@@ -344,7 +345,7 @@ void SetProp(const OptionValues& v, OptionTargetsPort& t) {
     const ColorRef back = v.colour(O::Command8_0);
     const ColorRef base = v.colour(O::Command8_1);
     const ColorRef lit = v.colour(O::Command8_2);
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         t.setCellColours(i, back, base, lit);
     for (int i = 0; i <= 1; ++i)
         t.setClockColours(i, back, base, lit);

@@ -2,12 +2,14 @@
 
 #include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
+#include "companion/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,7 +121,7 @@ QByteArray encodeSettings(const SettingsRecords& r) {
     w.i32(r.form.Top);
     for (qint32 c : r.custColors)
         w.i32(c);
-    w.i16(40);
+    w.i16(kFareCells);
     for (const DegitCellInfo& c : r.cells) {
         w.i16(c.Shift);
         w.i16(c.ZeroMode);
@@ -175,24 +177,47 @@ QString settingsFilePath(const QString& exeDir, const QString& baseName) {
     return QDir(config).filePath(QStringLiteral("rid860/") + name);
 }
 
-std::optional<QByteArray> readSettingsBytes(const QString& path, qint64 limit) {
+std::optional<QByteArray> readSettingsBytes(const QString& path, QString* why, qint64 limit) {
+    if (why)
+        why->clear();
+    const auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     if (path.isEmpty())
         return std::nullopt;
     // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG)
+            return std::nullopt;
+        return fail(SystemErrorText(err));
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(SystemErrorText(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(NotRegularFileText(st.st_mode));
     }
     QByteArray out;
     out.resize(static_cast<qsizetype>(std::min<qint64>(st.st_size, limit)));
     qsizetype got = 0;
     while (got < out.size()) {
         const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(SystemErrorText(err));
+        }
+        if (n == 0)
             break;
         got += n;
     }

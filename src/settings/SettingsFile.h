@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/FareCells.h"
 #include "settings/OptionValues.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ struct DegitCellInfo {
 };
 
 using CustColors = std::array<qint32, 17>;
-using CellInfos = std::array<DegitCellInfo, 40>;
+using CellInfos = std::array<DegitCellInfo, kFareCells>;
 
 // Fields 1..65 as they stand in the file: numbers as stored, texts decoded.
 struct OptionRecord {
@@ -71,7 +72,7 @@ struct SettingsRecords {
     CtrlDataRecord ctrl;
     FormRecord form;
     CustColors custColors{};
-    qint16 cellCount = 40;
+    qint16 cellCount = kFareCells;
     CellInfos cells{};
     bool operator==(const SettingsRecords&) const = default;
 };
@@ -91,10 +92,13 @@ SettingsRecords decodeSettings(QByteArrayView bytes);
 // installed program whose folder belongs to root.
 QString settingsFilePath(const QString& exeDir, const QString& baseName);
 
-// The file's bytes, or nothing when there is no regular file at `path`
-// (missing, a folder, a FIFO or a device are all "no file"). Reads at most
-// `limit` bytes: more can never be fields of the layout.
-std::optional<QByteArray> readSettingsBytes(const QString& path, qint64 limit = 4 << 20);
+// The file's bytes. Nothing when there is no file to read: `why` is then
+// empty when the file is missing or the name cannot name one (no folder of
+// that name, too long), and otherwise says why the file that is there cannot
+// be read (no permission, a folder, FIFO or device at the name, a read
+// error). Reads at most `limit` bytes: more can never be fields of the layout.
+std::optional<QByteArray> readSettingsBytes(const QString& path, QString* why = nullptr,
+                                            qint64 limit = 4 << 20);
 
 // Writes `bytes` to `path` as writeFileAtomically does, creating its folder
 // first. On failure the old file is untouched and `error` holds the reason.

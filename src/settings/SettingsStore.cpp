@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "companion/FareCells.h"
 #include "companion/Prompter.h"
 
 #include <exception>
@@ -31,9 +32,20 @@ void SettingsStore::showFailure(int code, const QString& description) {
 }
 
 void SettingsStore::LoadSettings() {
-    const std::optional<QByteArray> bytes = readSettingsBytes(path_);
-    if (!bytes)
+    QString why;
+    const std::optional<QByteArray> bytes = readSettingsBytes(path_, &why);
+    if (!bytes) {
+        // A file that is there but cannot be read holds the user's settings
+        // all the same: the first-start values must not replace it at quit.
+        if (!why.isEmpty()) {
+            keepFile_ = true;
+            showFailure(kWriteFailed,
+                        QStringLiteral(
+                            "%1 を読み込めません: %2\r\nこの設定ファイルは終了時にも書き換えません")
+                            .arg(path_, why));
+        }
         return;
+    }
     try {
         apply(decodeSettings(*bytes));
     } catch (const SettingsError& e) {
@@ -50,7 +62,7 @@ void SettingsStore::apply(const SettingsRecords& r) {
     const ColorRef back = colour(OptId::Command8_0);
     const ColorRef base = colour(OptId::Command8_1);
     const ColorRef lit = colour(OptId::Command8_2);
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= kFareCells; ++i) {
         display_.setCellFormat(i, r.cells[static_cast<size_t>(i - 1)]);
         display_.setCellColours(i, back, base, lit);
         display_.blankCell(i);
@@ -73,7 +85,7 @@ void SettingsStore::apply(const SettingsRecords& r) {
 
 SettingsRecords SettingsStore::gather() const {
     SettingsRecords r;
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= kFareCells; ++i)
         r.cells[static_cast<size_t>(i - 1)] = display_.cellFormat(i);
     r.options = options_.GetOptionInfo();
     r.ctrl = windows_.GetCtrlDataInfo();
@@ -83,7 +95,7 @@ SettingsRecords SettingsStore::gather() const {
 }
 
 void SettingsStore::SaveSettings() {
-    if (path_.isEmpty())
+    if (path_.isEmpty() || keepFile_)
         return;
     try {
         records_ = gather();

@@ -14,9 +14,10 @@ class Prompter;
 //
 // LoadSettings, the last step of start-up: a missing file is silent and
 // leaves the first-start values; any other failure ends the load with
-// "エラー Code:" and what was applied before it stays. SaveSettings, after a
-// confirmed quit: a failure shows the same message and leaves the old file
-// as it was.
+// "エラー Code:" and what was applied before it stays. A file that is there
+// but cannot be read is said so and then never written: SaveSettings leaves
+// it alone. SaveSettings, after a confirmed quit: a failure shows the same
+// message and leaves the old file as it was.
 class SettingsStore : public SettingsStorePort {
 public:
     SettingsStore(QString path, OptionsLogic& options, OptionTargetsPort& display,
@@ -51,4 +52,5 @@ private:
     WindowInfoPort& windows_;
     Prompter& prompter_;
     SettingsRecords records_;
+    bool keepFile_ = false;
 };

@@ -4,6 +4,7 @@
 #include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <mecab.h>
 
 #include <algorithm>
+#include <cstdio>
 
 // Outside any namespace, as Qt's resource initialiser must be; a resource in a
 // static library is dropped by the linker unless something calls it.
@@ -23,6 +25,13 @@ namespace {
 
 // MeCab's pronunciation is the ninth feature of the IPA dictionary.
 constexpr int kPronunciationField = 8;
+
+// The longest text handed to MeCab in one call (see mecabReading).
+constexpr qsizetype kMecabPiece = 256;
+
+bool isPieceEnd(QChar c) {
+    return c.isSpace() || c.isPunct();
+}
 
 bool isKanji(QChar c) {
     const char16_t u = c.unicode();
@@ -168,9 +177,22 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
 
 KanaReader::Words KanaReader::readUserWords(const QString& path) {
     Words words;
-    const auto bytes = UserFile::read(path, 4 * 1024 * 1024);
-    if (!bytes)
+    UserFile::Error error = UserFile::Error::None;
+    int osError = 0;
+    const auto bytes = UserFile::read(path, 4 * 1024 * 1024, &error, &osError);
+    // Speech goes on without the user's words; a file that is there and
+    // cannot be used is said once, since nothing else would show why its
+    // readings are not heard.
+    const auto say = [&](const QString& why) {
+        std::fprintf(stderr, "%s: %s: %s\n",
+                     QCoreApplication::applicationName().toLocal8Bit().constData(),
+                     QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
+    };
+    if (!bytes) {
+        if (error != UserFile::Error::Missing)
+            say(UserFile::describe(error, osError));
         return words;
+    }
     const QString text = QString::fromUtf8(*bytes);
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
@@ -185,9 +207,11 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
         const QString kana = toHiragana(line.mid(sep + 1).trimmed());
         if (word.isEmpty() || kana.isEmpty())
             continue;
-        words.emplace_back(word, kana);
-        if (static_cast<int>(words.size()) >= kMaxUserWords)
+        if (static_cast<int>(words.size()) == kMaxUserWords) {
+            say(QStringLiteral("最初の %1 語だけを読みます").arg(kMaxUserWords));
             break;
+        }
+        words.emplace_back(word, kana);
     }
     return words;
 }
@@ -454,6 +478,27 @@ QString KanaReader::unknownReading(const QString& surface) {
 QString KanaReader::mecabReading(const QString& text) {
     if (text.isEmpty())
         return {};
+    // MeCab builds a lattice of the whole input at once: a long text costs
+    // memory many times its size, and past about two million characters it
+    // gives nothing back. Long texts go in pieces, cut after a punctuation
+    // mark or blank where there is one, so that few words are split.
+    if (text.size() > kMecabPiece) {
+        QString out;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = std::min(kMecabPiece, text.size() - at);
+            if (at + n < text.size()) {
+                qsizetype cut = n;
+                while (cut > n / 2 && !isPieceEnd(text[at + cut - 1]))
+                    --cut;
+                n = cut > n / 2 ? cut : n;
+                if (text[at + n - 1].isHighSurrogate())
+                    --n;
+            }
+            out += mecabReading(text.mid(at, n));
+            at += n;
+        }
+        return out;
+    }
     const QByteArray utf8 = text.toUtf8();
     std::vector<Token> tokens;
     for (const mecab_node_t* node =

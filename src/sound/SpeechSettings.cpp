@@ -1,5 +1,7 @@
 #include "sound/SpeechSettings.h"
 
+#include "companion/AtomicWriter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -34,12 +36,14 @@ SpeechSettings SpeechSettings::load(const QString& path) {
 bool SpeechSettings::save(const QString& path) const {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("voice/rate"), rate);
-    ini.setValue(QStringLiteral("voice/pitch"), pitch);
-    ini.setValue(QStringLiteral("voice/volume"), volume);
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    // Written as QSettings reads it, but through the checked writer: QSettings
+    // saves with QSaveFile, which can empty the file on a full disk.
+    const QByteArray ini = QStringLiteral("[voice]\nrate=%1\npitch=%2\nvolume=%3\n")
+                               .arg(rate)
+                               .arg(pitch)
+                               .arg(volume)
+                               .toUtf8();
+    return !writeFileAtomically(path, ini);
 }
 
 QString SpeechSettings::routeWordsPath(const QString& tapeFile) {

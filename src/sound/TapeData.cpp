@@ -22,15 +22,19 @@ public:
     bool atEnd() const { return pos_ >= s_.size(); }
     qsizetype pos() const { return pos_; }
 
-    // False when nothing is left to read.
-    bool read(QString* field) {
+    enum class Read { Field, End, TooLong };
+
+    // A field longer than `maxChars` is not copied: the reader stops there.
+    Read read(QString* field, qsizetype maxChars) {
         while (pos_ < s_.size() && isBlank(s_[pos_]))
             ++pos_;
         if (pos_ >= s_.size())
-            return false;
+            return Read::End;
         if (s_[pos_] == u'"') {
             const qsizetype close = s_.indexOf(u'"', pos_ + 1);
             const qsizetype end = close < 0 ? s_.size() : close;
+            if (end - pos_ - 1 > maxChars)
+                return Read::TooLong;
             *field = s_.mid(pos_ + 1, end - pos_ - 1);
             pos_ = close < 0 ? s_.size() : close + 1;
             // Whatever stands between the closing quote and the separator is dropped.
@@ -43,10 +47,12 @@ public:
             qsizetype end = pos_;
             while (end > begin && isBlank(s_[end - 1]))
                 --end;
+            if (end - begin > maxChars)
+                return Read::TooLong;
             *field = s_.mid(begin, end - begin);
         }
         skipSeparator();
-        return true;
+        return Read::Field;
     }
 
 private:
@@ -148,6 +154,9 @@ QString describeTapeError(const TapeData& d) {
                                       "fields (a comma in an unquoted text?)");
     case TapeDataError::BadFlag:
         return where + QStringLiteral("a flag is not a whole number from -32768 to 32767");
+    case TapeDataError::TextTooLong:
+        return where + QStringLiteral("the announcement is longer than %1 characters")
+                           .arg(kMaxTapeTextChars);
     }
     return {};
 }
@@ -176,11 +185,22 @@ TapeData parseTapeData(const QByteArray& bytes) {
         }
         TapeEntry e;
         QString step, sound;
-        if (!r.read(&e.Text) || !r.read(&step) || !r.read(&sound)) {
+        using Read = FieldReader::Read;
+        const Read text = r.read(&e.Text, kMaxTapeTextChars);
+        if (text == Read::TooLong) {
+            d.error = TapeDataError::TextTooLong;
+            break;
+        }
+        // No flag is longer than "-32768" and its blanks; a longer one is not copied.
+        constexpr qsizetype kFlagChars = 64;
+        const Read first = text == Read::End ? Read::End : r.read(&step, kFlagChars);
+        const Read second = first != Read::Field ? first : r.read(&sound, kFlagChars);
+        if (first == Read::End || second == Read::End) {
             d.error = TapeDataError::PastEnd;
             break;
         }
-        if (!parseFlag(step, &e.StepFlag) || !parseFlag(sound, &e.SoundFlag)) {
+        if (first == Read::TooLong || second == Read::TooLong || !parseFlag(step, &e.StepFlag) ||
+            !parseFlag(sound, &e.SoundFlag)) {
             d.error = TapeDataError::BadFlag;
             break;
         }

@@ -21,7 +21,13 @@ enum class TapeDataError {
     PastEnd,        // the file ends in the middle of an entry
     TooManyEntries, // more entries than lines
     BadFlag,        // a flag that is not a number or not 16-bit
+    TextTooLong,    // an announcement longer than kMaxTapeTextChars
 };
+
+// The most one announcement may hold: about two minutes of speech. Longer
+// texts are no announcement a bus plays, and each character costs the reading
+// and the voice memory and time.
+inline constexpr qsizetype kMaxTapeTextChars = 1000;
 
 struct TapeData {
     std::vector<TapeEntry> entries; // one per line when ok, none otherwise
@@ -42,7 +48,8 @@ QString decodeTapeText(const QByteArray& bytes);
 // Reads an announcement file's bytes (see decodeTapeText). Fields are read three
 // at a time, a line end (CR LF, CR or LF) separating them as a comma does;
 // leading blanks are skipped; a field that opens with a double quote runs to
-// the next one and may hold commas. An empty flag field is 0.
+// the next one and may hold commas. An empty flag field is 0. A text over
+// kMaxTapeTextChars stops the reading at its line.
 TapeData parseTapeData(const QByteArray& bytes);
 
 // The number of lines: every line end closes one, and text after the last

@@ -12,21 +12,6 @@
 
 namespace {
 
-QString errnoText(int e) {
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("no such file");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no permission to read it");
-    case EISDIR:
-        return QStringLiteral("a folder, not a file");
-    default:
-        return QString::fromLocal8Bit(std::strerror(e));
-    }
-}
-
 QString capability(qint32 v) {
     return v == 1 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可");
 }
@@ -45,20 +30,11 @@ std::optional<QByteArray> readPluginFile(const QString& path, TicketPluginError*
     UserFile::Error why = UserFile::Error::None;
     int osError = 0;
     std::optional<QByteArray> bytes = UserFile::read(path, cap, &why, &osError);
-    switch (why) {
-    case UserFile::Error::None:
-        return bytes;
-    case UserFile::Error::Missing:
-    case UserFile::Error::Unreadable:
-        return fail(errnoText(osError));
-    case UserFile::Error::Folder:
-        return fail(errnoText(EISDIR));
-    case UserFile::Error::NotRegular:
-        return fail(QStringLiteral("not a regular file"));
-    case UserFile::Error::TooLarge:
+    if (why == UserFile::Error::TooLarge)
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
-    }
-    return fail(QStringLiteral("cannot be read"));
+    if (!bytes)
+        return fail(UserFile::describe(why, osError));
+    return bytes;
 }
 
 QStringList plginCapabilityLines(const PlginInfo& info) {

@@ -467,6 +467,9 @@ TicketPlugin parse(const QByteArray& bytes) {
 } // namespace
 
 QString TicketPluginError::describe() const {
+    // A file that cannot be read at all has no place in it to name.
+    if (line <= 0 && field.isEmpty())
+        return message;
     QString s = line > 0 ? QStringLiteral("line %1").arg(line) : QStringLiteral("file");
     if (!field.isEmpty())
         s += QStringLiteral(", field '%1'").arg(field);

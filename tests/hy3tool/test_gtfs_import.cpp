@@ -472,7 +472,7 @@ TEST(GtfsZip, ZippedFeedsReadAsFoldersDoAndUnsafeEntriesAreRefused) {
     Files rest = feed;
     rest.erase("stops.txt");
     writeFolder(dir.filePath("feed"), rest);
-    EXPECT_EQ(tryZip(dir.filePath("feed")), "stops.txt: not a regular file");
+    EXPECT_EQ(tryZip(dir.filePath("feed")), "stops.txt: ファイルではなく FIFO です");
 }
 
 class ImportGtfsCli : public ::testing::Test {
@@ -516,9 +516,10 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
         {{writeFolder(at("bad"), feed), "--trip", "T1"}, "stop 5 🚌 (stop_id E): the character"},
         {{zip, "--trip", "nope"}, "trips.txt has no trip \"nope\""},
         {{writeFolder(at("two"), twoPatterns), "--route", "R1", "--direction", "0"},
-         "choose one with --trip:\n  --trip T1  Aの前 - B町 - C台 - D橋\n  --trip T2  D橋 - C台 - B町 - Aの前\n"},
+         "choose one with --trip:\n  --trip T1  Aの前 - B町 - C台 - D橋\n  --trip T2  D橋 - C台 - "
+         "B町 - Aの前\n"},
         {{at("5.csv"), "--trip", "T1"}, "not a zip file"},
-        {{at("missing.zip"), "--trip", "T1"}, "No such file"},
+        {{at("missing.zip"), "--trip", "T1"}, "ファイルまたはフォルダーが見つかりません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -111,10 +111,73 @@ TEST(Hy3Csv, BadInputNamesLineAndColumn) {
         {"broken UTF-8 after a BOM", "\xEF\xBB\xBFname\n\xE6\x9D\n", "line 2, byte offset 8"},
         {"name too long", "name\n" + QByteArray(40000, 'a') + QByteArray(30000, 'b') + "\n",
          "line 2, column 1 (name): the name takes 70000 bytes"},
+        {"name longer than any name", "name\nA\n\"" + QByteArray(200000, 'a') + "\"\n",
+         "line 3, column 1 (name): the name takes more than 65535 bytes"},
+        {"value longer than any value", header(2) + "A,1,2," + QByteArray(300, ' ') + "3\n",
+         "line 2, column 4 (2): more than 256 characters"},
+        {"broken UTF-8 in the second of two-line quoted names",
+         "\xEF\xBB\xBFname\n\"a\nb\"\n\"c\nd\xE6\x9D\"\n", "line 5, byte offset 18"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(errorOf(c.csv).find(c.expected), std::string::npos) << errorOf(c.csv);
+    }
+}
+
+// Bytes without end, counted as they are read.
+class EndlessDevice : public QIODevice {
+public:
+    explicit EndlessDevice(QByteArray head, QByteArray repeat)
+        : head_(std::move(head)), repeat_(std::move(repeat)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 handed = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        for (qint64 i = 0; i < max; ++i, ++handed)
+            data[i] = handed < head_.size() ? head_[handed]
+                                            : repeat_[(handed - head_.size()) % repeat_.size()];
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray head_, repeat_;
+};
+
+// The CSV is read as a stream and stops at the first thing a fare file
+// cannot hold, having read little more than that: an endless file of zero
+// bytes (a sparse file) costs no more than a short one.
+TEST(Hy3Csv, EndlessInputStopsAtTheFirstExcess) {
+    const struct {
+        const char* what;
+        QByteArray head, repeat;
+        const char* expected;
+    } cases[] = {
+        {"zero bytes",
+         {},
+         QByteArray(1, '\0'),
+         "line 1, column 1 (name): the name takes more than"},
+        {"records", header(1), "A,1,2\n", "line 303: more than 301 records"},
+        {"blank lines between records", header(1), "A,1,2\n\r\n\n", "more than 301 records"},
+        {"columns", {}, ",", "line 1, column 153: the header has more than 152 columns"},
+        {"columns of a record", "name,ticket\n", ",", "line 2, column 3: the row has more"},
+        {"a quote never closed", "name\n\"", "a", "line 2, column 1 (name): the name takes"},
+        {"a value", header(1) + "A,1,", " ", "line 2, column 3 (1): more than 256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndlessDevice in(c.head, c.repeat);
+        std::string error = "(accepted)";
+        try {
+            hy3::readCsv(in);
+        } catch (const hy3::Error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_LT(in.handed, 1024 * 1024);
     }
 }
 

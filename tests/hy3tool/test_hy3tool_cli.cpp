@@ -79,6 +79,19 @@ TEST_F(Hy3ToolCli, BadInputLeavesNoFileAndSaysWhere) {
         EXPECT_TRUE(r.out.isEmpty()) << command;
         EXPECT_TRUE(r.err.contains("byte offset 2: record 1")) << r.err.toStdString();
     }
+    // A file far larger than any fare file is read no further than one can be,
+    // and what follows its last record is counted to the file's real end.
+    {
+        QFile big(at("big.hy3"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
+    }
+    for (const char* command : {"dump", "check", "lint"}) {
+        const ToolRun r = hy3tool({command, at("big.hy3")});
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_TRUE(r.err.contains("byte offset 2: 1073741822 bytes follow the last record"))
+            << command << ": " << r.err.toStdString();
+    }
+    QFile::remove(at("big.hy3"));
     EXPECT_EQ(hy3tool({"check", at("missing.hy3")}).exitCode, 1);
     EXPECT_EQ(hy3tool({"dump", dir.path()}).exitCode, 1);
     EXPECT_EQ(hy3tool({"frobnicate"}).exitCode, 2);

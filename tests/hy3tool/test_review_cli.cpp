@@ -118,7 +118,9 @@ TEST_F(ReviewCli, AFifoIsRefusedWithoutWaitingForAWriter) {
         const ToolRun r = hy3tool(args);
         EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString(); // -1: it hung
         EXPECT_NE(r.exitCode, -1) << args.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("not a regular file")) << r.err.toStdString();
+        EXPECT_TRUE(
+            QString::fromUtf8(r.err).contains(QStringLiteral("通常のファイルではありません")))
+            << r.err.toStdString();
     }
 }
 

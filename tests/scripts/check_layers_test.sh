@@ -1,65 +1,112 @@
 #!/usr/bin/env bash
-# The rooms' check on small trees of its own: a tree that keeps the table
-# passes, and each kind of wrong include fails with a message naming it.
+# The rooms' check on a small tree of its own, with a table shaped like the
+# one the configuration writes: the tree as it is passes, and each kind of
+# wrong include, added alone, fails with a message naming it.
 set -u
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# tree NAME: a fresh tree with one header per room used below.
-tree() {
-    local t=$work/$1
-    mkdir -p "$t"/src/{companion,settings,fare,display,sound,app} "$t"/tests/fare
-    touch "$t"/src/companion/Cp932.h "$t"/src/settings/OptionValues.h "$t"/src/fare/Ports.h \
-          "$t"/src/fare/RouteOps.h "$t"/src/display/Form1.h "$t"/src/sound/KTape.h "$t"/src/app/Program.h
-    printf '#include "companion/Cp932.h"\n' >"$t"/src/settings/OptionValues.cpp
-    printf '#include "fare/Ports.h"\n#include <QString>\n' >"$t"/src/display/Form1.cpp
-    printf '#include "display/Form1.h"\n#include "fare/RouteOps.h"\n' >"$t"/src/app/Program.cpp
-    printf '#include "app/Program.h"\n#include "Local.h"\n' >"$t"/tests/fare/test_x.cpp
-    echo "$t"
-}
+# The base tree: one file per target used below, every include allowed.
+base=$work/base
+mkdir -p "$base"/src/{companion,settings,fare,display,ctl,options,sound,ticket,app} \
+         "$base"/tools/tool "$base"/tests/fare "$base"/qt/QtWidgets
+touch "$base"/qt/QtWidgets/QWidget
+for f in companion/Cp932 settings/OptionValues fare/Ports fare/RouteOps display/Form1 \
+         display/ChimeiLayout ctl/frmCtl options/frmOption sound/KTape ticket/TicketHost app/Program; do
+    touch "$base/src/$f.h"
+done
+touch "$base"/tools/tool/Lint.h "$base"/tools/tool/Csv.h
+printf '#include "companion/Cp932.h"\n#include <QString>\n' >"$base"/src/settings/OptionValues.cpp
+printf '#include "fare/Ports.h"\n#include "settings/OptionValues.h"\n' >"$base"/src/fare/RouteOps.cpp
+printf '#include "fare/Ports.h"\n#include "display/ChimeiLayout.h"\n#include <QWidget>\n' \
+    >"$base"/src/display/Form1.cpp
+printf '#include "settings/OptionValues.h"\n#include <QFont>\n' >"$base"/src/display/ChimeiLayout.cpp
+printf '#include "fare/RouteOps.h"\n#include <QtWidgets/QPushButton>\n' >"$base"/src/ctl/frmCtl.cpp
+printf '#include "fare/Ports.h"\n' >"$base"/src/sound/KTape.cpp
+printf '#include "display/Form1.h"\n#include "ctl/frmCtl.h"\n' >"$base"/src/app/Program.cpp
+printf '#include "Csv.h"\n#include "display/ChimeiLayout.h"\n' >"$base"/tools/tool/Lint.cpp
+printf '#include "app/Program.h"\n#include "support/Local.h"\n' >"$base"/tests/fare/test_x.cpp
+cat >"$base"/layers.table <<EOF
+widgets-dir $base/qt/QtWidgets
+unit rid_companion src/companion no * -
+unit rid_settings src/settings no * rid_companion
+unit rid_fare_ports src/fare no Ports -
+unit rid_fare src/fare no * rid_fare_ports,rid_settings,rid_companion
+unit rid_display_gui src/display no ChimeiLayout rid_settings,rid_companion
+unit rid_display src/display yes * rid_display_gui,rid_fare_ports,rid_settings,rid_companion
+unit rid_ctl src/ctl yes * rid_fare,rid_fare_ports,rid_settings,rid_companion
+unit rid_options src/options yes * rid_settings,rid_companion
+unit rid_sound src/sound no * rid_fare_ports,rid_settings,rid_companion
+unit rid_ticket src/ticket no * rid_settings,rid_companion
+unit rid_app src/app yes * rid_display,rid_display_gui,rid_ctl,rid_fare,rid_fare_ports,rid_settings,rid_companion
+unit rid_csv tools/tool no Csv rid_fare,rid_fare_ports,rid_settings,rid_companion
+unit rid_lint tools/tool no Lint rid_csv,rid_display_gui,rid_fare,rid_fare_ports,rid_settings,rid_companion
+EOF
 
-# expect NAME RC PATTERN: the check of tree NAME exits RC and, when it fails,
-# says PATTERN.
-expect() {
-    local out rc
-    out=$(bash "$script" "$work/$1" 2>&1)
+# check NAME RC PATTERN [ARGS...]: the check of tree NAME (with ARGS before
+# its root) exits RC and, when it fails, says PATTERN.
+check() {
+    local name=$1 want=$2 pattern=$3 out rc
+    shift 3
+    out=$(bash "$script" --table "$work/$name/layers.table" "$@" "$work/$name" 2>&1)
     rc=$?
-    if [[ $rc -ne $2 ]] || { [[ $2 -ne 0 ]] && ! grep -qF -- "$3" <<<"$out"; }; then
-        echo "FAIL $1: exit $rc, wanted $2 with \"$3\"; said:"
+    if [[ $rc -ne $want ]] || { [[ $want -ne 0 ]] && ! grep -qF -- "$pattern" <<<"$out"; }; then
+        echo "FAIL $name $*: exit $rc, wanted $want with \"$pattern\"; said:"
         echo "$out"
         status=1
     else
-        echo "ok   $1"
+        echo "ok   $name $*"
     fi
 }
 
-tree good >/dev/null
-expect good 0 ""
+# variant NAME FILE LINE: the base tree with LINE appended to FILE.
+variant() {
+    cp -r "$base" "$work/$1"
+    sed -i "s|$base|$work/$1|" "$work/$1/layers.table"
+    printf '%s\n' "$3" >>"$work/$1/$2"
+}
 
-t=$(tree upward)
-printf '#include "display/Form1.h"\n' >"$t"/src/fare/RouteOps.cpp
-expect upward 1 "src/fare/RouteOps.cpp:1: room fare may not include display/Form1.h"
+check base 0 ""
 
-t=$(tree sideways)
-printf '#include "sound/KTape.h"\n' >>"$t"/src/display/Form1.cpp
-expect sideways 1 "src/display/Form1.cpp:3: room display may not include sound/KTape.h"
+# name | file | added line | what the check must say
+while IFS='|' read -r name file line said; do
+    variant "$name" "$file" "$line"
+    check "$name" 1 "$said"
+done <<'EOF'
+climb|src/fare/RouteOps.cpp|#include "../display/Form1.h"|src/fare/RouteOps.cpp:3: include "../display/Form1.h" climbs out of its folder
+climbroot|tests/fare/test_x.cpp|#include "../../src/fare/Ports.h"|tests/fare/test_x.cpp:3: include "../../src/fare/Ports.h" climbs
+farewidgets|src/fare/RouteOps.cpp|#include <QtWidgets/QWidget>|rid_fare may not use Qt Widgets (<QtWidgets/QWidget>)
+settingswidgets|src/settings/OptionValues.cpp|#include <QWidget>|rid_settings may not use Qt Widgets (<QWidget>)
+guiwidgets|src/display/ChimeiLayout.cpp|#include <QWidget>|rid_display_gui may not use Qt Widgets
+upward|src/fare/RouteOps.cpp|#include "display/Form1.h"|src/fare/RouteOps.cpp:3: rid_fare may not include display/Form1.h, which is rid_display's
+ctlsound|src/ctl/frmCtl.cpp|#include "sound/KTape.h"|rid_ctl may not include sound/KTape.h, which is rid_sound's
+ctlticket|src/ctl/frmCtl.h|#include "ticket/TicketHost.h"|src/ctl/frmCtl.h:1: rid_ctl may not include ticket/TicketHost.h
+displayctl|src/display/Form1.cpp|#include "ctl/frmCtl.h"|rid_display may not include ctl/frmCtl.h, which is rid_ctl's
+optionsdisplay|src/options/frmOption.h|#include "display/Form1.h"|rid_options may not include display/Form1.h
+beyondports|src/sound/KTape.cpp|#include "fare/RouteOps.h"|rid_sound may not include fare/RouteOps.h, which is rid_fare's
+portsup|src/fare/Ports.h|#include "settings/OptionValues.h"|rid_fare_ports may not include settings/OptionValues.h
+splitpart|src/display/ChimeiLayout.h|#include "display/Form1.h"|rid_display_gui may not include display/Form1.h, which is rid_display's
+angled|src/display/Form1.h|#include <app/Program.h>|rid_display may not include app/Program.h
+plain|src/fare/RouteOps.cpp|#include "Ports.h"|src/fare/RouteOps.cpp:3: include "Ports.h" by its room's path
+toolsibling|tools/tool/Csv.h|#include "Lint.h"|tools/tool/Csv.h:1: rid_csv may not include Lint.h, which is rid_lint's
+toolroom|tools/tool/Lint.cpp|#include "display/Form1.h"|rid_lint may not include display/Form1.h
+nosuch|src/app/Program.cpp|#include "fare/Nowhere.h"|"fare/Nowhere.h" is no header of the tree
+EOF
 
-t=$(tree beyondports)
-printf '#include "fare/RouteOps.h"\n' >"$t"/src/sound/KTape.cpp
-expect beyondports 1 "room sound may not include fare/RouteOps.h"
+variant newroom src/companion/Cp932.h ""
+mkdir -p "$work"/newroom/src/gadgets
+check newroom 1 "src/gadgets: folder without a room"
 
-t=$(tree angled)
-printf '#include <app/Program.h>\n' >"$t"/src/display/Form2.cpp
-expect angled 1 "room display may not include app/Program.h"
-
-t=$(tree plain)
-printf '#include "Ports.h"\n' >"$t"/src/fare/RouteOps.cpp
-expect plain 1 "src/fare/RouteOps.cpp:1: include \"Ports.h\" by its room's path"
-
-t=$(tree newroom)
-mkdir -p "$t"/src/gadgets
-expect newroom 1 "src/gadgets: room without a line in the table"
+# A target's own check looks at its own files only, so that each room's build
+# stops on its own wrong include and on no other's.
+variant own src/display/Form1.cpp '#include "ctl/frmCtl.h"'
+check own 0 "" --unit rid_fare
+check own 0 "" --unit rid_display_gui
+check own 1 "src/display/Form1.cpp:4: rid_display may not include ctl/frmCtl.h" --unit rid_display
+check own 2 "rid_nothing is not in the rooms' table" --unit rid_nothing
+rm "$work"/own/layers.table
+check own 2 "no rooms' table at"
 
 exit $status

@@ -6,10 +6,14 @@
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,6 +338,49 @@ TEST(SettingsStore, AFailedSaveShowsTheMessageAndKeepsTheOldFile) {
     ASSERT_EQ(rig.prompter.shown.size(), 1u);
     EXPECT_TRUE(rig.prompter.shown[0].text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_EQ(rig.readFile(), QByteArrayLiteral("old bytes"));
+}
+
+// Only a missing file is silent. One that is there and cannot be read (as
+// root, only a folder or a FIFO cannot be) is said so, and the first-start
+// values never replace it at quit.
+TEST(SettingsStore, AFileThatCannotBeReadIsSaidSoAndNeverWritten) {
+    const struct {
+        const char* kind;
+        std::function<bool(const QString&)> make;
+        const char* why;
+    } cases[] = {
+        {"folder", [](const QString& p) { return QDir().mkdir(p); },
+         "ファイルではなくフォルダーです"},
+        {"fifo",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "ファイルではなく FIFO です"},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        ASSERT_TRUE(c.make(rig.store.path())) << c.kind;
+        int writes = 0;
+        rig.store.writer = [&](const QString&, const QByteArray&, QString*) {
+            ++writes;
+            return true;
+        };
+        rig.store.LoadSettings();
+        ASSERT_EQ(rig.prompter.shown.size(), 1u) << c.kind;
+        const QString& text = rig.prompter.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(rig.store.path())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.why))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("書き換えません"))) << text.toStdString();
+        rig.store.SaveSettings();
+        EXPECT_EQ(writes, 0) << c.kind;
+        EXPECT_EQ(rig.prompter.shown.size(), 1u) << c.kind << ": said once, at the start";
+    }
+    // A missing file is the first start: silent, and written at quit.
+    Rig fresh;
+    fresh.store.LoadSettings();
+    fresh.store.SaveSettings();
+    EXPECT_TRUE(fresh.prompter.shown.empty());
+    EXPECT_FALSE(fresh.readFile().isEmpty());
 }
 
 TEST(SettingsStore, DefaultOptionsShowTheBuiltInPanelAndApplyTheOptions) {

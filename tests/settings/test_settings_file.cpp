@@ -198,13 +198,25 @@ TEST(SettingsLocation, BesideAWritableExecutableElseTheConfigFolder) {
 
 TEST(SettingsLocation, OnlyRegularFilesAreRead) {
     QTemporaryDir dir;
-    EXPECT_FALSE(readSettingsBytes(dir.filePath(QStringLiteral("none.in4"))));
-    EXPECT_FALSE(readSettingsBytes(dir.path())) << "a folder is no file";
     const QString fifo = dir.filePath(QStringLiteral("fifo.in4"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(readSettingsBytes(fifo)) << "and a FIFO neither, without waiting for a writer";
     const QString empty = dir.filePath(QStringLiteral("empty.in4"));
     QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString path;
+        const char* why; // empty: silent, as for no file at all
+    } cases[] = {
+        {dir.filePath(QStringLiteral("none.in4")), ""},
+        {empty + QStringLiteral("/rid860.in4"), ""}, // no such folder
+        {dir.filePath(QString(300, QLatin1Char('n'))), ""},
+        {dir.path(), "ファイルではなくフォルダーです"},
+        {fifo, "ファイルではなく FIFO です"}, // without waiting for a writer
+    };
+    for (const auto& c : cases) {
+        QString why = QStringLiteral("untouched");
+        EXPECT_FALSE(readSettingsBytes(c.path, &why)) << c.path.toStdString();
+        EXPECT_EQ(why, QString::fromUtf8(c.why)) << c.path.toStdString();
+    }
     ASSERT_TRUE(readSettingsBytes(empty));
     EXPECT_TRUE(readSettingsBytes(empty)->isEmpty());
 }

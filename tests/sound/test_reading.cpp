@@ -6,6 +6,7 @@
 #include "sound/SpeechSettings.h"
 #include "sound/NumberReading.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -253,6 +254,44 @@ TEST(KanaReader, UsersOwnWordsComeFirst) {
     EXPECT_TRUE(KanaReader::readUserWords(dir.filePath("none.txt")).empty());
 }
 
+// Speech goes on without the words, but a file that is there and cannot be
+// used says why in one line; a missing one is no error.
+TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString huge = dir.filePath("huge.txt");
+    ASSERT_TRUE(QFile(huge).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(huge).resize(5 << 20));
+    const QString many = dir.filePath("many.txt");
+    QByteArray lines;
+    for (int i = 0; i <= KanaReader::kMaxUserWords; ++i)
+        lines += "w" + QByteArray::number(i) + ",よみ\n";
+    Fixtures::writeFile(many, lines);
+    const struct {
+        QString path;
+        const char* said; // empty: nothing
+        size_t words;
+    } cases[] = {
+        {dir.filePath("none.txt"), "", 0},
+        {folder, "ファイルではなくフォルダーです", 0},
+        {huge, "ファイルが大きすぎます", 0},
+        {many, "最初の 10000 語だけを読みます", 10000},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(KanaReader::readUserWords(c.path).size(), c.words) << c.path.toStdString();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        if (*c.said == 0) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            continue;
+        }
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    }
+}
+
 TEST(KanaReader, MissingDictionaryFailsCleanly) {
     QString error;
     EXPECT_EQ(KanaReader::create(QStringLiteral("-d /nonexistent/dic"), &error), nullptr);
@@ -276,6 +315,21 @@ TEST(KanaReader, HugeTextGivesABoundedReading) {
     const QString r = reader().reading(text);
     EXPECT_GT(r.size(), 100000);
     EXPECT_LT(r.size(), 400000);
+}
+
+// MeCab alone gives nothing back for a text of a million and a half
+// characters: a long text is read in pieces, cut where its punctuation is, so
+// that each phrase still reads as it does alone.
+TEST(KanaReader, LongTextIsReadWholeInPieces) {
+    const QString phrase = QStringLiteral("おおりのかたはおしらせください。");
+    const QString alone = reader().reading(phrase);
+    ASSERT_FALSE(alone.isEmpty());
+    QString text, expected;
+    while (text.size() < 1500000) {
+        text += phrase;
+        expected += alone;
+    }
+    EXPECT_EQ(reader().reading(text), expected);
 }
 
 TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {

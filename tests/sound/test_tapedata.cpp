@@ -88,6 +88,12 @@ TEST(TapeData, SaysWhichLineFailed) {
         {"final Ctrl-Z", sjis("a,1,2\r\n\x1a"), 2, "Ctrl-Z"},
         {"bad flag on line 2", sjis("a,1,2\r\nb,x,0\r\nc,0,0\r\n"), 2, "flag"},
         {"four fields", sjis("a,1,2,3\r\n"), 1, "more entries than lines"},
+        {"announcement over the bound", "a,0,0\r\n" + QByteArray(1001, 'x') + ",0,0\r\n", 2,
+         "longer than 1000 characters"},
+        {"quoted announcement over the bound",
+         "a,0,0\r\nb,0,0\r\n\"" + QByteArray(1001, 'x') + "\",0,0\r\n", 3,
+         "longer than 1000 characters"},
+        {"flag of a million blanks", "a,0" + QByteArray(1000000, ' ') + "1,0\r\n", 1, "flag"},
     };
     for (const auto& c : cases) {
         const TapeData d = parseTapeData(c.bytes);
@@ -118,7 +124,12 @@ TEST(TapeData, LargeFilesStayBounded) {
     EXPECT_EQ(d.lineCount, big.size() / line.size());
     EXPECT_EQ(d.entries.back().SoundFlag, 2);
 
-    const TapeData one = parseTapeData(QByteArray(100000, 'a') + ",0,1\r\n");
-    ASSERT_TRUE(one.ok());
-    EXPECT_EQ(one.entries[0].Text.size(), 100000);
+    // The longest announcement there may be, with and without quotes, and blanks
+    // around it that are not part of it.
+    for (const QByteArray& text :
+         {QByteArray(kMaxTapeTextChars, 'a'), '"' + QByteArray(kMaxTapeTextChars, 'a') + '"'}) {
+        const TapeData one = parseTapeData("  " + text + "  ,0,1\r\n");
+        ASSERT_TRUE(one.ok()) << describeTapeError(one).toStdString();
+        EXPECT_EQ(one.entries[0].Text, QString(kMaxTapeTextChars, u'a'));
+    }
 }

@@ -186,16 +186,16 @@ TEST(TicketHost, RejectsWhatIsNoRegularReadablePlugin) {
         const char* why;
     } cases[] = {
         {QString(), "no file named"},
-        {dir.filePath(QStringLiteral("missing.4SP")), "no such file"},
-        {dir.path(), "a folder"},
-        {fifo, "not a regular file"}, // must not block
+        {dir.filePath(QStringLiteral("missing.4SP")), "ファイルまたはフォルダーが見つかりません"},
+        {dir.path(), "ファイルではなくフォルダーです"},
+        {fifo, "通常のファイルではありません"}, // must not block
         {big, "larger than 65536 bytes"},
     };
     for (const auto& c : cases) {
         told.clear();
         EXPECT_FALSE(host.GetPlgInfo(c.path, info)) << c.why;
         ASSERT_EQ(told.size(), 1) << c.why;
-        EXPECT_TRUE(told[0].contains(QLatin1String(c.why))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.why))) << told[0].toStdString();
         EXPECT_TRUE(host.PlgComment(c.path).isEmpty());
         EXPECT_TRUE(host.CorpNames(c.path).isEmpty());
     }

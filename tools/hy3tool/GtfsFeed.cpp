@@ -2,6 +2,8 @@
 
 #include "GtfsCsv.h"
 
+#include "companion/SystemErrorText.h"
+
 #include <zip.h>
 
 #include <cerrno>
@@ -156,16 +158,16 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     if (fd.fd < 0) {
         if (missing)
             *missing = errno == ENOENT;
-        error = std::strerror(errno);
+        error = SystemErrorText(errno).toStdString();
         return false;
     }
     struct stat st;
     if (::fstat(fd.fd, &st) != 0) {
-        error = std::strerror(errno);
+        error = SystemErrorText(errno).toStdString();
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
+        error = NotRegularFileText(st.st_mode).toStdString();
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
@@ -192,7 +194,7 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            error = std::strerror(errno);
+            error = SystemErrorText(errno).toStdString();
             return false;
         }
         if (r == 0)
@@ -206,10 +208,10 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
 std::unique_ptr<Feed> Feed::open(const std::string& path, size_t maxFileBytes) {
     Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (fd.fd < 0)
-        throw Error(std::strerror(errno));
+        throw Error(SystemErrorText(errno).toStdString());
     struct stat st;
     if (::fstat(fd.fd, &st) != 0)
-        throw Error(std::strerror(errno));
+        throw Error(SystemErrorText(errno).toStdString());
     if (S_ISDIR(st.st_mode))
         return std::make_unique<FolderFeed>(path, maxFileBytes);
     if (!S_ISREG(st.st_mode))

@@ -3,6 +3,8 @@
 #include "companion/Cp932.h"
 #include "fare/DataIo.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QList>
 
 #include <optional>
@@ -23,45 +25,26 @@ void putI16(QByteArray& out, int v) {
     out.append(static_cast<char>((v >> 8) & 0xFF));
 }
 
-// Offset of the first byte that is not part of well-formed UTF-8, or -1.
-qsizetype badUtf8Offset(const QByteArray& b) {
-    const size_t bad = hy3::firstBadUtf8(std::string_view(b.constData(), size_t(b.size())));
-    return bad == std::string_view::npos ? -1 : qsizetype(bad);
-}
+// The CSV form's own bounds, applied while it is read, so that no file costs
+// more memory than the largest fare file's CSV: 302 rows (the header and 301
+// records) of at most 152 fields. A name of 65535 code page 932 bytes takes
+// at most three times that in UTF-8 (half-width katakana); a value is a
+// 16-bit number with blanks around it.
+constexpr int kMaxFields = kColumns + 2;
+constexpr qsizetype kMaxNameFieldBytes = 3 * kMaxNameBytes;
+constexpr qsizetype kMaxValueFieldBytes = 256;
 
-int lineOfOffset(const QByteArray& b, qsizetype offset) {
-    int line = 1;
-    for (qsizetype i = 0; i < offset && i < b.size(); ++i)
-        if (b[i] == '\n')
-            ++line;
-    return line;
-}
-
-// The text of a CSV file: UTF-8 (with or without BOM) first, then code page 932.
-QString decodeCsvText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        const QByteArray body = bytes.mid(3);
-        const qsizetype bad = badUtf8Offset(body);
-        if (bad >= 0)
-            fail(QStringLiteral("line %1, byte offset %2: not UTF-8 although the file starts "
-                                "with a UTF-8 byte order mark")
-                     .arg(lineOfOffset(bytes, bad + 3))
-                     .arg(bad + 3));
-        return QString::fromUtf8(body);
-    }
-    const qsizetype badUtf8 = badUtf8Offset(bytes);
-    if (badUtf8 < 0)
-        return QString::fromUtf8(bytes);
-    Cp932::Error err;
-    if (auto text = Cp932::decode(bytes, &err))
-        return *text;
-    fail(QStringLiteral("neither UTF-8 (line %1, byte offset %2) nor code page 932 text "
-                        "(line %3, byte offset %4)")
-             .arg(lineOfOffset(bytes, badUtf8))
-             .arg(badUtf8)
-             .arg(lineOfOffset(bytes, err.offset))
-             .arg(err.offset));
-}
+// One field as it stands in the file: for a quoted one the bytes between the
+// quotes with doubled quotes still doubled, so that an offset into `raw`
+// plus `offset` is the file's byte offset.
+struct RawField {
+    QByteArray raw;
+    bool quoted = false;
+    int line = 0;
+    int column = 0;    // 1-based field number in its row
+    qint64 offset = 0; // file offset of raw's first byte
+};
+using RawRow = std::vector<RawField>;
 
 struct Field {
     QString text;
@@ -75,82 +58,271 @@ QString where(int line, int column) {
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-// Splits RFC 4180 text into rows of fields. Line ends may be CR LF, LF or CR.
-std::vector<Row> splitRows(const QString& s) {
-    std::vector<Row> rows;
-    const qsizetype n = s.size();
-    if (n == 0)
+QString headerName(int column);
+
+// Bytes from a device, a chunk at a time.
+class ByteStream {
+public:
+    explicit ByteStream(QIODevice& in) : in_(in) {}
+
+    // -1 at the end.
+    int peek() {
+        if (pos_ == buf_.size() && !fill())
+            return -1;
+        return static_cast<unsigned char>(buf_[pos_]);
+    }
+    int get() {
+        const int c = peek();
+        if (c >= 0) {
+            ++pos_;
+            ++offset_;
+        }
+        return c;
+    }
+    qint64 offset() const { return offset_; }
+
+private:
+    bool fill() {
+        buf_ = in_.read(64 * 1024);
+        pos_ = 0;
+        if (const auto* file = qobject_cast<QFileDevice*>(&in_);
+            buf_.isEmpty() && file && file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+        return !buf_.isEmpty();
+    }
+
+    QIODevice& in_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    qint64 offset_ = 0;
+};
+
+// Splits RFC 4180 bytes into rows of raw fields, line ends CR LF, LF or CR.
+// The separators are ASCII, which no byte of a UTF-8 or code page 932
+// character is, so bytes can be split before the encoding is known. Stops at
+// the first field, row or record beyond the bounds above.
+class RowReader {
+public:
+    explicit RowReader(QIODevice& in) : s_(in) {}
+
+    bool startsWithBom() {
+        if (s_.peek() != 0xEF)
+            return false;
+        // Only a whole BOM is one; its bytes are not counted as characters.
+        QByteArray head;
+        while (head.size() < 3 && s_.peek() >= 0)
+            head.append(static_cast<char>(s_.get()));
+        if (head == "\xEF\xBB\xBF")
+            return true;
+        pending_ = head;
+        return false;
+    }
+
+    std::vector<RawRow> readAll() {
+        std::vector<RawRow> rows;
+        if (atEnd())
+            return rows;
+        size_t headerFields = 0;
+        int records = 0;
+        RawRow row;
+        for (;;) {
+            RawField f;
+            f.line = line_;
+            f.column = static_cast<int>(row.size()) + 1;
+            const size_t limit = rows.empty() ? kMaxFields : headerFields;
+            if (row.size() == limit) {
+                if (rows.empty())
+                    fail(where(line_, f.column) +
+                         QStringLiteral(": the header has more than %1 columns").arg(kMaxFields));
+                fail(where(line_, f.column) +
+                     QStringLiteral(": the row has more columns than the header (%1)")
+                         .arg(headerFields));
+            }
+            readField(f);
+            row.push_back(std::move(f));
+            const int c = next();
+            if (c == ',')
+                continue;
+            // A line end or the end of the file closes the row.
+            if (c == '\r' && peek() == '\n')
+                next();
+            const bool blank = row.size() == 1 && !row[0].quoted && row[0].raw.isEmpty();
+            if (rows.empty()) {
+                headerFields = row.size();
+                rows.push_back(std::move(row));
+            } else if (!blank) { // blank lines carry no record and are not kept
+                if (++records > kMaxRecords)
+                    fail(QStringLiteral("line %1: more than %2 records")
+                             .arg(row[0].line)
+                             .arg(kMaxRecords));
+                rows.push_back(std::move(row));
+            }
+            row = {};
+            if (c >= 0)
+                newLine();
+            if (c < 0 || atEnd())
+                break;
+        }
         return rows;
-    Row row;
-    int line = 1;
-    qsizetype lineStart = 0;
-    auto isEnd = [&](qsizetype i) { return s[i] == u'\r' || s[i] == u'\n'; };
-    auto at = [&](qsizetype i) { return i - lineStart + 1; };
-    qsizetype i = 0;
-    for (;;) {
-        Field f;
-        f.line = line;
-        f.column = static_cast<int>(row.size()) + 1;
-        if (i < n && s[i] == u'"') {
+    }
+
+private:
+    int peek() { return pending_.isEmpty() ? s_.peek() : static_cast<unsigned char>(pending_[0]); }
+    int next() {
+        if (pending_.isEmpty())
+            return s_.get();
+        const int c = static_cast<unsigned char>(pending_[0]);
+        pending_.remove(0, 1);
+        return c;
+    }
+    bool atEnd() { return peek() < 0; }
+    qint64 offset() const { return s_.offset() - pending_.size(); }
+    void newLine() {
+        ++line_;
+        chars_ = 0;
+    }
+    // Characters of the line before the next byte: lead bytes, counted as
+    // UTF-8 has them.
+    qsizetype charAt() const { return chars_ + 1; }
+    int take() {
+        const int c = next();
+        if (c >= 0 && (c & 0xC0) != 0x80)
+            ++chars_;
+        return c;
+    }
+    // The character at the next byte, for a message.
+    QString showNext() {
+        const int c = peek();
+        return c < 0x80 ? QString(QChar(c)) : QStringLiteral("\\x%1").arg(c, 2, 16);
+    }
+
+    void append(RawField& f, int c) {
+        const qsizetype cap = f.column == 1 ? kMaxNameFieldBytes : kMaxValueFieldBytes;
+        if (f.raw.size() == cap) {
+            if (f.column == 1)
+                fail(where(f.line, f.column) +
+                     QStringLiteral(" (%1): the name takes more than %2 bytes")
+                         .arg(headerName(f.column))
+                         .arg(kMaxNameBytes));
+            fail(where(f.line, f.column) + QStringLiteral(" (%1): more than %2 characters, "
+                                                          "longer than any value")
+                                               .arg(headerName(f.column))
+                                               .arg(kMaxValueFieldBytes));
+        }
+        f.raw.append(static_cast<char>(c));
+    }
+
+    void readField(RawField& f) {
+        if (peek() == '"') {
             f.quoted = true;
-            const int openLine = line;
-            const qsizetype openAt = at(i);
-            ++i;
+            const int openLine = line_;
+            const qsizetype openAt = charAt();
+            take();
+            f.offset = offset();
             for (;;) {
-                if (i >= n)
+                const int c = take();
+                if (c < 0)
                     fail(where(openLine, f.column) +
                          QStringLiteral(": the quote at character %1 is never closed").arg(openAt));
-                const QChar c = s[i];
-                if (c == u'"') {
-                    if (i + 1 < n && s[i + 1] == u'"') {
-                        f.text += u'"';
-                        i += 2;
+                if (c == '"') {
+                    if (peek() == '"') {
+                        append(f, c);
+                        append(f, take());
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                if (c == u'\n' || (c == u'\r' && !(i + 1 < n && s[i + 1] == u'\n'))) {
-                    ++line;
-                    lineStart = i + 1;
-                }
-                f.text += c;
-                ++i;
+                append(f, c);
+                if (c == '\n' || (c == '\r' && peek() != '\n'))
+                    newLine();
             }
-            if (i < n && s[i] != u',' && !isEnd(i))
-                fail(where(line, f.column) +
+            const int c = peek();
+            if (c >= 0 && c != ',' && c != '\r' && c != '\n')
+                fail(where(line_, f.column) +
                      QStringLiteral(": broken quote: \"%1\" follows the closing quote at "
                                     "character %2")
-                         .arg(s[i])
-                         .arg(at(i)));
-        } else {
-            const qsizetype start = i;
-            while (i < n && s[i] != u',' && !isEnd(i)) {
-                if (s[i] == u'"')
-                    fail(where(line, f.column) +
-                         QStringLiteral(": broken quote: a quote at character %1 inside a field "
-                                        "that does not start with one")
-                             .arg(at(i)));
-                ++i;
+                         .arg(showNext())
+                         .arg(charAt()));
+            return;
+        }
+        f.offset = offset();
+        for (int c = peek(); c >= 0 && c != ',' && c != '\r' && c != '\n'; c = peek()) {
+            if (c == '"')
+                fail(where(line_, f.column) +
+                     QStringLiteral(": broken quote: a quote at character %1 inside a field "
+                                    "that does not start with one")
+                         .arg(charAt()));
+            append(f, take());
+        }
+    }
+
+    ByteStream s_;
+    QByteArray pending_; // bytes read ahead while looking for a BOM
+    int line_ = 1;
+    qsizetype chars_ = 0;
+};
+
+int lineIn(const RawField& f, qsizetype at) {
+    int line = f.line;
+    for (qsizetype i = 0; i < at && i < f.raw.size(); ++i)
+        if (f.raw[i] == '\n' ||
+            (f.raw[i] == '\r' && (i + 1 >= f.raw.size() || f.raw[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+// The rows' texts: UTF-8 after a BOM; else UTF-8 when every field is, then
+// code page 932. Every field is one of the file's stretches between ASCII
+// separators, so this is what the whole file would decide.
+std::vector<Row> decodeRows(const std::vector<RawRow>& raw, bool bom) {
+    struct Bad {
+        int line = 0;
+        qint64 offset = -1;
+    };
+    Bad utf8;
+    for (const RawRow& row : raw) {
+        for (const RawField& f : row) {
+            const size_t bad =
+                hy3::firstBadUtf8(std::string_view(f.raw.constData(), size_t(f.raw.size())));
+            if (bad != std::string_view::npos) {
+                utf8 = {lineIn(f, qsizetype(bad)), f.offset + qint64(bad)};
+                break;
             }
-            f.text = s.mid(start, i - start);
         }
-        row.push_back(std::move(f));
-        if (i >= n) {
-            rows.push_back(std::move(row));
+        if (utf8.offset >= 0)
             break;
+    }
+    if (bom && utf8.offset >= 0)
+        fail(QStringLiteral("line %1, byte offset %2: not UTF-8 although the file starts "
+                            "with a UTF-8 byte order mark")
+                 .arg(utf8.line)
+                 .arg(utf8.offset));
+    std::vector<Row> rows;
+    rows.reserve(raw.size());
+    for (const RawRow& rawRow : raw) {
+        Row row;
+        row.reserve(rawRow.size());
+        for (const RawField& f : rawRow) {
+            Field out{{}, f.quoted, f.line, f.column};
+            if (utf8.offset < 0) {
+                out.text = QString::fromUtf8(f.raw);
+            } else {
+                Cp932::Error err;
+                auto text = Cp932::decode(f.raw, &err);
+                if (!text)
+                    fail(QStringLiteral("neither UTF-8 (line %1, byte offset %2) nor code page "
+                                        "932 text (line %3, byte offset %4)")
+                             .arg(utf8.line)
+                             .arg(utf8.offset)
+                             .arg(lineIn(f, err.offset))
+                             .arg(f.offset + err.offset));
+                out.text = *text;
+            }
+            if (f.quoted)
+                out.text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            row.push_back(std::move(out));
         }
-        if (s[i] == u',') {
-            ++i;
-            continue;
-        }
-        i += (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') ? 2 : 1;
-        ++line;
-        lineStart = i;
         rows.push_back(std::move(row));
-        row.clear();
-        if (i >= n)
-            break;
     }
     return rows;
 }
@@ -275,6 +447,21 @@ std::vector<Record> readHy3(const QByteArray& bytes) {
     return records;
 }
 
+QByteArray readHy3File(const QString& path) {
+    QByteArray bytes;
+    qint64 size = 0;
+    if (const auto error = ReadFareFile(path, bytes, &size))
+        fail(*error);
+    if (size > bytes.size()) {
+        FareFileCheck check = CheckFareData(bytes.constData(), bytes.size(), FareReadMode::Strict);
+        if (check.fault && check.fault->kind == FareFileFault::Kind::TrailingBytes) {
+            check.fault->left = static_cast<qsizetype>(size - check.fault->offset);
+            fail(check.fault->toolText());
+        }
+    }
+    return bytes;
+}
+
 QByteArray writeHy3(const std::vector<Record>& records) {
     if (records.size() > static_cast<size_t>(kMaxRecords))
         fail(QStringLiteral("%1 records, more than %2").arg(records.size()).arg(kMaxRecords));
@@ -301,14 +488,20 @@ QByteArray writeHy3(const std::vector<Record>& records) {
 }
 
 std::vector<Record> readCsv(const QByteArray& bytes) {
-    const std::vector<Row> rows = splitRows(decodeCsvText(bytes));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readCsv(buffer);
+}
+
+std::vector<Record> readCsv(QIODevice& in) {
+    RowReader reader(in);
+    const bool bom = reader.startsWithBom();
+    const std::vector<Row> rows = decodeRows(reader.readAll(), bom);
     if (rows.empty())
         fail(QStringLiteral("line 1: the header row \"name,ticket,1,2,...,150\" is missing"));
 
     const Row& header = rows.front();
-    if (header.size() > static_cast<size_t>(kColumns + 2))
-        fail(where(header[kColumns + 2].line, kColumns + 3) +
-             QStringLiteral(": the header has more than %1 columns").arg(kColumns + 2));
     for (const auto& f : header) {
         const QString want = headerName(f.column);
         if (f.text.trimmed().compare(want, Qt::CaseInsensitive) != 0)
@@ -320,15 +513,6 @@ std::vector<Record> readCsv(const QByteArray& bytes) {
     std::vector<Record> records;
     for (size_t i = 1; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        // Blank lines carry no record.
-        if (row.size() == 1 && !row[0].quoted && row[0].text.isEmpty())
-            continue;
-        if (records.size() == static_cast<size_t>(kMaxRecords))
-            fail(QStringLiteral("line %1: more than %2 records").arg(row[0].line).arg(kMaxRecords));
-        if (row.size() > header.size())
-            fail(where(row[header.size()].line, row[header.size()].column) +
-                 QStringLiteral(": the row has more columns than the header (%1)")
-                     .arg(header.size()));
         Record r;
         r.name = encodeName(row[0]);
         if (row.size() > 1)

@@ -9,6 +9,7 @@
 #include "fare/FareFormat.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <array>
@@ -44,10 +45,19 @@ size_t firstBadUtf8(std::string_view bytes);
 // every name valid code page 932 text.
 std::vector<Record> readHy3(const QByteArray& bytes);
 
+// The bytes of the fare file at `path` (see ReadFareFile: no more than a fare
+// file can hold is read); throws Error with the reason when it cannot be read,
+// and when more follows the last record than was read, with the whole
+// file's count of them.
+QByteArray readHy3File(const QString& path);
+
 // The file bytes of `records` (at most 301, names of at most 65535 bytes).
 QByteArray writeHy3(const std::vector<Record>& records);
 
-// Reads the CSV form; the names come back in code page 932.
+// Reads the CSV form; the names come back in code page 932. The device is
+// read as a stream and the reading stops at the first row, field or record
+// beyond what a fare file can hold, so memory stays bounded at any size.
+std::vector<Record> readCsv(QIODevice& in);
 std::vector<Record> readCsv(const QByteArray& bytes);
 
 // The CSV form in UTF-8 with all 150 columns, lines ended by LF.

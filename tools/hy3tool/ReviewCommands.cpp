@@ -1,5 +1,6 @@
 #include "ReviewCommands.h"
 
+#include "Hy3Csv.h"
 #include "RouteDiff.h"
 #include "RouteLint.h"
 
@@ -34,16 +35,12 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 
 bool load(const QString& path, Route& route) {
-    QByteArray bytes;
-    if (const auto error = ReadFareFile(path, bytes)) {
-        std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(),
-                     error->toUtf8().constData());
-        return false;
-    }
     try {
+        const QByteArray bytes = hy3::readHy3File(path);
         route.count =
             ParseFareData(bytes.constData(), bytes.size(), *route.table, FareReadMode::Strict);
-    } catch (const RidError& e) {
+    } catch (const std::runtime_error& e) {
+        // hy3::Error for a file that cannot be read, RidError for one that does not parse
         std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(), e.what());
         return false;
     }

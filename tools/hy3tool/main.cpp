@@ -3,14 +3,19 @@
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
 
+#include "companion/AtomicWriter.h"
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,56 +32,26 @@ int failWith(const QString& file, const std::string& message) {
     return 1;
 }
 
-// A temporary file beside the target, renamed only once complete: a failed
-// write leaves no file, and an existing one untouched.
+// Every file hy3tool writes: whole or not at all, never over a device.
 int saveAtomically(const QString& out, const QByteArray& bytes) {
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return failWith(out, f.errorString().toStdString());
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return failWith(out, f.errorString().toStdString());
-    }
-    if (!f.commit())
-        return failWith(out, f.errorString().toStdString());
+    if (const auto why = writeFileAtomically(out, bytes))
+        return failWith(out, why->toStdString());
     return 0;
 }
 
-bool readFile(const QString& path, QByteArray& out, std::string& error) {
-    // Opening a FIFO would wait for a writer; only regular files are read.
-    if (QFileInfo fi(path); fi.exists() && !fi.isFile()) {
-        error = "not a regular file";
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString().toStdString();
-        return false;
-    }
-    out = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
-// Reads file `in` and hands its bytes to `use`; a file that cannot be read,
-// or a hy3::Error thrown by `use`, is reported against `in`.
-template <class Use> int withFile(const QString& in, Use use) {
-    QByteArray bytes;
-    std::string error;
-    if (!readFile(in, bytes, error))
-        return failWith(in, error);
+// Reads fare file `in` (never more than one can hold) and hands its bytes to
+// `use`; a file that cannot be read, or a hy3::Error thrown by `use`, is
+// reported against `in`.
+template <class Use> int withFareFile(const QString& in, Use use) {
     try {
-        return use(bytes);
+        return use(hy3::readHy3File(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }
 }
 
 int dump(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         for (size_t k = 0; k < records.size(); ++k)
             if (!hy3::nameIsCanonical(records[k].name))
@@ -88,26 +63,65 @@ int dump(const QString& in) {
         if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
                 static_cast<size_t>(csv.size()) ||
             std::fflush(stdout) != 0)
-            return failWith(QStringLiteral("standard output"), std::strerror(errno));
+            return failWith(QStringLiteral("standard output"),
+                            SystemErrorText(errno).toStdString());
         return 0;
     });
 }
 
 int check(const QString& in) {
-    return withFile(in, [&](const QByteArray& bytes) {
+    return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
         std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
         return 0;
     });
 }
 
+// The CSV is read as a stream, so it is opened here rather than read whole:
+// only a regular file, opened without blocking, so that a FIFO cannot hang
+// the tool.
+bool openRegular(const QString& path, QFile& f, std::string& error) {
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = SystemErrorText(errno).toStdString();
+        return false;
+    }
+    struct stat st {};
+    UserFile::Error bad = UserFile::Error::None;
+    int e = 0;
+    if (::fstat(fd, &st) != 0) {
+        bad = UserFile::Error::Unreadable;
+        e = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        bad = UserFile::Error::Folder;
+    } else if (!S_ISREG(st.st_mode)) {
+        bad = UserFile::Error::NotRegular;
+    }
+    if (bad != UserFile::Error::None) {
+        ::close(fd);
+        error = UserFile::describe(bad, e).toStdString();
+        return false;
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 int build(const QString& in, const QString& out) {
+    QFile f;
+    std::string error;
+    if (!openRegular(in, f, error))
+        return failWith(in, error);
     QByteArray hy3;
-    if (const int rc = withFile(in, [&](const QByteArray& bytes) {
-            hy3 = hy3::writeHy3(hy3::readCsv(bytes));
-            return 0;
-        }))
-        return rc;
+    try {
+        hy3 = hy3::writeHy3(hy3::readCsv(f));
+    } catch (const hy3::Error& e) {
+        return failWith(in, e.what());
+    }
     return saveAtomically(out, hy3);
 }
 

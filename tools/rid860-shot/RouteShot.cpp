@@ -20,19 +20,24 @@ std::optional<QString> RouteShot::load(const QString& path) {
     QByteArray bytes;
     if (auto error = ReadFareFile(path, bytes))
         return error;
+    return PutRoute(*program_, bytes, RouteTextOfFile(path), count_);
+}
+
+std::optional<QString> PutRoute(Program& program, const QByteArray& bytes, const QString& routeText,
+                                int& count) {
     int n = 0;
     try {
-        n = ParseFareData(bytes.constData(), bytes.size(), program_->stopTable());
+        n = ParseFareData(bytes.constData(), bytes.size(), program.stopTable());
     } catch (const RidError& e) {
         return e.description();
     }
     if (n == 0)
         return QStringLiteral("the route has no stops");
-    count_ = n;
+    count = n;
     // What a route set leaves behind: the route as entered, section 1; the
     // cells are at 0 since the start, and section 1 writes every one of them.
-    RouteState& state = program_->routeState();
-    state.RouteText = RouteTextOfFile(path);
+    RouteState& state = program.routeState();
+    state.RouteText = routeText;
     state.Section = 1;
     state.RecordCount = static_cast<qint16>(n);
     state.CurrentIndex = 0;
@@ -45,9 +50,13 @@ void RouteShot::setLateNight(bool on) {
 }
 
 void RouteShot::show(int k) {
-    program_->routeState().CurrentIndex = static_cast<qint16>(k - 1);
-    program_->presentation().DispData(k);
-    program_->stopName().holdAtStart();
+    ShowStop(*program_, k);
+}
+
+void ShowStop(Program& program, int k) {
+    program.routeState().CurrentIndex = static_cast<qint16>(k - 1);
+    program.presentation().DispData(k);
+    program.stopName().holdAtStart();
 }
 
 QImage RouteShot::stop(int k) {

@@ -5,6 +5,7 @@
 
 #include "ModalAnswerer.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -60,6 +61,16 @@ private:
     std::unique_ptr<Program> program_;
     int count_ = 0;
 };
+
+// The fare data `bytes` read as a route set reads them into `program`'s stop
+// table and put in place from section 1 as route `routeText`; `count` gets
+// the number of stops. On failure returns the reason, and `count` is kept.
+std::optional<QString> PutRoute(Program& program, const QByteArray& bytes, const QString& routeText,
+                                int& count);
+
+// Stop k (1..count) on the display as a step onto it would put it; a name
+// that scrolls stands still with its start at the left edge.
+void ShowStop(Program& program, int k);
 
 // The route number a file stands for: the digits its name starts with, as
 // route 00025 reads 25.hy3; empty when the name has none.

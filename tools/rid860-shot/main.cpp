@@ -3,11 +3,14 @@
 #include "PngFile.h"
 #include "RouteShot.h"
 
+#include "companion/AtomicWriter.h"
+#include "companion/SystemErrorText.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
-#include <QSaveFile>
+#include <QBuffer>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -109,9 +112,8 @@ int main(int argc, char** argv) {
 
     // The program takes a settings file it cannot read for no file at all;
     // here the user named one, so that is an error.
-    if (!r.settings.isEmpty() && !readSettingsBytes(r.settings))
-        return fail(r.settings, QStringLiteral("no settings file to read here (missing, or not a "
-                                               "regular file)"));
+    if (QString why; !r.settings.isEmpty() && !readSettingsBytes(r.settings, &why))
+        return fail(r.settings, why.isEmpty() ? SystemErrorText(ENOENT) : why);
     RouteShot shot(r.settings);
     if (const auto error = shot.load(r.route))
         return fail(r.route, *error);
@@ -122,19 +124,15 @@ int main(int argc, char** argv) {
     shot.setLateNight(r.lateNight);
     const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop);
 
-    // Written beside the target and renamed when complete, so that a failure
-    // leaves no half picture and an existing one as it was.
     for (const QString& message : shot.messages())
         std::fprintf(stderr, "rid860-shot: the program said: %s\n", message.toUtf8().constData());
 
-    QSaveFile file(r.out);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(r.out, file.errorString());
-    if (const auto error = WritePng(picture, file)) {
-        file.cancelWriting();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (const auto error = WritePng(picture, buffer))
         return fail(r.out, *error);
-    }
-    if (!file.commit())
-        return fail(r.out, file.errorString());
+    if (const auto why = writeFileAtomically(r.out, png))
+        return fail(r.out, *why);
     return 0;
 }

@@ -1,5 +1,7 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
+#include "companion/AtomicWriter.h"
+#include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 #include "fare/DataIo.h"
 #include "fare/StopTable.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -55,9 +58,10 @@ const char kUsage[] =
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
     UserFile::Error e = UserFile::Error::None;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e);
+    int os = 0;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
     if (!bytes) {
-        *why = UserFile::describe(e);
+        *why = UserFile::describe(e, os);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
@@ -106,7 +110,7 @@ int names(const QString& file) {
     StopTable table;
     const LoadResult loaded = LoadFareData(table, info.path(), route, 1);
     if (loaded.outcome != LoadOutcome::Loaded) {
-        const QString why = loaded.outcome == LoadOutcome::NotFound ? QStringLiteral("no such file")
+        const QString why = loaded.outcome == LoadOutcome::NotFound ? SystemErrorText(ENOENT)
                             : loaded.outcome == LoadOutcome::Failed ? loaded.description
                                                                     : QStringLiteral("no stops");
         err(QStringLiteral("%1 does not load: %2").arg(file, why));
@@ -127,10 +131,10 @@ int names(const QString& file) {
     return 0;
 }
 
-bool writeWav(const QString& path, const std::vector<std::int16_t>& mono, int rate) {
+std::optional<QString> writeWav(const QString& path, const std::vector<std::int16_t>& mono,
+                                int rate) {
     const QByteArray wav = WavFile(mono.data(), static_cast<qint64>(mono.size()), rate, 1);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
+    return writeFileAtomically(path, wav);
 }
 
 } // namespace
@@ -249,8 +253,8 @@ int main(int argc, char** argv) {
                 });
             }
         }
-        if (!writeWav(output, all, rate)) {
-            err(QStringLiteral("cannot write %1").arg(output));
+        if (const auto why = writeWav(output, all, rate)) {
+            err(QStringLiteral("%1: %2").arg(output, *why));
             return 1;
         }
         return 0;

@@ -1,13 +1,14 @@
 // rid860-ticket: checks a ticket plugin and draws its ticket, with the same
 // reader and drawing code as the control panel's preview.
+#include "companion/AtomicWriter.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstring>
@@ -106,9 +107,12 @@ int render(const QStringList& args) {
         QPainter painter(&image);
         drawTicket(painter, *p, f);
     }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return fail(output + QStringLiteral(": cannot write it"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return fail(output + QStringLiteral(": PNG を作れません"));
+    if (const auto why = writeFileAtomically(output, png))
+        return fail(output + QStringLiteral(": ") + *why);
     return 0;
 }
 

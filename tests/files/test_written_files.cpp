@@ -1,0 +1,132 @@
+// Each command that writes a file, run as a user would, with its output on
+// a real full disk and at names that are no regular file: it must say so,
+// end with status 1 and leave what was there as it was.
+#include "ToolRun.h"
+#include "support/FullDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Command {
+    const char* name;
+    QString program;
+    // The arguments, with the output's path for "OUT" and a scratch folder
+    // off the full disk for "SCRATCH".
+    QStringList args;
+};
+
+QStringList withPaths(QStringList args, const QString& out, const QString& scratch) {
+    for (QString& a : args) {
+        if (a == QLatin1String("OUT"))
+            a = out;
+        a.replace(QLatin1String("SCRATCH"), scratch);
+    }
+    return args;
+}
+
+const QString kFeed = QStringLiteral(DEMO_SRC "/gtfs");
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all = {
+        {"hy3tool build",
+         QStringLiteral(HY3TOOL),
+         {"build", QStringLiteral(DEMO_SRC "/25.csv"), "-o", "OUT"}},
+        {"hy3tool import-gtfs",
+         QStringLiteral(HY3TOOL),
+         {"import-gtfs", kFeed, "--trip", "R7-0800", "-o", "OUT"}},
+        {"hy3tool import-gtfs --csv",
+         QStringLiteral(HY3TOOL),
+         {"import-gtfs", kFeed, "--trip", "R7-0800", "--csv", "-o", "OUT"}},
+        {"hy3tool import-gtfs --words",
+         QStringLiteral(HY3TOOL),
+         {"import-gtfs", kFeed, "--trip", "R7-0800", "-o", "SCRATCH/7.hy3", "--words", "OUT"}},
+        {"rid860-shot",
+         QStringLiteral(RID860_SHOT),
+         {QStringLiteral(DEMO_BUILT "/25.hy3"), "--stop", "2", "-o", "OUT"}},
+        {"rid860-ticket render",
+         QStringLiteral(RID860_TICKET),
+         {"render", QStringLiteral(DEMO_SRC "/full.4SP"), "--stop", "市役所前", "--ticket", "2",
+          "--route", "25", "--date", "2008/03/02", "--company", "0", "-o", "OUT"}},
+        {"rid860-speak -o", QStringLiteral(RID860_SPEAK), {"-o", "OUT", "次は、市役所前です"}},
+    };
+    return all;
+}
+
+const QByteArray kOld = QByteArray(498, '\x5a');
+
+TEST(WrittenFiles, EveryCommandWritesItsOutputWholeAndKeepsALink) {
+    for (const Command& c : commands()) {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.out"));
+        ASSERT_TRUE(writeAll(real, kOld));
+        const QString link = dir.filePath(QStringLiteral("link.out"));
+        ASSERT_TRUE(QFile::link(real, link));
+        const ToolRun r = runTool(c.program, withPaths(c.args, link, dir.path()));
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.name;
+        const QByteArray now = readAll(real);
+        EXPECT_GT(now.size(), 0) << c.name;
+        EXPECT_NE(now, kOld) << c.name;
+    }
+}
+
+TEST(WrittenFiles, AFullDiskFailsEveryCommandAndLeavesTheOldFileByteForByte) {
+    for (const Command& c : commands()) {
+        FullDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        QTemporaryDir scratch;
+        const QString out = disk.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(writeAll(out, kOld));
+        ASSERT_TRUE(disk.fill());
+        const ToolRun r = runTool(c.program, withPaths(c.args, out, scratch.path()));
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("ディスクの空きが足りません")))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(readAll(out), kOld) << c.name;
+        EXPECT_EQ(disk.names(), (QStringList{FullDisk::kFiller, "out"}))
+            << c.name << ": no temporary file is left";
+    }
+}
+
+// A device, FIFO or folder given as the output is refused before anything is
+// written: as root, replacing /dev/null would break every program using it.
+TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString toNull = dir.filePath(QStringLiteral("to-null"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toNull));
+    const struct {
+        QString out;
+        const char* said;
+    } targets[] = {
+        {QStringLiteral("/dev/null"), "ファイルではなく装置です"},
+        {toNull, "ファイルではなく装置です"},
+        {fifo, "ファイルではなく FIFO です"},
+        {folder, "ファイルではなくフォルダーです"},
+    };
+    for (const Command& c : commands())
+        for (const auto& t : targets) {
+            const ToolRun r = runTool(c.program, withPaths(c.args, t.out, dir.path()));
+            EXPECT_EQ(r.exitCode, 1) << c.name << " -o " << t.out.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(t.said)))
+                << c.name << " -o " << t.out.toStdString() << ": " << r.err.toStdString();
+        }
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    QFileInfo fi(fifo);
+    EXPECT_FALSE(fi.isFile());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// The editor's table and its commands, without a window: every edit undone
+// and redone gives back the route's bytes, pasted blocks of each shape land
+// where a spreadsheet would put them, refused values change nothing.
+#include "RouteFiles.h"
+#include "RouteModel.h"
+#include "companion/Cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace edit;
+
+namespace {
+
+hy3::Record stop(const char* utf8, qint16 ticket, std::initializer_list<qint16> fares) {
+    hy3::Record r;
+    r.name = Cp932::encode(QString::fromUtf8(utf8)).value();
+    r.ticket = ticket;
+    int i = 0;
+    for (qint16 f : fares)
+        r.columns[i++] = f;
+    return r;
+}
+
+// Three stops; the last name is the IBM extension's form of "ⅰ" (0xFA40),
+// which a decode and encode would turn into the NEC form: it must survive
+// every edit of the other cells untouched.
+std::vector<hy3::Record> fixture() {
+    std::vector<hy3::Record> v{stop("駅前", 1, {0, 0}), stop("中町", 2, {160, 0}),
+                               stop("", 3, {210, 160, 0})};
+    v[2].name = QByteArray("\xFA\x40", 2);
+    v[2].columns[149] = 2; // a sound column
+    return v;
+}
+
+struct Edit {
+    const char* what;
+    std::function<bool(RouteModel&)> apply;
+};
+
+} // namespace
+
+TEST(EditModel, EveryEditUndoneAndRedoneRestoresTheBytes) {
+    const Edit edits[] = {
+        {"fare", [](RouteModel& m) { return m.setCellText(1, gridColumnOf(1), "170"); }},
+        {"name", [](RouteModel& m) { return m.setCellText(0, kNameColumn, "駅前広場"); }},
+        {"ticket", [](RouteModel& m) { return m.setCellText(2, kTicketColumn, "4"); }},
+        {"column 150", [](RouteModel& m) { return m.setCellText(0, gridColumnOf(150), "3"); }},
+        {"paste 2x2",
+         [](RouteModel& m) { return m.pasteBlock(1, gridColumnOf(1), parseTsv("1\t2\n3\t4\n")); }},
+        {"paste adding stops",
+         [](RouteModel& m) {
+             return m.pasteBlock(2, kNameColumn, parseTsv("終点\t5\nx\t6\ny\t7"));
+         }},
+        {"insert at top", [](RouteModel& m) { return m.insertStop(-1); }},
+        {"insert in the middle", [](RouteModel& m) { return m.insertStop(0); }},
+        {"insert at the end", [](RouteModel& m) { return m.insertStop(2); }},
+        {"remove first", [](RouteModel& m) { return m.removeStop(0); }},
+        {"remove last", [](RouteModel& m) { return m.removeStop(2); }},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        RouteModel m;
+        m.reset(fixture());
+        const QByteArray before = m.fileBytes();
+        ASSERT_TRUE(e.apply(m));
+        const QByteArray after = m.fileBytes();
+        EXPECT_NE(after, before);
+        EXPECT_FALSE(m.undoStack().isClean());
+        m.undoStack().undo();
+        EXPECT_EQ(m.fileBytes(), before);
+        EXPECT_TRUE(m.undoStack().isClean());
+        m.undoStack().redo();
+        EXPECT_EQ(m.fileBytes(), after);
+        // What the grid shows follows the records through it all.
+        for (int r = 0; r < m.rowCount(); ++r)
+            EXPECT_EQ(m.cellText(r, kNameColumn), Cp932::decodeLenient(m.records()[r].name));
+    }
+}
+
+TEST(EditModel, TheSameValueTypedAgainIsNoStep) {
+    RouteModel m;
+    m.reset(fixture());
+    EXPECT_TRUE(m.setCellText(1, gridColumnOf(1), "160"));
+    EXPECT_TRUE(m.pasteBlock(0, kNameColumn, parseTsv("駅前\t1")));
+    EXPECT_EQ(m.undoStack().count(), 0);
+}
+
+TEST(EditModel, PastedBlocksOfEveryShape) {
+    struct Case {
+        const char* what;
+        int row, column;
+        const char* text;
+        bool accepted;
+        int rows;                                             // stops afterwards
+        std::vector<std::tuple<int, int, const char*>> cells; // row, grid column, text
+    };
+    const int f1 = gridColumnOf(1);
+    const Case cases[] = {
+        {"one cell", 1, f1, "300", true, 3, {{1, f1, "300"}, {1, f1 + 1, "0"}}},
+        {"one row", 0, f1, "1\t2\t3", true, 3, {{0, f1, "1"}, {0, f1 + 2, "3"}, {1, f1, "160"}}},
+        {"one column",
+         0,
+         f1,
+         "7\n8\n9\n",
+         true,
+         3,
+         {{0, f1, "7"}, {2, f1, "9"}, {2, f1 + 1, "160"}}},
+        {"rectangle with CRLF",
+         1,
+         kNameColumn,
+         "北町\t5\t100\r\n南町\t6\t200\r\n",
+         true,
+         3,
+         {{1, kNameColumn, "北町"}, {1, kTicketColumn, "5"}, {2, f1, "200"}}},
+        {"ragged rows keep the rest",
+         0,
+         f1,
+         "1\t2\n3",
+         true,
+         3,
+         {{0, f1 + 1, "2"}, {1, f1, "3"}, {1, f1 + 1, "0"}}},
+        {"empty cells read as 0", 1, f1, "\t5", true, 3, {{1, f1, "0"}, {1, f1 + 1, "5"}}},
+        {"quoted name with a tab-free quote",
+         0,
+         kNameColumn,
+         "\"\"\"駅\"\"前\"\t9",
+         true,
+         3,
+         {{0, kNameColumn, "\"駅\"前"}, {0, kTicketColumn, "9"}}},
+        {"below the last stop adds stops",
+         2,
+         kNameColumn,
+         "a\nb\nc",
+         true,
+         5,
+         {{2, kNameColumn, "a"}, {4, kNameColumn, "c"}, {4, kTicketColumn, "0"}}},
+        {"right at the end adds a stop",
+         3,
+         kNameColumn,
+         "d\t4",
+         true,
+         4,
+         {{3, kTicketColumn, "4"}}},
+        {"up to the last column",
+         0,
+         gridColumnOf(149),
+         "1\t2",
+         true,
+         3,
+         {{0, gridColumnOf(150), "2"}}},
+        {"past the last column",
+         0,
+         gridColumnOf(150),
+         "1\t2",
+         false,
+         3,
+         {{0, gridColumnOf(150), "0"}}},
+        {"a bad cell refuses the block", 0, f1, "1\t2\n3\tx", false, 3, {{0, f1, "0"}}},
+        {"a fare too large refuses it", 0, f1, "40000", false, 3, {{0, f1, "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RouteModel m;
+        m.reset(fixture());
+        const QByteArray before = m.fileBytes();
+        QSignalSpy refusals(&m, &RouteModel::refused);
+        QString reason;
+        const CellBlock block = parseTsv(QString::fromUtf8(c.text));
+        EXPECT_EQ(m.pasteBlock(c.row, c.column, block, &reason), c.accepted);
+        EXPECT_EQ(m.rowCount(), c.rows);
+        for (const auto& [r, col, text] : c.cells)
+            EXPECT_EQ(m.cellText(r, col), QString::fromUtf8(text))
+                << "row " << r << " column " << col;
+        const bool namesStop3 =
+            c.column == kNameColumn && c.row <= 2 && c.row + static_cast<int>(block.size()) > 2;
+        if (!namesStop3) {
+            EXPECT_EQ(m.records()[2].name, QByteArray("\xFA\x40", 2));
+        }
+        if (c.accepted) {
+            EXPECT_EQ(m.undoStack().count(), 1);
+            EXPECT_EQ(refusals.count(), 0);
+        } else {
+            EXPECT_EQ(m.fileBytes(), before);
+            EXPECT_EQ(m.undoStack().count(), 0);
+            EXPECT_EQ(refusals.count(), 1);
+            EXPECT_FALSE(reason.isEmpty());
+        }
+    }
+}
+
+TEST(EditModel, PasteAndInsertStopAt301) {
+    RouteModel m;
+    m.reset(std::vector<hy3::Record>(299));
+    EXPECT_FALSE(m.pasteBlock(298, kNameColumn, parseTsv("a\nb\nc\nd")));
+    EXPECT_TRUE(m.pasteBlock(298, kNameColumn, parseTsv("a\nb\nc")));
+    EXPECT_EQ(m.rowCount(), 301);
+    QString reason;
+    EXPECT_FALSE(m.insertStop(300, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(m.rowCount(), 301);
+}
+
+TEST(EditModel, RefusedAndAcceptedValues) {
+    struct Case {
+        int column;
+        const char* text;
+        const char* stored; // nullptr: refused
+    };
+    const int f1 = gridColumnOf(1);
+    const Case cases[] = {
+        {f1, "32767", "32767"},
+        {f1, "-32768", "-32768"},
+        {f1, "32768", nullptr},
+        {f1, "-32769", nullptr},
+        {f1, "99999999999999", nullptr},
+        {f1, "１２０", "120"},
+        {f1, " 130 ", "130"},
+        {f1, "", "0"},
+        {f1, "12a", nullptr},
+        {f1, "1.5", nullptr},
+        {f1, "-", nullptr},
+        {kTicketColumn, "40", "40"},
+        {kTicketColumn, "41", nullptr},
+        {kTicketColumn, "-1", nullptr},
+        {kTicketColumn, "x", nullptr},
+        {kNameColumn, "♪市役所前", "♪市役所前"},
+        {kNameColumn, "한국", nullptr},
+        {kNameColumn, "駅🚌前", nullptr},
+        {kNameColumn, "駅\t前", nullptr},
+        {kNameColumn, "駅\n前", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in column " + std::to_string(c.column));
+        RouteModel m;
+        m.reset(fixture());
+        const QByteArray before = m.fileBytes();
+        QSignalSpy refusals(&m, &RouteModel::refused);
+        QString reason;
+        const bool ok = m.setCellText(0, c.column, QString::fromUtf8(c.text), &reason);
+        EXPECT_EQ(ok, c.stored != nullptr);
+        if (c.stored) {
+            EXPECT_EQ(m.cellText(0, c.column), QString::fromUtf8(c.stored));
+        } else {
+            EXPECT_EQ(m.fileBytes(), before);
+            EXPECT_EQ(m.undoStack().count(), 0);
+            ASSERT_EQ(refusals.count(), 1);
+            EXPECT_EQ(refusals[0][2].toString(), reason);
+            EXPECT_FALSE(reason.isEmpty());
+        }
+    }
+}
+
+TEST(EditModel, ACopiedBlockPastesBackAsItWas) {
+    RouteModel m;
+    m.reset(fixture());
+    ASSERT_TRUE(m.setCellText(0, kNameColumn, "\"駅前\" 北口"));
+    const CellBlock block = m.copyBlock(0, kNameColumn, 2, gridColumnOf(3));
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_EQ(parseTsv(formatTsv(block)), block);
+    const QByteArray before = m.fileBytes();
+    ASSERT_TRUE(m.pasteBlock(0, kNameColumn, parseTsv(formatTsv(block))));
+    EXPECT_EQ(m.fileBytes(), before);
+}
+
+TEST(EditModel, CellsInQuotesFromASpreadsheet) {
+    const CellBlock b = parseTsv(QStringLiteral("\"a\tb\"\t\"c\nd\"\te\n\n\"x\"\"y\""));
+    const CellBlock want{{"a\tb", "c\nd", "e"}, {""}, {"x\"y"}};
+    EXPECT_EQ(b, want);
+}
+
+TEST(EditFiles, SavedRoutesOpenAgainAsTheyWere) {
+    QTemporaryDir dir;
+    for (const char* name : {"r.hy3", "r.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        auto records = fixture();
+        records[2].name =
+            Cp932::encode(QStringLiteral("終点")).value(); // CSV keeps the canonical form
+        ASSERT_EQ(saveRoute(path, records), std::nullopt);
+        QString why;
+        const auto back = openRoute(path, &why);
+        ASSERT_TRUE(back) << why.toStdString();
+        EXPECT_EQ(*back, records);
+    }
+}
+
+TEST(EditFiles, WhatDoesNotOpenOrSaveSaysWhyAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.hy3");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString damaged = dir.filePath("damaged.hy3");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x02\x00\x05\x00ab", 6));
+    }
+    for (const QString& path : {folder, damaged, dir.filePath("missing.csv")}) {
+        SCOPED_TRACE(path.toStdString());
+        QString why;
+        EXPECT_FALSE(openRoute(path, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_NE(saveRoute(folder, fixture()), std::nullopt);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // A route beyond what the format holds is refused before anything is written.
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    std::vector<hy3::Record> tooLong(1);
+    tooLong[0].name = QByteArray(70000, 'a');
+    EXPECT_NE(saveRoute(damaged, tooLong), std::nullopt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+}

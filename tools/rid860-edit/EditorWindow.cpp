@@ -1,0 +1,399 @@
+#include "EditorWindow.h"
+
+#include "RouteFiles.h"
+#include "RouteShot.h"
+#include "app/Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace edit {
+
+namespace {
+
+constexpr int kFareColumns = 40;
+
+QString fileFilters() {
+    return QStringLiteral("運賃データ (*.hy3);;CSV (*.csv);;すべてのファイル (*)");
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
+    grid_ = new RouteGrid;
+    grid_->setModel(&model_);
+    findings_ = new QListWidget;
+    findings_->setAccessibleName(QStringLiteral("確認結果"));
+    display_ = new QLabel;
+    display_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    display_->setMinimumWidth(320);
+    lateNight_ = new QCheckBox(QStringLiteral("深夜運賃(&L)"));
+
+    auto* left = new QSplitter(Qt::Vertical);
+    left->addWidget(grid_);
+    left->addWidget(findings_);
+    left->setStretchFactor(0, 4);
+    left->setStretchFactor(1, 1);
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->addWidget(new QLabel(QStringLiteral("表示器")));
+    rightLayout->addWidget(display_);
+    rightLayout->addWidget(lateNight_);
+    rightLayout->addStretch();
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    setCentralWidget(split);
+
+    status_ = new QLabel;
+    statusBar()->addWidget(status_, 1);
+
+    lintOptions_.drawsDots = review::StopNameDotProbe();
+
+    buildMenus();
+    for (int c = gridColumnOf(kFareColumns + 1); c < kGridColumns; ++c)
+        grid_->setColumnHidden(c, true);
+    grid_->setColumnWidth(kNameColumn,
+                          grid_->fontMetrics().horizontalAdvance(QString(8, QChar(0x3042))) + 12);
+
+    connect(&model_, &RouteModel::routeChanged, this, &EditorWindow::routeChanged);
+    connect(&model_, &RouteModel::refused, this,
+            [this](int, int, const QString& reason) { say(reason, true); });
+    connect(&grid_->delegate(), &CellDelegate::checked, this,
+            [this](const QString& reason) { say(reason, !reason.isEmpty()); });
+    connect(&model_.undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showStop(); });
+    connect(lateNight_, &QCheckBox::toggled, this, [this] { showStop(); });
+    connect(findings_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int row = item->data(Qt::UserRole).toInt();
+        const int column = item->data(Qt::UserRole + 1).toInt();
+        if (row < 0 || row >= model_.rowCount())
+            return;
+        if (column >= gridColumnOf(kFareColumns + 1) && !wideColumns_->isChecked())
+            wideColumns_->setChecked(true);
+        grid_->setCurrentIndex(model_.index(row, std::max(column, 0)));
+        grid_->setFocus();
+    });
+    connect(findings_, &QListWidget::itemClicked, findings_, &QListWidget::itemActivated);
+
+    resize(1200, 720);
+    newRoute();
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::buildMenus() {
+    auto add = [this](QMenu* menu, const QString& text, const QKeySequence& key, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    add(file, QStringLiteral("新規(&N)"), QKeySequence::New, [this] {
+        if (mayLeave())
+            newRoute();
+    });
+    add(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { openDialog(); });
+    file->addSeparator();
+    add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, [this] { save(); });
+    add(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence::SaveAs,
+        [this] { saveAs(); });
+    file->addSeparator();
+    add(file, QStringLiteral("終了(&X)"), QKeySequence::Quit, [this] { close(); });
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QAction* undo = model_.undoStack().createUndoAction(this, QStringLiteral("元に戻す"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = model_.undoStack().createRedoAction(this, QStringLiteral("やり直し"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    editMenu->addAction(undo);
+    editMenu->addAction(redo);
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("コピー(&C)"), QKeySequence::Copy, [this] { copy(); });
+    add(editMenu, QStringLiteral("貼り付け(&P)"), QKeySequence::Paste, [this] { paste(); });
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("停留所を追加(&I)"), QKeySequence(Qt::Key_Insert),
+        [this] { insertStop(); });
+    add(editMenu, QStringLiteral("停留所を削除(&D)"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { removeStop(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    wideColumns_ = view->addAction(QStringLiteral("列41〜150（音声・案内）を表示(&W)"));
+    wideColumns_->setCheckable(true);
+    connect(wideColumns_, &QAction::toggled, this, [this](bool on) {
+        for (int c = gridColumnOf(kFareColumns + 1); c < kGridColumns; ++c)
+            grid_->setColumnHidden(c, !on);
+    });
+    QAction* late = view->addAction(QStringLiteral("深夜運賃(&L)"));
+    late->setCheckable(true);
+    connect(late, &QAction::toggled, lateNight_, &QCheckBox::setChecked);
+    connect(lateNight_, &QCheckBox::toggled, late, &QAction::setChecked);
+    add(view, QStringLiteral("表示の設定ファイル(&S)..."), QKeySequence(),
+        [this] { chooseSettings(); });
+}
+
+int EditorWindow::currentRow() const {
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void EditorWindow::say(const QString& text, bool error) {
+    status_->setStyleSheet(error ? QStringLiteral("color: #b00000;") : QString());
+    status_->setText(text);
+}
+
+void EditorWindow::updateTitle() {
+    const QString name =
+        path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName();
+    setWindowTitle(QStringLiteral("%1[*] - rid860-edit").arg(name));
+    setWindowModified(!model_.undoStack().isClean());
+}
+
+void EditorWindow::newRoute() {
+    path_.clear();
+    model_.reset({hy3::Record{}});
+    updateTitle();
+    grid_->setCurrentIndex(model_.index(0, kNameColumn));
+}
+
+bool EditorWindow::openFile(const QString& path) {
+    QString why;
+    auto records = openRoute(path, &why);
+    if (records && records->size() > static_cast<size_t>(hy3::kMaxRecords)) {
+        why = QStringLiteral("停留所が%1を越えています").arg(hy3::kMaxRecords);
+        records.reset();
+    }
+    if (!records) {
+        QMessageBox::warning(this, QStringLiteral("開けません"),
+                             QStringLiteral("%1 を開けません: %2").arg(path, why));
+        return false;
+    }
+    path_ = path;
+    model_.reset(std::move(*records));
+    updateTitle();
+    grid_->setCurrentIndex(model_.index(0, kNameColumn));
+    say(QStringLiteral("%1 を開きました（停留所 %2）")
+            .arg(QFileInfo(path).fileName())
+            .arg(model_.rowCount()));
+    return true;
+}
+
+void EditorWindow::openDialog() {
+    if (!mayLeave())
+        return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QString(), fileFilters());
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool EditorWindow::save() {
+    if (path_.isEmpty())
+        return saveAs();
+    // An open editor's value is part of what the user means to save.
+    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex()))
+        editor->clearFocus();
+    if (auto why = saveRoute(path_, model_.records())) {
+        QMessageBox::warning(this, QStringLiteral("保存できません"),
+                             QStringLiteral("%1 に保存できません: %2\n元のファイルはそのままです。")
+                                 .arg(path_, *why));
+        return false;
+    }
+    model_.undoStack().setClean();
+    updateTitle();
+    say(QStringLiteral("%1 に保存しました").arg(QFileInfo(path_).fileName()));
+    return true;
+}
+
+bool EditorWindow::saveAs() {
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("名前を付けて保存"), path_,
+                                                fileFilters());
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".hy3");
+    const QString old = path_;
+    path_ = path;
+    if (!save()) {
+        path_ = old;
+        updateTitle();
+        return false;
+    }
+    return true;
+}
+
+bool EditorWindow::mayLeave() {
+    if (model_.undoStack().isClean())
+        return true;
+    QMessageBox box(
+        QMessageBox::Question, QStringLiteral("保存の確認"),
+        QStringLiteral("%1 への変更を保存しますか？")
+            .arg(path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName()),
+        QMessageBox::NoButton, this);
+    QPushButton* saveButton = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(saveButton);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveButton)
+        return save();
+    return box.clickedButton() == discard;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    if (mayLeave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void EditorWindow::chooseSettings() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("表示の設定ファイル"), settingsPath_,
+                                     QStringLiteral("設定ファイル (*.in4);;すべてのファイル (*)"));
+    if (path.isEmpty())
+        return;
+    settingsPath_ = path;
+    program_.reset();
+    showStop();
+}
+
+void EditorWindow::copy() {
+    const QModelIndexList cells = grid_->selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return;
+    int top = cells[0].row(), bottom = top, left = cells[0].column(), right = left;
+    for (const QModelIndex& i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    QApplication::clipboard()->setText(formatTsv(model_.copyBlock(top, left, bottom, right)));
+    say(QStringLiteral("%1行×%2列をコピーしました").arg(bottom - top + 1).arg(right - left + 1));
+}
+
+void EditorWindow::paste() {
+    const QModelIndex at = grid_->currentIndex();
+    const CellBlock block = parseTsv(QApplication::clipboard()->text());
+    if (block.empty())
+        return;
+    const int row = at.isValid() ? at.row() : model_.rowCount();
+    const int column = at.isValid() ? at.column() : 0;
+    if (!model_.pasteBlock(row, column, block))
+        return;
+    qsizetype width = 0;
+    for (const auto& r : block)
+        width = std::max(width, r.size());
+    grid_->selectionModel()->select(
+        QItemSelection(model_.index(row, column),
+                       model_.index(row + static_cast<int>(block.size()) - 1,
+                                    column + static_cast<int>(width) - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    say(QStringLiteral("%1行を貼り付けました").arg(block.size()));
+}
+
+void EditorWindow::insertStop() {
+    const int row = currentRow();
+    if (model_.insertStop(row))
+        grid_->setCurrentIndex(model_.index(std::max(row + 1, 0), kNameColumn));
+}
+
+void EditorWindow::removeStop() {
+    const int row = currentRow();
+    const int column = std::max(grid_->currentIndex().column(), 0);
+    if (model_.removeStop(row) && model_.rowCount() > 0)
+        grid_->setCurrentIndex(model_.index(std::min(row, model_.rowCount() - 1), column));
+}
+
+void EditorWindow::routeChanged() {
+    // A paste or an undo may change many records in one go: check once after it.
+    if (checkPending_)
+        return;
+    checkPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (checkPending_)
+            refreshNow();
+    });
+}
+
+void EditorWindow::refreshNow() {
+    checkPending_ = false;
+    recheck();
+    showStop();
+}
+
+void EditorWindow::recheck() {
+    checks_ = checkRoute(model_.records(), lintOptions_);
+    findings_->clear();
+    for (const CheckedFinding& f : checks_.findings) {
+        auto* item = new QListWidgetItem(f.text, findings_);
+        item->setData(Qt::UserRole, f.row);
+        item->setData(Qt::UserRole + 1, f.column);
+        if (f.finding.level == review::Level::Warning)
+            item->setForeground(QColor(160, 64, 0));
+    }
+    model_.setMarks(checks_.marks);
+}
+
+Program& EditorWindow::display() {
+    if (!program_) {
+        program_ = std::make_unique<Program>(QStringLiteral("rid860"), settingsPath_);
+        // The program's windows are drawn here, never shown on the screen,
+        // and the editor ends when its own window closes.
+        for (QWidget* w : {static_cast<QWidget*>(&program_->mainWindow()),
+                           static_cast<QWidget*>(&program_->controlPanel())}) {
+            w->setAttribute(Qt::WA_DontShowOnScreen);
+            w->setAttribute(Qt::WA_QuitOnClose, false);
+        }
+        program_->start();
+    }
+    return *program_;
+}
+
+void EditorWindow::showStop() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount()) {
+        display_->clear();
+        return;
+    }
+    Program& p = display();
+    p.controlPanel().Check2->setChecked(lateNight_->isChecked());
+    int count = 0;
+    if (auto why = PutRoute(p, model_.fileBytes(), RouteTextOfFile(path_), count)) {
+        display_->setText(*why);
+        return;
+    }
+    ShowStop(p, row + 1);
+    display_->setPixmap(p.mainWindow().grab());
+}
+
+QImage EditorWindow::displayImage() const {
+    return display_->pixmap().toImage();
+}
+
+} // namespace edit

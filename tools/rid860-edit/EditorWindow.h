@@ -1,0 +1,84 @@
+#pragma once
+
+// The route editor's window: the grid of stops and fares, the route's
+// findings under it, and beside it the fare display at the selected stop,
+// drawn by the program's own windows with the settings file of the user's
+// choice. Keyboard first: every command has its key.
+
+#include "RouteChecks.h"
+#include "RouteGrid.h"
+#include "RouteModel.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class Program;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+namespace edit {
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EditorWindow(QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // Opens a route file; on failure says why in a message box and keeps
+    // the route that was open.
+    bool openFile(const QString& path);
+    bool save();
+    bool saveAs();
+    // Asks "保存の確認" when there are unsaved changes; true when the route
+    // may now be left (saved, or not wanted, or unchanged).
+    bool mayLeave();
+
+    RouteModel& model() { return model_; }
+    RouteGrid& grid() { return *grid_; }
+    QListWidget& findings() { return *findings_; }
+    // The display as last drawn, for the tests and the benchmark.
+    QImage displayImage() const;
+    // Redraws the display and the findings now rather than at the next turn
+    // of the event loop.
+    void refreshNow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void newRoute();
+    void openDialog();
+    void chooseSettings();
+    void copy();
+    void paste();
+    void insertStop();
+    void removeStop();
+    void routeChanged();
+    void showStop();
+    void recheck();
+    void updateTitle();
+    void say(const QString& text, bool error = false);
+    Program& display();
+    int currentRow() const;
+
+    RouteModel model_;
+    RouteGrid* grid_;
+    QListWidget* findings_;
+    QLabel* display_;
+    QCheckBox* lateNight_;
+    QLabel* status_;
+    QAction* wideColumns_ = nullptr;
+    RouteChecks checks_;
+    review::LintOptions lintOptions_;
+    QString path_;
+    QString settingsPath_;
+    std::unique_ptr<Program> program_;
+    bool checkPending_ = false;
+};
+
+} // namespace edit

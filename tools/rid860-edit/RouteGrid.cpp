@@ -1,0 +1,63 @@
+#include "RouteGrid.h"
+
+#include "CellCheck.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace edit {
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        const int column = index.column();
+        connect(line, &QLineEdit::textChanged, this, [this, line, column](const QString& text) {
+            const QString reason = checkCell(column, text).reason;
+            line->setStyleSheet(reason.isEmpty() ? QString()
+                                                 : QStringLiteral("background: #ffd0d0;"));
+            emit checked(reason);
+        });
+    }
+    return w;
+}
+
+RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {
+    setItemDelegate(&delegate_);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setTabKeyNavigation(true);
+    // Fixed row heights and column widths: a 301 × 152 table is laid out
+    // without measuring every cell.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(
+        fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
+}
+
+void RouteGrid::moveDown() {
+    const QModelIndex i = currentIndex();
+    if (i.isValid() && i.row() + 1 < model()->rowCount())
+        setCurrentIndex(model()->index(i.row() + 1, i.column()));
+}
+
+void RouteGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        moveDown();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RouteGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Return commits the value and goes on to the next stop, as in a spreadsheet.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        moveDown();
+}
+
+} // namespace edit
