@@ -18,7 +18,7 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
 
 } // namespace
 
-Program::Program(const QString& exeBaseName, const QString& settingsPath)
+Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
     : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),
       optionsWindow_(

@@ -35,8 +35,7 @@ int main(int argc, char** argv) {
         settingsName += QStringLiteral("-demo");
     }
 
-    Program program(exeBaseName,
-                    settingsFilePath(QApplication::applicationDirPath(), settingsName));
+    Program program(exeBaseName, settingsFiles(QApplication::applicationDirPath(), settingsName));
     program.start();
     return app.exec();
 }

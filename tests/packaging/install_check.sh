@@ -78,6 +78,16 @@ grep -q '<screenshot type="default">' "$metainfo" || fail "no default screenshot
 for c in "${commands[@]}"; do
     grep -q "<binary>$c</binary>" "$metainfo" || fail "the AppStream data does not provide $c"
 done
+# What the texts promise is what is installed: every command, and as many
+# demo routes as there are.
+routes=$(find "$usr/share/rid860/demo" -name '*.hy3' | wc -l)
+words=(none one two three four five six seven eight nine ten)
+description=$(xmllint --xpath '//description[not(@xml:lang)]' "$metainfo" 2>/dev/null | tr -s ' \n' ' ')
+[[ $description == *"${words[$routes]} demo routes"* ]] ||
+    fail "the AppStream description does not say ${words[$routes]} demo routes: $description"
+for c in "${commands[@]}"; do
+    [[ $c == rid860 || $description == *"$c,"* ]] || fail "the AppStream description does not name $c"
+done
 icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 xmllint --noout "$icon" 2>"$work/xml.log" || fail "icon: $(cat "$work/xml.log")"
 [[ $(xmllint --xpath 'local-name(/*)' "$icon" 2>/dev/null) == svg ]] || fail "the icon is not an SVG"
