@@ -333,21 +333,32 @@ KanaReader::Words readPlaceList(const QString& resource) {
 
 // The town names longest first, indexed by their first character: built
 // once, shared by every reader.
-struct TownIndex {
+struct PlaceIndex {
     KanaReader::Words names;
     QHash<QChar, std::vector<size_t>> byFirst;
+    explicit PlaceIndex(KanaReader::Words w) : names(std::move(w)) {
+        std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
+        for (size_t i = 0; i < names.size(); ++i)
+            byFirst[names[i].first.front()].push_back(i);
+    }
+};
+
+// The town list's lines with one reading, and those with several ("|"
+// between them), which read no name but make it a guess.
+struct TownIndex {
+    PlaceIndex unique;
+    PlaceIndex ambiguous;
 };
 
 const TownIndex& townIndex() {
     static const TownIndex index = [] {
-        TownIndex t;
-        t.names = KanaReader::towns();
-        std::stable_sort(t.names.begin(), t.names.end(), [](const auto& a, const auto& b) {
-            return a.first.size() > b.first.size();
-        });
-        for (size_t i = 0; i < t.names.size(); ++i)
-            t.byFirst[t.names[i].first.front()].push_back(i);
-        return t;
+        KanaReader::Words unique;
+        KanaReader::Words ambiguous;
+        for (auto& w : readPlaceList(QStringLiteral(":/sound/towns.tsv")))
+            (w.second.contains(u'|') ? ambiguous : unique).push_back(std::move(w));
+        return TownIndex{PlaceIndex(std::move(unique)), PlaceIndex(std::move(ambiguous))};
     }();
     return index;
 }
@@ -387,8 +398,7 @@ const KanaReader::Words& KanaReader::gazetteer() {
 }
 
 const KanaReader::Words& KanaReader::towns() {
-    static const Words words = readPlaceList(QStringLiteral(":/sound/towns.tsv"));
-    return words;
+    return townIndex().unique.names;
 }
 
 KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), userWords_(std::move(words)) {
@@ -521,7 +531,7 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
 
 void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {
     static const std::vector<size_t> none;
-    const TownIndex& towns = townIndex();
+    const PlaceIndex& towns = townIndex().unique;
     const auto t = towns.byFirst.constFind(text[i]);
     for (size_t k : t == towns.byFirst.cend() ? none : *t) {
         const auto& [name, kana] = towns.names[k];
@@ -539,7 +549,23 @@ void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match
         if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
             continue;
         best = Match{name, kana, Source::Gazetteer};
+        break;
+    }
+    // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
+    // a town name of several readings is a guess.
+    if (!nameMode_)
         return;
+    const PlaceIndex& several = townIndex().ambiguous;
+    const auto a = several.byFirst.constFind(text[i]);
+    for (size_t k : a == several.byFirst.cend() ? none : *a) {
+        const QString& name = several.names[k].first;
+        if (best && name.size() <= best->word.size())
+            break;
+        if (QStringView(text).mid(i, name.size()) == name &&
+            splitsAWord(text, i, name.size()) == Split::No) {
+            note(Source::Guess);
+            break;
+        }
     }
 }
 

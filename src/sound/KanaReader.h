@@ -55,7 +55,9 @@ public:
     static const Words& gazetteer();
     // Japan's town and district names with their readings (data/gazetteer),
     // for the heads of stop names: 麻布 あざぶ, 湯迫 ゆば. A name that is
-    // also a common word (市場) is read from it only as a stop name.
+    // also a common word (入場) is read from it only as a stop name; one read
+    // more than one way across the country (新田) is not here, and a stop
+    // name holding it is a guess.
     static const Words& towns();
 
     // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
@@ -75,8 +77,8 @@ public:
 
     // Where the reading of a name came from, for a data preparer to check:
     // the route's words, the user's, the gazetteer, the dictionary with every
-    // part known, or a guess (an unknown word, or a head the dictionary
-    // reads more than one way).
+    // part known, or a guess (an unknown word, or a town name that is read
+    // more than one way across the country).
     enum class Source { Route, Words, Gazetteer, Dictionary, Guess };
     struct NameReading {
         QString kana;

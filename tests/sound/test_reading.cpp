@@ -175,7 +175,7 @@ TEST(KanaReader, MunicipalitiesByTheGazetteer) {
         {"美浜町役場", "みはまちょうやくば"}, // not まち
         {"十日町市", "とおかまちし"},
         {"東村山駅", "ひがしむらやまえき"}, // 東村 (ひがしそん) is no match here
-        {"大森町", "おおもりまち"},         // the town, not 森町 inside a word
+        {"大森町", "おおもりちょう"},       // the town, not 森町 inside a word
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
@@ -350,12 +350,15 @@ TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
         {"御幸橋", "ごこうばし", S::Words},
         {"五泉市", "ごせんし", S::Gazetteer},
         {"市役所前", "しやくしょまえ", S::Dictionary},
-        {"頸城区", "しろく", S::Guess}, // not in the dictionary: kanji by kanji
+        {"頸城区", "しろく", S::Guess},  // not in the dictionary: kanji by kanji
+        {"新田入口", nullptr, S::Guess}, // しんでん or にった: which is it here?
         {"東雲町市役所前", "しののめちょうしやくしょまえ", S::Dictionary}, // the weakest part
     };
     for (const auto& c : cases) {
         const auto got = r->nameReading(QString::fromUtf8(c.name));
-        EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        if (c.kana) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        }
         EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source)) << c.name;
     }
     // The next route without a words file of its own keeps nothing of this one.
@@ -394,7 +397,7 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         // A street's 町 is ちょう; a market day's まち.
         {"白石町", "しろいしちょう"},
         {"神田町駅前", "かんだちょうえきまえ"},
-        {"八日町", "よーかまち"},
+        {"八日町", "ようかまち"},
         // 上 下 中 after a place are its parts, after a slope うえ and した.
         {"宮前下", "みやまえしも"},
         {"北浜団地中", "きたはまだんちなか"},
