@@ -263,6 +263,42 @@ TEST(MidiRender, NoteWithoutNoteOffIsCutAfterTheTail) {
     EXPECT_LE(seconds, 1.0 + MidiRenderer::kTailMs / 1000.0 + 0.05);
 }
 
+// A file may start a hundred thousand notes at its first tick, which would
+// keep the synth busy for minutes: one second of sound is given at most what
+// a MIDI cable carries, the notes left out end without a sound, and what fits
+// still plays, the song's later notes included.
+TEST(MidiRender, NotesPastWhatASecondHoldsAreLeftOut) {
+    constexpr int kMax = MidiRenderer::kMaxEventsPerSecond;
+    // The player adds an event or two of its own to the song's.
+    const struct {
+        const char* what;
+        int atFirstTick;
+        qint64 least, most; // events played: program change, notes on and off, the later note
+    } cases[] = {
+        {"within the bound", 500, 1 + 500 + 500 + 2, 1 + 500 + 500 + 2 + 4},
+        {"past the bound", 100000, kMax, 2 * kMax + 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<Fixtures::Note> notes;
+        for (int i = 0; i < c.atFirstTick; ++i)
+            notes.push_back({0, 480, 36 + i % 60});
+        notes.push_back({960, 480, 72}); // at 1 s, for half a second
+        MidiRenderer r(22050);
+        const auto pcm = r.render(Fixtures::midiFile(notes));
+        EXPECT_GE(r.eventsPlayed(), c.least) << c.what;
+        EXPECT_LE(r.eventsPlayed(), c.most) << c.what;
+        EXPECT_GT(Fixtures::peak(pcm), 1000) << c.what;
+        EXPECT_GT(static_cast<double>(pcm.size()) / 2 / 22050, 1.4) << c.what;
+    }
+}
+
+TEST(MidiRender, RenderingStopsWhenTheSongsTimeIsSpent) {
+    MidiRenderer r(22050);
+    r.setRenderBudgetMs(0); // spent with the first block
+    const auto pcm = r.render(Fixtures::midiFile({{0, 4800, 60}}));
+    EXPECT_LE(pcm.size(), size_t{MidiRenderer::kBlockFrames} * 2);
+}
+
 TEST(MidiRender, RefusesWhatIsNoMidiFile) {
     MidiRenderer r(22050);
     EXPECT_TRUE(r.render({}).empty());
