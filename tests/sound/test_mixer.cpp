@@ -5,6 +5,7 @@
 #include "sound/MixerChannels.h"
 #include "sound/MixerDevice.h"
 #include "sound/SndAPI.h"
+#include "sound/WavFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -227,6 +228,46 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     t.start();
     snd.PlaySnd(file("truncated.mid", truncated), QStringLiteral("S1"), true);
     EXPECT_LT(t.elapsed(), 4000);
+}
+
+// The decoder allocates what the data chunk claims before it reads: a size
+// past the end of the file becomes the size of what is there.
+TEST(WavClamp, ADataSizePastTheEndIsWhatIsThere) {
+    const QByteArray good = Fixtures::sineWav(440, 100, 8000);
+    const qsizetype dataAt = good.indexOf("data");
+    ASSERT_GT(dataAt, 0);
+    auto sizeOf = [&](const QByteArray& b) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(b[dataAt + 4 + i]);
+        return v;
+    };
+    const quint32 present = sizeOf(good);
+    const struct {
+        const char* what;
+        quint32 claimed;
+        qsizetype keep; // bytes of the file kept
+        quint32 after;
+    } cases[] = {
+        {"a true size", present, good.size(), present},
+        {"size unknown", 0xFFFFFFFFu, good.size(), present},
+        {"cut short", present, good.size() - 100, present - 100},
+        {"cut inside the size", present, dataAt + 6, present},
+    };
+    for (const auto& c : cases) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i)
+            b[dataAt + 4 + i] = static_cast<char>((c.claimed >> (8 * i)) & 0xFF);
+        b.truncate(c.keep);
+        const QByteArray before = b;
+        WavClampDataSize(b);
+        ASSERT_EQ(b.size(), before.size()) << c.what;
+        if (c.keep >= dataAt + 8)
+            EXPECT_EQ(sizeOf(b), c.after) << c.what;
+        else
+            EXPECT_EQ(b, before) << c.what;
+        EXPECT_EQ(b.left(dataAt + 4), before.left(dataAt + 4)) << c.what;
+    }
 }
 
 TEST_F(Mixer, MidiOnTwoChannelsPlaysAtOnce) {
