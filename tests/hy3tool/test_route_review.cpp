@@ -89,8 +89,8 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
         {"double-byte characters after a half-width one",
          [](Route& r) { r.name(3, QStringLiteral("A駅前")); }, nullptr, Level::Warning, 0, 0, ""},
         {"padding makes a name scroll",
-         [](Route& r) { r.name(1, QStringLiteral("A一二三四五六七B")); }, "scrolls", Level::Info, 1,
-         0, "scrolls (8 fit)"},
+         [](Route& r) { r.name(1, QStringLiteral("A一二三四五六七BC")); }, "scrolls", Level::Info,
+         1, 0, "scrolls (8 fit)"},
         {"half-width pairs keep the grid", [](Route& r) { r.name(3, QStringLiteral("AB駅前")); },
          nullptr, Level::Warning, 0, 0, ""},
         {"control character", [](Route& r) { r.name(4, QStringLiteral("駅前\t")); }, "no-dots",
@@ -105,7 +105,8 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
             EXPECT_TRUE(found.empty()) << found.front().message.toStdString();
             continue;
         }
-        ASSERT_EQ(found.size(), 1u) << found.front().message.toStdString();
+        ASSERT_EQ(found.size(), 1u)
+            << (found.empty() ? std::string("(none)") : found.front().message.toStdString());
         const Finding& f = found.front();
         EXPECT_EQ(f.kind, QLatin1String(c.kind));
         EXPECT_EQ(f.level, c.level);
