@@ -29,7 +29,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and the demo it opens on, not every test.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target rid860 demo_data demo_plugins
 	cd $(BUILD)/data/demo && exec ../../bin/rid860
 
 test: build

@@ -4,6 +4,7 @@
 #include "settings/OptionValues.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/KTape.h"
+#include "sound/KanaReader.h"
 #include "sound/MidiRenderer.h"
 #include "sound/MixerChannels.h"
 #include "sound/MixerDevice.h"
@@ -305,6 +306,47 @@ void SpeakTapeToFirstSample(benchmark::State& state) {
     state.counters["chars"] = static_cast<double>(text.size());
 }
 BENCHMARK(SpeakTapeToFirstSample)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The readings of every stop of a 301-stop route, as rid860-speak --names and
+// the route editor ask for them (goal: 50 ms in all): town heads from the
+// gazetteer with the tails stop names end in, and names no list holds.
+void NamesOf301StopRoute(benchmark::State& state) {
+    auto reader = KanaReader::create();
+    if (!reader) {
+        state.SkipWithError("MeCab's dictionary is missing");
+        return;
+    }
+    const QStringList tails = {
+        QStringLiteral("前"),     QStringLiteral("入口"),     QStringLiteral("橋"),
+        QStringLiteral("団地中"), QStringLiteral("小学校前"), QStringLiteral("上"),
+        QStringLiteral("町"),     QStringLiteral("二丁目"),   QStringLiteral("集会所"),
+        QStringLiteral("(2)"),    QStringLiteral("駅前"),     QStringLiteral("")};
+    const auto& towns = KanaReader::towns();
+    QStringList names;
+    for (int k = 0; names.size() < 301; ++k) {
+        const QString head = k % 5 == 4 ? QStringLiteral("鞍掛沢") + QString::number(k)
+                                        : towns[static_cast<size_t>(k) * 241 % towns.size()].first;
+        names << head + tails[k % tails.size()];
+    }
+    qsizetype chars = 0;
+    for (auto _ : state) {
+        chars = 0;
+        for (const QString& name : names)
+            chars += reader->nameReading(name).kana.size();
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["stops"] = static_cast<double>(names.size());
+    state.counters["kana"] = static_cast<double>(chars);
+}
+BENCHMARK(NamesOf301StopRoute)->Unit(benchmark::kMillisecond);
+
+// Opening the reader: MeCab, the built-in words and the place lists (once
+// per engine, at InitTape).
+void CreateReader(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KanaReader::create());
+}
+BENCHMARK(CreateReader)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,11 @@
 // One preview drawing of the full demo plugin: the surface cleared to white,
 // the host's DrawSeiriken (the file's change check, ten elements with texts
 // in three fonts, an NW-7 bar code encoded by libzint), offscreen platform.
+// Then the heaviest plugins the reader lets through, drawn with the longest
+// stop names a fare file holds: what one step of the panel may cost the
+// window thread.
 #include "ticket/TicketHost.h"
+#include "ticket/TicketRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -37,6 +41,51 @@ void BM_FullTicketDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullTicketDraw)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// Bold texts of the stop name at `size` pixels on the largest ticket, each at
+// the left edge so that its room is the whole width.
+QByteArray heavyPlugin(int texts, int size) {
+    QByteArray s = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\nstop = 1\n[draw]\n";
+    for (int i = 0; i < texts; ++i)
+        s += QByteArray("text x=0 y=") + QByteArray::number((i * 37) % 800) +
+             " size=" + QByteArray::number(size) + " bold=1 text=\"{stop}\"\n";
+    return s;
+}
+
+// The most such texts the reader takes, found from its own answer.
+int mostHeavyTexts(int size) {
+    int n = TicketPlugin::kMaxElements;
+    while (n > 0 && !parseTicketPlugin(heavyPlugin(n, size)))
+        --n;
+    return n;
+}
+
+// The heaviest plugin the reader accepts at one text size, drawn with a stop
+// name of 100 characters or of the 32,767 a fare file's name may hold, in
+// full-width (駅) or narrow (i) letters.
+void BM_HeavyTicketDraw(benchmark::State& state) {
+    const int size = int(state.range(0));
+    const int texts = mostHeavyTexts(size);
+    const std::optional<TicketPlugin> p = parseTicketPlugin(heavyPlugin(texts, size));
+    if (!p) {
+        state.SkipWithError("no heavy plugin is accepted");
+        return;
+    }
+    QImage surface(p->width(), p->height(), QImage::Format_RGB32);
+    TicketFields f;
+    f.stopName = QString(int(state.range(1)), QChar(state.range(2) ? 0x99C5 : 'i'));
+    for (auto _ : state) {
+        surface.fill(Qt::white);
+        QPainter painter(&surface);
+        drawTicket(painter, *p, f);
+    }
+    state.counters["texts"] = texts;
+}
+BENCHMARK(BM_HeavyTicketDraw)
+    ->ArgNames({"size", "chars", "wide"})
+    ->ArgsProduct({{12, 40, 64, 100, 200}, {100, 32767}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,5 +96,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("full demo ticket draw: goal median at most 1 ms\n");
+    std::printf("heaviest accepted plugin: goal at most 33 ms a draw (two frames)\n");
     return 0;
 }

@@ -1,7 +1,8 @@
 // A whole feed in one input: the files in a fixed order (trips, stops,
 // stop_times, fare_attributes, fare_rules, translations), each ended by a
 // line "====". The importer must end in a result within the fare file's
-// limits or a gtfs::Error, and the words merge must hold every line it had.
+// limits or a gtfs::Error, in both ticket numberings, and the words merge must
+// hold every line it had.
 #include "GtfsFeed.h"
 #include "GtfsImport.h"
 
@@ -15,12 +16,9 @@ namespace {
 class MemoryFeed : public gtfs::Feed {
 public:
     MemoryFeed() : Feed(gtfs::kMaxFeedFileBytes) {}
-    bool read(const std::string& name, std::string& out) override {
+    std::unique_ptr<gtfs::FeedFile> file(const std::string& name) override {
         const auto it = files.find(name);
-        if (it == files.end())
-            return false;
-        out = it->second;
-        return true;
+        return it == files.end() ? nullptr : gtfs::memoryFile(it->second);
     }
     std::map<std::string, std::string> files;
 };
@@ -42,15 +40,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             input.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? input.size() + 1 : end + 6;
     }
-    for (const gtfs::ImportRequest& request :
-         {gtfs::ImportRequest{"T1", {}, -1}, gtfs::ImportRequest{{}, "R1", 0}}) {
+    gtfs::ImportRequest byZone{"T1", {}, -1}, byStop{"T1", {}, -1}, byRoute{{}, "R1", 0};
+    byStop.tickets = gtfs::Tickets::Stop;
+    byRoute.symmetric = true;
+    for (const gtfs::ImportRequest& request : {byZone, byStop, byRoute}) {
         try {
             const gtfs::ImportResult r = gtfs::importFeed(feed, request);
-            if (r.records.empty() || r.records.size() > 150)
+            if (r.records.empty() || r.records.size() > 301 || r.ticketCount > 150)
                 std::abort();
-            for (size_t k = 0; k < r.records.size(); ++k)
-                if (r.records[k].ticket != static_cast<int>(k + 1) || r.records[k].columns[k] != 0)
+            // Numbers start at 1 and rise by at most one a stop; no fare is
+            // shown for a number no earlier stop issued.
+            int previous = 0;
+            for (const auto& record : r.records) {
+                if (record.ticket < previous || record.ticket > previous + 1 ||
+                    (request.tickets == gtfs::Tickets::Stop && record.ticket != previous + 1))
                     std::abort();
+                const bool firstOfItsNumber = record.ticket > previous;
+                for (int c = record.ticket - (firstOfItsNumber ? 1 : 0); c < 150; ++c)
+                    if (record.columns[static_cast<size_t>(c)] != 0)
+                        std::abort();
+                previous = record.ticket;
+            }
             const QByteArray existing("A,a\n");
             std::vector<std::string> warnings;
             if (!gtfs::mergeWords(existing, r.readings, warnings).startsWith(existing))

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QUrl>
 #include <QWindow>
 
@@ -107,11 +108,16 @@ bool Vx3OptionDialogs::chooseDate(int& year, int& month, int& day) {
     return true;
 }
 
+QUrl Vx3OptionDialogs::folderUrl(const QString& path) {
+    // The program reads a relative folder, and the empty one, against the
+    // current folder; a file manager given a relative URL would not.
+    return QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
 void Vx3OptionDialogs::openFolder(const QString& path) {
-    // The path is handed over as a URL argument, never through a shell; an
-    // empty or missing folder simply opens nothing.
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The path is handed over as a URL argument, never through a shell; a
+    // missing folder simply opens nothing.
+    QDesktopServices::openUrl(folderUrl(path));
 }
 
 void CtlTicketPanel::ClearCompanies() {

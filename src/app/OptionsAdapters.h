@@ -13,6 +13,8 @@
 #include "display/ChimeiCtl_DX.h"
 #include "display/Form1.h"
 
+#include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -78,6 +80,9 @@ public:
     bool chooseColour(ColorRef& colour, CustColors& custom) override;
     bool chooseDate(int& year, int& month, int& day) override;
     void openFolder(const QString& path) override;
+    // What openFolder hands the file manager: `path` made absolute against
+    // the current folder (the empty path is the current folder itself).
+    static QUrl folderUrl(const QString& path);
 
 private:
     QWidget* ownerWidget() const { return owner ? owner() : nullptr; }

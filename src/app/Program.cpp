@@ -18,7 +18,7 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
 
 } // namespace
 
-Program::Program(const QString& exeBaseName, const QString& settingsPath)
+Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
     : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
       chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),

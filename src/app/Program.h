@@ -45,7 +45,7 @@ class Program {
 public:
     // `settingsPath`: the settings file read at start and written at the
     // confirmed quit; empty for none.
-    explicit Program(const QString& exeBaseName, const QString& settingsPath = QString());
+    explicit Program(const QString& exeBaseName, const SettingsPaths& settingsPath = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 

@@ -177,6 +177,17 @@ QString settingsFilePath(const QString& exeDir, const QString& baseName) {
     return QDir(config).filePath(QStringLiteral("rid860/") + name);
 }
 
+SettingsPaths settingsFiles(const QString& exeDir, const QString& baseName) {
+    SettingsPaths p(settingsFilePath(exeDir, baseName));
+    const QString beside = QDir(exeDir).filePath(baseName + QStringLiteral(".in4"));
+    struct stat st {};
+    if (!exeDir.isEmpty() && p.write != beside &&
+        ::lstat(QFile::encodeName(p.write).constData(), &st) != 0 && errno == ENOENT &&
+        ::lstat(QFile::encodeName(beside).constData(), &st) == 0)
+        p.read = beside;
+    return p;
+}
+
 std::optional<QByteArray> readSettingsBytes(const QString& path, QString* why, qint64 limit) {
     if (why)
         why->clear();

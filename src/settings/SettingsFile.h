@@ -92,6 +92,20 @@ SettingsRecords decodeSettings(QByteArrayView bytes);
 // installed program whose folder belongs to root.
 QString settingsFilePath(const QString& exeDir, const QString& baseName);
 
+// The file read at start and the one written at quit. They differ in one
+// case: the executable's folder cannot be written, the configuration
+// folder's file does not exist yet, and one lies beside the executable (put
+// there by whoever installed it). That one is read, and the quit saves to the
+// configuration folder, whose file is read from then on. Anything at the
+// configuration folder's name, even what cannot be read, counts as there.
+struct SettingsPaths {
+    SettingsPaths() = default;
+    // One file for both, as tests and the tools use it.
+    SettingsPaths(const QString& path) : read(path), write(path) {} // NOLINT: implicit
+    QString read, write;
+};
+SettingsPaths settingsFiles(const QString& exeDir, const QString& baseName);
+
 // The file's bytes. Nothing when there is no file to read: `why` is then
 // empty when the file is missing or the name cannot name one (no folder of
 // that name, too long), and otherwise says why the file that is there cannot

@@ -11,9 +11,9 @@ constexpr int kWriteFailed = 75; // path or file access error
 constexpr int kOtherFailure = 5;
 } // namespace
 
-SettingsStore::SettingsStore(QString path, OptionsLogic& options, OptionTargetsPort& display,
+SettingsStore::SettingsStore(SettingsPaths paths, OptionsLogic& options, OptionTargetsPort& display,
                              WindowInfoPort& windows, Prompter& prompter)
-    : path_(std::move(path)), options_(options), display_(display), windows_(windows),
+    : paths_(std::move(paths)), options_(options), display_(display), windows_(windows),
       prompter_(prompter) {}
 
 void SettingsStore::SetDefaultOptions() {
@@ -33,7 +33,7 @@ void SettingsStore::showFailure(int code, const QString& description) {
 
 void SettingsStore::LoadSettings() {
     QString why;
-    const std::optional<QByteArray> bytes = readSettingsBytes(path_, &why);
+    const std::optional<QByteArray> bytes = readSettingsBytes(paths_.read, &why);
     if (!bytes) {
         // A file that is there but cannot be read holds the user's settings
         // all the same: the first-start values must not replace it at quit.
@@ -42,7 +42,7 @@ void SettingsStore::LoadSettings() {
             showFailure(kWriteFailed,
                         QStringLiteral(
                             "%1 を読み込めません: %2\r\nこの設定ファイルは終了時にも書き換えません")
-                            .arg(path_, why));
+                            .arg(paths_.read, why));
         }
         return;
     }
@@ -95,13 +95,14 @@ SettingsRecords SettingsStore::gather() const {
 }
 
 void SettingsStore::SaveSettings() {
-    if (path_.isEmpty() || keepFile_)
+    if (paths_.write.isEmpty() || keepFile_)
         return;
     try {
         records_ = gather();
         QString error;
-        if (!writer(path_, encodeSettings(records_), &error))
-            showFailure(kWriteFailed, QStringLiteral("%1 に書き込めません: %2").arg(path_, error));
+        if (!writer(paths_.write, encodeSettings(records_), &error))
+            showFailure(kWriteFailed,
+                        QStringLiteral("%1 に書き込めません: %2").arg(paths_.write, error));
     } catch (const std::exception& e) {
         showFailure(kOtherFailure, QString::fromUtf8(e.what()));
     }

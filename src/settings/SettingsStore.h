@@ -20,10 +20,12 @@ class Prompter;
 // message and leaves the old file as it was.
 class SettingsStore : public SettingsStorePort {
 public:
-    SettingsStore(QString path, OptionsLogic& options, OptionTargetsPort& display,
+    SettingsStore(SettingsPaths paths, OptionsLogic& options, OptionTargetsPort& display,
                   WindowInfoPort& windows, Prompter& prompter);
 
-    const QString& path() const { return path_; }
+    // The file written at quit; the one read at start is readPath().
+    const QString& path() const { return paths_.write; }
+    const QString& readPath() const { return paths_.read; }
 
     void SetDefaultOptions();
     void LoadSettings();
@@ -46,7 +48,7 @@ public:
 private:
     void showFailure(int code, const QString& description);
 
-    QString path_;
+    SettingsPaths paths_;
     OptionsLogic& options_;
     OptionTargetsPort& display_;
     WindowInfoPort& windows_;

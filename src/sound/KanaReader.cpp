@@ -71,6 +71,99 @@ bool isDirectionWord(const QString& w) {
     return words.contains(w);
 }
 
+bool isNoun(const Token& t) {
+    return t.features.value(0) == u"名詞" && t.features.value(1) != u"非自立" &&
+           t.features.value(1) != u"代名詞";
+}
+
+// A word that names a place or a person (赤坂, 岸本), or one of the places
+// a stop is named after (団地, 温泉, 一丁目).
+bool isPlace(const Token& t) {
+    static const QStringList facilities = {
+        QStringLiteral("団地"), QStringLiteral("住宅"), QStringLiteral("温泉"),
+        QStringLiteral("丁目"), QStringLiteral("駅"),   QStringLiteral("公園"),
+        QStringLiteral("病院"), QStringLiteral("学校"), QStringLiteral("神社")};
+    if (t.features.value(0) != u"名詞")
+        return false;
+    if (t.features.value(1) == u"固有名詞" || t.features.value(2) == u"地域")
+        return true;
+    // 仙台坂上, 赤羽橋下: a slope or a bridge is a place of its own.
+    if (t.features.value(1) == u"接尾" && (t.surface == u"坂" || t.surface == u"橋"))
+        return true;
+    return std::any_of(facilities.begin(), facilities.end(),
+                       [&](const QString& f) { return t.surface.endsWith(f); });
+}
+
+// The first kana voiced, as the second part of a compound says it (塚 → づか).
+QString voiced(const QString& kana) {
+    static const QString plain = QStringLiteral("かきくけこさしすせそたちつてとはひふへほ");
+    static const QString voiced = QStringLiteral("がぎぐげござじずぜぞだぢづでどばびぶべぼ");
+    if (kana.isEmpty())
+        return kana;
+    const qsizetype at = plain.indexOf(kana.front());
+    return at < 0 ? kana : voiced[at] + kana.mid(1);
+}
+
+// A stop name's tails, which the dictionary reads as the words they are
+// elsewhere: 橋 after a name is ばし (はし after の), a street's 町 is ちょう,
+// 上 下 中 after a place are かみ しも なか, a school's 高 and 小 are こう and
+// しょう, and 塚 and 坂 take the voiced sound of a compound. `afterName`: the
+// tokens go on from a place read before them. `stopName`: the text is a stop
+// name alone, where a street's 町 is ちょう far more often than the まち of
+// the dictionary (an announcement keeps the dictionary's).
+void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
+    for (size_t k = 0; k < t.size(); ++k) {
+        Token& tok = t[k];
+        const Token* prev = k > 0 ? &t[k - 1] : nullptr;
+        const Token* next = k + 1 < t.size() ? &t[k + 1] : nullptr;
+        const bool afterPlace = prev ? isPlace(*prev) : afterName;
+        const bool afterNoun = prev ? isNoun(*prev) : afterName;
+        const bool tail = !next || !isNoun(*next) || next->surface == u"前" ||
+                          next->surface == u"入口" || next->surface == u"口";
+        // 沖下, 奥上: the last word of a name, where the dictionary's か and
+        // じょう (管理下, 路上) are never meant.
+        const bool last =
+            !next && (tok.kana == u"か" || tok.kana == u"じょー" || tok.kana == u"じょう");
+        const QString& s = tok.surface;
+        if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
+            const bool no =
+                prev && (prev->surface.endsWith(u'ノ') || prev->surface.endsWith(u'の') ||
+                         prev->surface.endsWith(u'ヶ') || prev->surface.endsWith(u'ケ'));
+            tok.kana = no ? QStringLiteral("はし") : QStringLiteral("ばし");
+        } else if (stopName && s == u"町" && tok.kana == u"まち" && afterNoun &&
+                   (tok.features.value(1) == u"接尾" || !prev) &&
+                   !(prev && prev->surface.endsWith(u'日'))) {
+            tok.kana = QStringLiteral("ちょう"); // 八日町 stays a market's まち
+        } else if ((s == u"上" || s == u"下" || s == u"中") &&
+                   (afterPlace || (afterNoun && last)) && tail) {
+            const bool slope = prev && prev->surface.endsWith(u'坂');
+            tok.kana = s == u"上"   ? (slope ? QStringLiteral("うえ") : QStringLiteral("かみ"))
+                       : s == u"下" ? (slope ? QStringLiteral("した") : QStringLiteral("しも"))
+                                    : QStringLiteral("なか");
+        } else if (s == u"高" && (afterPlace || (stopName && afterNoun)) && tail &&
+                   (tok.features.value(1) == u"接尾" || !prev)) {
+            tok.kana = QStringLiteral("こう");
+        } else if (s == u"小前" && (afterPlace || (stopName && afterNoun))) {
+            tok.kana = QStringLiteral("しょうまえ");
+        } else if (s == u"小" && (afterPlace || (stopName && afterNoun)) && next &&
+                   next->surface == u"前") {
+            tok.kana = QStringLiteral("しょう");
+        } else if (s == u"口" && afterNoun && tok.kana == u"くち") {
+            tok.kana = QStringLiteral("ぐち");
+        } else if (s == u"台" && afterPlace && tok.kana != u"だい") {
+            tok.kana = QStringLiteral("だい");
+        } else if ((s == u"通" || s == u"通り") && afterNoun && tail) {
+            tok.kana = QStringLiteral("どおり");
+        } else if (s == u"塚" && afterNoun && prev && !prev->surface.endsWith(u'の')) {
+            tok.kana = voiced(tok.kana);
+        } else if (s.startsWith(u'坂') &&
+                   (prev ? prev->features.value(1) == u"固有名詞" : afterName) &&
+                   tok.kana.startsWith(u'さ')) {
+            tok.kana = voiced(tok.kana);
+        }
+    }
+}
+
 // Readings that the dictionary's statistics get wrong for whole classes of
 // words rather than for one word.
 void mendTokens(std::vector<Token>& t) {
@@ -128,6 +221,9 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             {QStringLiteral("運賃箱"), QStringLiteral("うんちんばこ")},
             {QStringLiteral("整理券"), QStringLiteral("せいりけん")},
             {QStringLiteral("一日乗車券"), QStringLiteral("いちにちじょうしゃけん")},
+            // Facilities that stop names end in, as their users say them.
+            {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
+            {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
             // Place names with the small ヶ (or ケ): MeCab knows it only as a
             // symbol and reads the kanji after it alone (星見ヶ原 → ほしみがげん).
             {QStringLiteral("ヶ原"), QStringLiteral("がはら")},
@@ -216,24 +312,93 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
     return words;
 }
 
-const KanaReader::Words& KanaReader::gazetteer() {
-    static const Words words = [] {
-        initGazetteerResource();
-        Words w;
-        QFile f(QStringLiteral(":/sound/municipalities.tsv"));
-        if (!f.open(QIODevice::ReadOnly))
-            return w;
-        for (const QByteArray& raw : f.readAll().split('\n')) {
-            if (raw.isEmpty() || raw.startsWith('#'))
-                continue;
-            const qsizetype tab = raw.indexOf('\t');
-            if (tab <= 0)
-                continue;
-            w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
-        }
+namespace {
+
+KanaReader::Words readPlaceList(const QString& resource) {
+    initGazetteerResource();
+    KanaReader::Words w;
+    QFile f(resource);
+    if (!f.open(QIODevice::ReadOnly))
         return w;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const qsizetype tab = raw.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
+    }
+    return w;
+}
+
+// The town names longest first, indexed by their first character: built
+// once, shared by every reader.
+struct PlaceIndex {
+    KanaReader::Words names;
+    QHash<QChar, std::vector<size_t>> byFirst;
+    explicit PlaceIndex(KanaReader::Words w) : names(std::move(w)) {
+        std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
+        for (size_t i = 0; i < names.size(); ++i)
+            byFirst[names[i].first.front()].push_back(i);
+    }
+};
+
+// The town list's lines with one reading, and those with several ("|"
+// between them), which read no name but make it a guess.
+struct TownIndex {
+    PlaceIndex unique;
+    PlaceIndex ambiguous;
+};
+
+const TownIndex& townIndex() {
+    static const TownIndex index = [] {
+        KanaReader::Words unique;
+        KanaReader::Words ambiguous;
+        for (auto& w : readPlaceList(QStringLiteral(":/sound/towns.tsv")))
+            (w.second.contains(u'|') ? ambiguous : unique).push_back(std::move(w));
+        return TownIndex{PlaceIndex(std::move(unique)), PlaceIndex(std::move(ambiguous))};
     }();
+    return index;
+}
+
+// Where a place name can begin: not inside a word of kanji, but after a
+// prefecture, a district or a municipality (新潟県五泉市), and after a
+// direction or position head that itself begins a name (東伊部, 新山口).
+bool placeStart(const QString& text, qsizetype i, bool afterHead) {
+    if (i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市区町村").contains(text[i - 1]))
+        return true;
+    return afterHead && QStringView(u"東西南北上下中新元本").contains(text[i - 1]) &&
+           placeStart(text, i - 1, false);
+}
+
+// A bracketed tail of a name that is not spoken: 市役所入口[渋川市],
+// 山陽団地(1), 駅前(2番のりば). Its length at text[i], else 0.
+qsizetype bracketTailAt(const QString& text, qsizetype i) {
+    static const QString open = QStringLiteral("([【〔");
+    static const QString close = QStringLiteral(")]】〕");
+    const qsizetype kind = open.indexOf(text[i]);
+    if (kind < 0 || i == 0 || text[i - 1].isSpace() || text[i - 1].isPunct())
+        return 0;
+    for (qsizetype j = i + 1; j < text.size() && j < i + 40; ++j) {
+        if (text[j] == close[kind])
+            return j - i + 1;
+        if (text[j] == u'。' || text[j] == u'、' || text[j] == open[kind])
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+const KanaReader::Words& KanaReader::gazetteer() {
+    static const Words words = readPlaceList(QStringLiteral(":/sound/municipalities.tsv"));
     return words;
+}
+
+const KanaReader::Words& KanaReader::towns() {
+    return townIndex().unique.names;
 }
 
 KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), userWords_(std::move(words)) {
@@ -245,6 +410,8 @@ KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), userWords_(std::mov
                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (size_t i = 0; i < places_.size(); ++i)
         placesByFirst_[places_[i].first.front()].push_back(i);
+    // Built here, once for all readers, rather than in the first speech.
+    townIndex();
 }
 
 void KanaReader::indexWords() {
@@ -307,8 +474,10 @@ QString KanaReader::sourceName(Source source) {
 KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     std::optional<Source> weakest;
     trace_ = &weakest;
+    nameMode_ = true;
     NameReading r;
     r.kana = reading(name);
+    nameMode_ = false;
     trace_ = nullptr;
     r.source = weakest.value_or(Source::Dictionary);
     return r;
@@ -346,12 +515,62 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
             best = Match{words_[k].first, words_[k].second, wordSources_[k]};
             break;
         }
+    // The route's and the user's own words are never overridden.
+    if (best && (best->source == Source::Route || best->source == Source::Words))
+        return best;
     // A municipality only where a name can begin: not inside a word of kanji,
     // but after a prefecture or a district (新潟県五泉市).
     const bool nameStart =
         i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市").contains(text[i - 1]);
-    if (!nameStart)
-        return best;
+    if (nameStart)
+        matchMunicipality(text, i, best);
+    if (placeStart(text, i, true))
+        matchTown(text, i, best);
+    return best;
+}
+
+void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {
+    static const std::vector<size_t> none;
+    const PlaceIndex& towns = townIndex().unique;
+    const auto t = towns.byFirst.constFind(text[i]);
+    for (size_t k : t == towns.byFirst.cend() ? none : *t) {
+        const auto& [name, kana] = towns.names[k];
+        if (best && name.size() <= best->word.size())
+            break;
+        if (QStringView(text).mid(i, name.size()) != name)
+            continue;
+        // 東川 in 東川原, 高屋 in 高屋敷: the dictionary knows the longer word.
+        if (splitsAWord(text, i, name.size()) != Split::No)
+            continue;
+        // 市場 in an announcement is the market, not the town of that name;
+        // and where the dictionary knows the name as a place (神谷 かみや),
+        // its reading is as good as one of the towns of that name.
+        const WordKind kind = wordKind(name);
+        if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
+            continue;
+        best = Match{name, kana, Source::Gazetteer};
+        break;
+    }
+    // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
+    // a town name of several readings is a guess.
+    if (!nameMode_)
+        return;
+    const PlaceIndex& several = townIndex().ambiguous;
+    const auto a = several.byFirst.constFind(text[i]);
+    for (size_t k : a == several.byFirst.cend() ? none : *a) {
+        const QString& name = several.names[k].first;
+        if (best && name.size() <= best->word.size())
+            break;
+        if (QStringView(text).mid(i, name.size()) == name &&
+            splitsAWord(text, i, name.size()) == Split::No) {
+            note(Source::Guess);
+            break;
+        }
+    }
+}
+
+void KanaReader::matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best) {
+    static const std::vector<size_t> none;
     const auto p = placesByFirst_.constFind(text[i]);
     for (size_t k : p == placesByFirst_.cend() ? none : *p) {
         auto [name, kana] = places_[k];
@@ -377,7 +596,45 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
             best = Match{name, kana, Source::Gazetteer};
         break;
     }
-    return best;
+}
+
+KanaReader::WordKind KanaReader::wordKind(const QString& word) {
+    const QByteArray utf8 = word.toUtf8();
+    int nodes = 0;
+    WordKind kind = WordKind::Other;
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
+            continue;
+        ++nodes;
+        const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        if (node->stat != MECAB_NOR_NODE)
+            kind = WordKind::Other;
+        else if (f.value(0) == u"名詞" && f.value(1) == u"固有名詞" && f.value(2) == u"地域")
+            kind = WordKind::Place;
+        else if (f.value(0) != u"名詞" || (f.value(1) != u"固有名詞" && f.value(1) != u"接尾"))
+            kind = WordKind::Common;
+        else
+            kind = WordKind::Other;
+    }
+    return nodes == 1 ? kind : WordKind::Other;
+}
+
+qsizetype KanaReader::properNounAt(const QString& text, qsizetype i) {
+    const QByteArray utf8 = text.mid(i, 12).toUtf8();
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE)
+            continue;
+        if (node->stat != MECAB_NOR_NODE || node->rlength != node->length)
+            return 0;
+        const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        return f.value(1) == u"固有名詞" ? QString::fromUtf8(node->surface, node->length).size()
+                                         : 0;
+    }
+    return 0;
 }
 
 std::unique_ptr<KanaReader> KanaReader::create(const QString& mecabArgs, QString* error,
@@ -483,7 +740,7 @@ QString KanaReader::unknownReading(const QString& surface) {
     return out;
 }
 
-QString KanaReader::mecabReading(const QString& text) {
+QString KanaReader::mecabReading(const QString& text, bool afterName) {
     if (text.isEmpty())
         return {};
     // MeCab builds a lattice of the whole input at once: a long text costs
@@ -528,6 +785,21 @@ QString KanaReader::mecabReading(const QString& text) {
                  : Source::Dictionary);
         tokens.push_back(std::move(t));
     }
+    // 高屋上 parses as 高 + 屋上 (a roof): a stop name's last 上, 下 or 中 is
+    // its tail, unless the dictionary holds the word as a name (山下, 木下).
+    if (nameMode_ && tokens.size() >= 1 && text.size() >= 3) {
+        const Token& end = tokens.back();
+        const QChar c = end.surface.back();
+        if (end.surface.size() >= 2 && QStringView(u"上下中").contains(c) &&
+            end.features.value(0) == u"名詞" && end.features.value(1) == u"一般" &&
+            std::all_of(tokens.begin(), tokens.end(), [](const Token& t) {
+                return allKanji(t.surface) || t.features.value(0) == u"名詞";
+            }))
+            return mecabReading(text.chopped(1), afterName) + (c == u'上' ? QStringLiteral("かみ")
+                                                               : c == u'下'
+                                                                   ? QStringLiteral("しも")
+                                                                   : QStringLiteral("なか"));
+    }
     // Only now: reading a kanji alone parses again, which reuses the nodes above.
     for (size_t k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
@@ -540,6 +812,7 @@ QString KanaReader::mecabReading(const QString& text) {
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
     }
+    mendNameTails(tokens, afterName, nameMode_);
     mendTokens(tokens);
     QString out;
     for (const Token& t : tokens) {
@@ -555,15 +828,30 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     std::vector<Segment> segs;
     QString out;
     QString plain;
+    // Whether the plain text goes on from a place or a street number, whose
+    // tails (上, 下) it may start with.
+    bool afterName = false;
+    bool plainAfterName = false;
     auto flushPlain = [&] {
-        out += mecabReading(plain);
+        out += mecabReading(plain, plainAfterName);
         plain.clear();
+    };
+    auto read = [&](const QString& kana, bool name) {
+        flushPlain();
+        out += kana;
+        afterName = name;
     };
     qsizetype i = 0;
     while (i < text.size()) {
-        if (const auto word = longestAt(text, i)) {
+        if (const qsizetype n = bracketTailAt(text, i); n > 0) {
             flushPlain();
-            out += word->kana;
+            i += n;
+            afterName = false;
+            continue;
+        }
+        if (const auto word = longestAt(text, i)) {
+            // A name's tails may follow any word but the phrases of announcements.
+            read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
             i += word->word.size();
             note(word->source);
             continue;
@@ -575,37 +863,49 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             out.clear();
             segs.push_back({text.mid(i, n), true});
             i += n;
+            afterName = false;
             continue;
         }
         if (const qsizetype n = LatinReading::wordAt(text, i); n > 0) {
-            flushPlain();
             const QString word = text.mid(i, n);
             const QString loan = LatinReading::loanWord(word);
-            out += loan.isEmpty() ? LatinReading::letterNames(word) : loan;
+            read(loan.isEmpty() ? LatinReading::letterNames(word) : loan, false);
             i += n;
             continue;
         }
         qsizetype kanjiLen = 0;
         const QString kanji = NumberReading::kanjiNumeralAt(text, i, &kanjiLen);
+        // 六本木 and 三本木 are names, not six trees.
+        const qsizetype properLen = kanjiLen > 0 ? properNounAt(text, i) : 0;
+        if (kanjiLen > 0 && properLen > kanjiLen) {
+            if (plain.isEmpty())
+                plainAfterName = afterName;
+            plain += text.mid(i, properLen);
+            i += properLen;
+            afterName = false;
+            continue;
+        }
         if (kanjiLen > 0) {
             // Read with the counter after it: 三百円 as 300円.
             const QString asDigits = kanji + text.mid(i + kanjiLen, 4);
             qsizetype len = 0;
             const QString number = NumberReading::readAt(asDigits, 0, &len);
-            flushPlain();
-            out += number;
-            i += kanjiLen + std::max<qsizetype>(0, len - kanji.size());
+            const qsizetype used = kanjiLen + std::max<qsizetype>(0, len - kanji.size());
+            read(number, text.mid(i, used).endsWith(u"丁目") || text.mid(i, used).endsWith(u'番'));
+            i += used;
             continue;
         }
         qsizetype len = 0;
         const QString number = NumberReading::readAt(text, i, &len);
         if (len > 0) {
-            flushPlain();
-            out += number;
+            read(number, text.mid(i, len).endsWith(u"丁目") || text.mid(i, len).endsWith(u'番'));
             i += len;
             continue;
         }
+        if (plain.isEmpty())
+            plainAfterName = afterName;
         plain += text[i++];
+        afterName = false;
     }
     flushPlain();
     if (!out.isEmpty())

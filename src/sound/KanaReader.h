@@ -53,6 +53,12 @@ public:
     // Japan's municipalities with their official readings (data/gazetteer),
     // consulted before MeCab, after the user's words and the built-in ones.
     static const Words& gazetteer();
+    // Japan's town and district names with their readings (data/gazetteer),
+    // for the heads of stop names: 麻布 あざぶ, 湯迫 ゆば. A name that is
+    // also a common word (入場) is read from it only as a stop name; one read
+    // more than one way across the country (新田) is not here, and a stop
+    // name holding it is a guess.
+    static const Words& towns();
 
     // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
     // comma), readings in hiragana or katakana; blank lines and lines
@@ -71,8 +77,8 @@ public:
 
     // Where the reading of a name came from, for a data preparer to check:
     // the route's words, the user's, the gazetteer, the dictionary with every
-    // part known, or a guess (an unknown word, or a head the dictionary
-    // reads more than one way).
+    // part known, or a guess (an unknown word, or a town name that is read
+    // more than one way across the country).
     enum class Source { Route, Words, Gazetteer, Dictionary, Guess };
     struct NameReading {
         QString kana;
@@ -87,7 +93,16 @@ public:
 private:
     KanaReader(mecab_t* m, Words words);
     void indexWords();
-    QString mecabReading(const QString& text);
+    // `afterName`: the text goes on from a place name or a street number
+    // (山陽団地西一丁目上), so a position word at its start is a tail.
+    QString mecabReading(const QString& text, bool afterName = false);
+    // What MeCab reads `word` alone as: one common word (市場), one place
+    // name (神谷), or anything else.
+    enum class WordKind { Common, Place, Other };
+    WordKind wordKind(const QString& word);
+    // The length of a proper noun MeCab reads at text[i] (六本木), else 0.
+    qsizetype properNounAt(const QString& text, qsizetype i);
+    bool nameMode_ = false; // reading a stop name, not an announcement
     // The weakest source met while reading, when nameReading asks for it.
     void note(Source s);
     std::optional<Source>* trace_ = nullptr;
@@ -98,6 +113,8 @@ private:
         Source source;
     };
     std::optional<Match> longestAt(const QString& text, qsizetype i);
+    void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
+    void matchTown(const QString& text, qsizetype i, std::optional<Match>& best);
     // Whether MeCab reads a word across the end of text[at, at + length), and
     // whether that word starts at its last character (市 of 市役所).
     enum class Split { No, Crosses, SuffixRunsOn };

@@ -1,8 +1,12 @@
 #include "ticket/TicketPlugin.h"
 
 #include "companion/Cp932.h"
+#include "ticket/TicketRenderer.h"
 
 #include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -28,23 +32,37 @@ std::optional<int> toInt(const QString& s) {
     return s.toInt();
 }
 
-// Decodes the file's bytes: UTF-8 when they are that, else strict code page 932.
+// Decodes the file's bytes. Short half-width katakana in code page 932 are
+// often valid UTF-8 by chance ("ﾃｽ" is C3 BD, "ý" in UTF-8), so being valid
+// UTF-8 is not evidence enough. The text is UTF-8 when it starts with a
+// byte-order mark, or when it decodes as UTF-8 throughout and holds at least
+// one sequence of three or four bytes (every kana and kanji is one); else it
+// is code page 932, and only a text that is not that either but is valid
+// UTF-8 (accented Latin letters, say) falls back to UTF-8.
 QString decodeText(const QByteArray& raw) {
     if (raw.contains('\0'))
         fail(0, {}, QStringLiteral("not a text file (it holds NUL bytes)"));
-    QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes)
-        return text;
+    const bool bom = raw.startsWith("\xEF\xBB\xBF");
+    const QByteArray bytes = bom ? raw.mid(3) : raw;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(bytes);
+    const bool validUtf8 = !utf8.hasError();
+    const bool longSequence =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0xE0; });
+    if (bom && !validUtf8) {
+        fail(0, {},
+             QStringLiteral("the text begins with a UTF-8 byte-order mark but is not UTF-8"));
+    }
+    if (bom || (validUtf8 && longSequence))
+        return asUtf8;
     Cp932::Error err;
     const std::optional<QString> cp = Cp932::decode(bytes, &err);
-    if (!cp) {
-        const int line = int(bytes.left(err.offset).count('\n')) + 1;
-        fail(line, {}, QStringLiteral("the text is neither UTF-8 nor code page 932"));
-    }
-    return *cp;
+    if (cp)
+        return *cp;
+    if (validUtf8)
+        return asUtf8;
+    const int line = int(bytes.left(err.offset).count('\n')) + 1;
+    fail(line, {}, QStringLiteral("the text is neither UTF-8 nor code page 932"));
 }
 
 // key=value pairs after the element's kind; values bare or in double quotes
@@ -197,12 +215,75 @@ private:
     int line_;
 };
 
-void checkBarcodeData(const TicketElement& e, int line) {
+// The values a plugin says its bar codes are read with: routes 1 to
+// maxroute, tickets and stop positions stopmin to stopmax, companies by their
+// number. The longest and the shortest data come from the ends of these ranges
+// (a larger number never has fewer digits; dates and times have fixed widths).
+struct BarcodeRanges {
+    TicketFields shortest, longest;
+};
+
+BarcodeRanges barcodeRanges(const std::array<qint32, 14>& fields, const QStringList& companies) {
+    BarcodeRanges r;
+    for (TicketFields* f : {&r.shortest, &r.longest}) {
+        f->dateText = QStringLiteral("12-31-2008");
+        f->timeText = QStringLiteral("23:59:59");
+        f->companies = companies;
+    }
+    r.shortest.route = 1;
+    r.longest.route = std::max(fields[9], 1);
+    r.shortest.ticket = r.shortest.index = qint16(fields[11]);
+    r.longest.ticket = r.longest.index = qint16(fields[12]);
+    r.shortest.company = -1;
+    r.longest.company = qint16(companies.size() - 1);
+    return r;
+}
+
+// Code 128 packs pairs of digits into one symbol, so a number with fewer
+// digits can make a wider code (three digits take three symbols, four take
+// two). Only where the digits fall counts, not which they are: every mix of
+// the numbers' lengths is encoded, up to a few hundred mixes; beyond that
+// each character is counted as a symbol of its own, which no encoding exceeds.
+int widestCode128(const TicketTemplate& t, const BarcodeRanges& ranges) {
+    std::vector<QStringList> choices;
+    qint64 mixes = 1;
+    int longestChars = 0;
+    for (const TicketTemplate::Item& it : t.items()) {
+        const QString lo = TicketTemplate::expandItem(it, ranges.shortest);
+        const QString hi = TicketTemplate::expandItem(it, ranges.longest);
+        QStringList c;
+        for (qsizetype n = std::min(lo.size(), hi.size()); n <= std::max(lo.size(), hi.size()); ++n)
+            c << (lo == hi ? hi : QString(n, QLatin1Char('0')));
+        c.removeDuplicates();
+        mixes *= c.size();
+        longestChars += int(std::max(lo.size(), hi.size()));
+        choices.push_back(c);
+    }
+    const int allOneSet = 11 * longestChars + 35; // start, data, check, 13-module stop
+    if (mixes > 256)
+        return allOneSet;
+    int widest = 0;
+    for (qint64 m = 0; m < mixes; ++m) {
+        QString data;
+        qint64 rest = m;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            data += choices[i][int(rest % choices[i].size())];
+            rest /= choices[i].size();
+        }
+        if (const auto bars = encodeBarcode(TicketElement::Symbology::Code128, data.toLatin1()))
+            widest = std::max(widest, int(bars->size()));
+    }
+    return widest;
+}
+
+void checkBarcodeData(const TicketElement& e, int line, const BarcodeRanges& ranges,
+                      int surfaceWidth) {
     const QString lit = e.text.literals();
     auto bad = [&](const QString& why) { fail(line, QStringLiteral("data"), why); };
     if (!e.text.placeholdersNumeric())
         bad(QStringLiteral("bar code data may use only number placeholders ({ticket}, {index}, "
-                           "{route}, {date:ymd|yymmdd|mmdd}, {time:hhmm|hhmmss})"));
+                           "{route}, {companyno}, {date:ymd|yymmdd|mmdd}, "
+                           "{time:hhmm|hhmmss})"));
     if (e.text.items().empty())
         bad(QStringLiteral("empty bar code data"));
     auto onlyFrom = [&](const QString& allowed, const char* what) {
@@ -210,6 +291,8 @@ void checkBarcodeData(const TicketElement& e, int line) {
             if (!allowed.contains(c))
                 bad(QStringLiteral("'%1' cannot be written in %2").arg(c).arg(QLatin1String(what)));
     };
+    const QString shortest = e.text.expand(ranges.shortest);
+    const QString longest = e.text.expand(ranges.longest);
     using S = TicketElement::Symbology;
     switch (e.symbology) {
     case S::Codabar: {
@@ -222,10 +305,30 @@ void checkBarcodeData(const TicketElement& e, int line) {
         if (!isEnd(items.front(), true) || !isEnd(items.back(), false))
             bad(QStringLiteral("NW-7 data must begin and end with a start/stop letter A to D"));
         onlyFrom(QStringLiteral("0123456789-$:/.+ABCD"), "NW-7");
+        // A start/stop letter inside the data ends the code there for a reader.
+        for (qsizetype i = 1; i + 1 < longest.size(); ++i)
+            if (ends.contains(longest[i]))
+                bad(QStringLiteral("NW-7 takes the letters A to D only as the first and the last "
+                                   "character, not '%1' inside")
+                        .arg(longest[i]));
+        // Readers take no NW-7 code of fewer than four characters, and resolve
+        // none whose narrow bar is a single pixel.
+        if (shortest.size() < 4)
+            bad(QStringLiteral("NW-7 data of %1 characters is too short to be read (4 at least, "
+                               "start and stop letters counted)")
+                    .arg(shortest.size()));
+        if (e.module < 2)
+            fail(line, QStringLiteral("module"),
+                 QStringLiteral("NW-7 needs a module of 2 pixels or more to be read"));
         break;
     }
     case S::Itf:
         onlyFrom(QStringLiteral("0123456789"), "ITF");
+        // ITF's short codes are easily misread from a part of a longer one, so
+        // readers refuse fewer than six digits.
+        if (shortest.size() < 6)
+            bad(QStringLiteral("ITF data of %1 digits is too short to be read (6 at least)")
+                    .arg(shortest.size()));
         break;
     case S::Code39:
         onlyFrom(QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ -.$/+%"), "Code 39");
@@ -236,9 +339,40 @@ void checkBarcodeData(const TicketElement& e, int line) {
                 bad(QStringLiteral("Code 128 data takes printable ASCII only"));
         break;
     }
+
+    // The widest code these values give, with its quiet zones, must lie on
+    // the ticket: a code cut at the edge is no code.
+    QString why;
+    const std::optional<std::vector<bool>> bars =
+        encodeBarcode(e.symbology, longest.toLatin1(), &why);
+    if (!bars)
+        bad(QStringLiteral("'%1' cannot be encoded: %2").arg(longest, why));
+    int modules = int(bars->size());
+    if (e.symbology == S::Code128)
+        modules = std::max(modules, widestCode128(e.text, ranges));
+    const int quiet = TicketElement::kQuietModules * e.module;
+    const int spanLeft = e.x - quiet;
+    const int spanRight = e.x + modules * e.module + quiet;
+    if (spanRight - spanLeft > surfaceWidth)
+        bad(QStringLiteral("for the values of [info] (the longest '%1') the bar code takes up "
+                           "to %2 pixels with its quiet zones, more than the ticket's width %3")
+                .arg(longest)
+                .arg(spanRight - spanLeft)
+                .arg(surfaceWidth));
+    if (spanLeft < 0 || spanRight > surfaceWidth)
+        fail(line, QStringLiteral("x"),
+             QStringLiteral("the bar code with its quiet zones spans %1 to %2, outside the "
+                            "ticket's 0 to %3 (x from %4 to %5 fits '%6')")
+                 .arg(spanLeft)
+                 .arg(spanRight)
+                 .arg(surfaceWidth)
+                 .arg(quiet)
+                 .arg(surfaceWidth - (spanRight - e.x))
+                 .arg(longest));
 }
 
-TicketElement readElement(const QString& kind, ElementReader& r, int width, int height) {
+TicketElement readElement(const QString& kind, ElementReader& r, int width, int height,
+                          const BarcodeRanges& ranges) {
     TicketElement e;
     e.line = r.line();
     const int wx = width, hy = height;
@@ -290,7 +424,7 @@ TicketElement readElement(const QString& kind, ElementReader& r, int width, int 
         e.h = r.integer("h", 4, hy - e.y);
         e.module = r.integer("module", 1, 8, 2);
         e.text = r.templ("data");
-        checkBarcodeData(e, r.line());
+        checkBarcodeData(e, r.line(), ranges, width);
     } else {
         fail(r.line(), kind, QStringLiteral("unknown element (text, line, box or barcode)"));
     }
@@ -362,12 +496,21 @@ TicketPlugin parse(const QByteArray& bytes) {
         if (raw.contains(QLatin1Char('\r')))
             fail(ln, {}, QStringLiteral("a carriage return inside the line"));
         const QString t = raw.trimmed();
+        static const QStringList known{QStringLiteral("info"), QStringLiteral("remarks"),
+                                       QStringLiteral("companies"), QStringLiteral("draw")};
+        const bool header = t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+        // Remarks are the author's own text, shown as written: a '#', a
+        // bracketed word or an indent there is part of it. Only a known
+        // section header ends them.
+        if (section == QLatin1String("remarks") &&
+            !(header && known.contains(t.mid(1, t.size() - 2)))) {
+            remarks << raw;
+            continue;
+        }
         if (t.startsWith(QLatin1Char('#')))
             continue;
-        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+        if (header) {
             section = t.mid(1, t.size() - 2);
-            static const QStringList known{QStringLiteral("info"), QStringLiteral("remarks"),
-                                           QStringLiteral("companies"), QStringLiteral("draw")};
             if (!known.contains(section))
                 fail(ln, section,
                      QStringLiteral("unknown section (info, remarks, companies, draw)"));
@@ -376,10 +519,6 @@ TicketPlugin parse(const QByteArray& bytes) {
             seen << section;
             if (section == QLatin1String("info"))
                 infoSectionLine = ln;
-            continue;
-        }
-        if (section == QLatin1String("remarks")) {
-            remarks << raw.trimmed();
             continue;
         }
         if (t.isEmpty())
@@ -432,9 +571,36 @@ TicketPlugin parse(const QByteArray& bytes) {
         if (k.required && !infoLine.contains(k.field))
             fail(infoSectionLine, QLatin1String(k.name), QStringLiteral("missing"));
 
+    if (p.fields[11] > p.fields[12])
+        fail(infoLine.value(11, infoSectionLine), QStringLiteral("stopmin"),
+             QStringLiteral("%1 is above stopmax %2").arg(p.fields[11]).arg(p.fields[12]));
+    const BarcodeRanges ranges = barcodeRanges(p.fields, p.companies);
     for (const Pending& d : draw) {
         ElementReader r(attributes(d.rest, d.line), d.line);
-        p.elements.push_back(readElement(d.kind, r, p.width(), p.height()));
+        p.elements.push_back(readElement(d.kind, r, p.width(), p.height(), ranges));
+    }
+
+    // Drawing happens on the window thread at every step: a plugin asking for
+    // more than a frame or two of drawing is refused where it passes the bound.
+    qint64 area = 0, glyphs = 0;
+    for (const TicketElement& e : p.elements) {
+        if (e.kind != TicketElement::Kind::Text)
+            continue;
+        const TicketTextCost c = ticketTextCost(e, p.width());
+        area += c.area;
+        glyphs += c.glyphs;
+        if (area > TicketPlugin::kMaxTextArea)
+            fail(e.line, QStringLiteral("size"),
+                 QStringLiteral("the texts up to here may cover %1 pixels (each its size times "
+                                "the width it can fill), more than the %2 a ticket may draw")
+                     .arg(area)
+                     .arg(TicketPlugin::kMaxTextArea));
+        if (glyphs > TicketPlugin::kMaxGlyphs)
+            fail(e.line, QStringLiteral("text"),
+                 QStringLiteral("the texts up to here may show %1 characters, more than the %2 "
+                                "a ticket may draw")
+                     .arg(glyphs)
+                     .arg(TicketPlugin::kMaxGlyphs));
     }
 
     // What the plugin claims must agree with what it draws, so that the
@@ -451,13 +617,10 @@ TicketPlugin parse(const QByteArray& bytes) {
     if (p.fields[7] == 1 && claimed != barcodes)
         fail(infoLine.value(8, lineOf), QStringLiteral("barcodes"),
              QStringLiteral("says %1, the drawing has %2").arg(claimed).arg(barcodes));
-    if (p.fields[11] > p.fields[12])
-        fail(infoLine.value(11, infoSectionLine), QStringLiteral("stopmin"),
-             QStringLiteral("%1 is above stopmax %2").arg(p.fields[11]).arg(p.fields[12]));
 
-    while (!remarks.isEmpty() && remarks.back().isEmpty())
+    while (!remarks.isEmpty() && remarks.back().trimmed().isEmpty())
         remarks.removeLast();
-    while (!remarks.isEmpty() && remarks.front().isEmpty())
+    while (!remarks.isEmpty() && remarks.front().trimmed().isEmpty())
         remarks.removeFirst();
     p.remarks = remarks.join(QLatin1Char('\n'));
     p.fields[13] = int(p.companies.size());
@@ -465,6 +628,25 @@ TicketPlugin parse(const QByteArray& bytes) {
 }
 
 } // namespace
+
+TicketTextCost ticketTextCost(const TicketElement& e, int surfaceWidth) {
+    TicketTextCost c;
+    switch (e.align) {
+    case TicketElement::Align::Left:
+        c.room = surfaceWidth - e.x;
+        break;
+    case TicketElement::Align::Right:
+        c.room = e.x;
+        break;
+    case TicketElement::Align::Center:
+        c.room = 2 * std::min(e.x, surfaceWidth - e.x);
+        break;
+    }
+    const qint64 chars = e.text.maxChars();
+    c.glyphs = std::min<qint64>(chars, 4 * qint64(c.room) / e.size + 1);
+    c.area = std::min<qint64>(chars * e.size, c.room) * e.size;
+    return c;
+}
 
 QString TicketPluginError::describe() const {
     // A file that cannot be read at all has no place in it to name.

@@ -36,6 +36,8 @@ struct TicketElement {
     Align align = Align::Left;
     Font font = Font::Gothic;
     int module = 2; // Barcode: pixels per narrow bar
+    // White modules a reader needs on either side of a bar code.
+    static constexpr int kQuietModules = 10;
     Symbology symbology = Symbology::Codabar;
     TicketTemplate text; // Text: what is printed; Barcode: the data
 };
@@ -49,6 +51,10 @@ struct TicketPlugin {
     static constexpr int kMaxCompanyChars = 40;
     static constexpr int kMaxLineChars = 1000;
     static constexpr int kMaxBarcodes = 16;
+    // The most all texts of a plugin may cost together (see TicketTextCost):
+    // what keeps one drawing within a frame or two of the window thread.
+    static constexpr qint64 kMaxTextArea = 750'000;
+    static constexpr qint64 kMaxGlyphs = 16'000;
 
     // The fourteen capability fields in the order the options page reads
     // them (field 1 is always 0; field 14 is the number of company names).
@@ -60,6 +66,18 @@ struct TicketPlugin {
     QStringList companies;
     std::vector<TicketElement> elements;
 };
+
+// What drawing one text may cost, as the reader bounds it. The text's room is
+// the width from x to the edge it grows towards (both edges when centred);
+// it shows at most one character for every quarter of its size in that room,
+// and no more than its template can print. Its area is the room it can fill
+// times its size: the pixels its glyphs may cover.
+struct TicketTextCost {
+    int room = 0;
+    qint64 glyphs = 0;
+    qint64 area = 0;
+};
+TicketTextCost ticketTextCost(const TicketElement& e, int surfaceWidth);
 
 struct TicketPluginError {
     int line = 0;  // 1-based; 0 for the file as a whole

@@ -38,8 +38,8 @@ QString family(TicketElement::Font f) {
     return DisplayFonts::gothic();
 }
 
-void drawText(QPainter& p, const TicketElement& e, const TicketFields& f) {
-    const QString text = e.text.expand(f);
+void drawText(QPainter& p, const TicketElement& e, const TicketFields& f, int surfaceWidth) {
+    QString text = e.text.expand(f);
     if (text.isEmpty())
         return;
     QFont font(family(e.font));
@@ -48,6 +48,11 @@ void drawText(QPainter& p, const TicketElement& e, const TicketFields& f) {
     p.setFont(font);
     p.setPen(e.colour);
     const QFontMetrics fm(font);
+    // Only what the ticket can show is measured and shaped: a stop name may
+    // hold 32,767 characters, and shaping all of them at every step would
+    // stall the panel for what the clip throws away.
+    const TicketTextCost cost = ticketTextCost(e, surfaceWidth);
+    text = clipTicketText(text, fm, cost.room, cost.glyphs, e.align);
     const int w = fm.horizontalAdvance(text);
     int x = e.x;
     if (e.align == TicketElement::Align::Center)
@@ -86,12 +91,16 @@ void drawBox(QPainter& p, const TicketElement& e) {
     p.fillRect(e.x + e.w - t, e.y, t, e.h, e.colour);
 }
 
-void drawBarcode(QPainter& p, const TicketElement& e, const TicketFields& f) {
+void drawBarcode(QPainter& p, const TicketElement& e, const TicketFields& f, int surfaceWidth) {
     const std::optional<std::vector<bool>> bars =
         encodeBarcode(e.symbology, e.text.expand(f).toLatin1());
     if (!bars)
         return;
     const std::vector<bool>& m = *bars;
+    // Values beyond the ranges the plugin was checked for may make the code
+    // wider than its place; half a code would only be misread.
+    if (e.x + (int(m.size()) + TicketElement::kQuietModules) * e.module > surfaceWidth)
+        return;
     for (std::size_t i = 0; i < m.size();) {
         if (!m[i]) {
             ++i;
@@ -106,6 +115,42 @@ void drawBarcode(QPainter& p, const TicketElement& e, const TicketFields& f) {
 }
 
 } // namespace
+
+QString clipTicketText(const QString& text, const QFontMetrics& fm, int room, qint64 glyphs,
+                       TicketElement::Align align) {
+    // Characters are taken from the end the text grows from: a left-aligned
+    // text loses its tail, a right-aligned one its head, a centred one both.
+    // One character more than fits is kept, since it shows in part.
+    auto fit = [&](const QString& s, bool fromEnd, int width) {
+        int used = 0;
+        qsizetype n = 0;
+        while (n < s.size() && used <= width && n < glyphs) {
+            const qsizetype at = fromEnd ? s.size() - 1 - n : n;
+            qsizetype len = 1;
+            if (!fromEnd && s[at].isHighSurrogate() && at + 1 < s.size())
+                len = 2;
+            if (fromEnd && s[at].isLowSurrogate() && at > 0)
+                len = 2;
+            used += fm.horizontalAdvance(s.mid(fromEnd ? at - len + 1 : at, len));
+            n += len;
+        }
+        return fromEnd ? s.right(n) : s.left(n);
+    };
+    switch (align) {
+    case TicketElement::Align::Left:
+        return fit(text, false, room);
+    case TicketElement::Align::Right:
+        return fit(text, true, room);
+    case TicketElement::Align::Center: {
+        // A centred text shows its middle: keep as much on either side of it
+        // as half the room holds.
+        const qsizetype mid = text.size() / 2;
+        glyphs = (glyphs + 1) / 2;
+        return fit(text.left(mid), true, room / 2) + fit(text.mid(mid), false, room / 2);
+    }
+    }
+    return text;
+}
 
 std::optional<std::vector<bool>> encodeBarcode(TicketElement::Symbology symbology,
                                                const QByteArray& data, QString* error) {
@@ -135,7 +180,7 @@ void drawTicket(QPainter& p, const TicketPlugin& plugin, TicketFields fields) {
     for (const TicketElement& e : plugin.elements) {
         switch (e.kind) {
         case TicketElement::Kind::Text:
-            drawText(p, e, fields);
+            drawText(p, e, fields, plugin.width());
             break;
         case TicketElement::Kind::Line:
             drawLine(p, e);
@@ -144,7 +189,7 @@ void drawTicket(QPainter& p, const TicketPlugin& plugin, TicketFields fields) {
             drawBox(p, e);
             break;
         case TicketElement::Kind::Barcode:
-            drawBarcode(p, e, fields);
+            drawBarcode(p, e, fields, plugin.width());
             break;
         }
     }

@@ -3,6 +3,7 @@
 #include "ticket/TicketPlugin.h"
 
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <optional>
@@ -13,6 +14,12 @@
 // written in that symbology.
 std::optional<std::vector<bool>> encodeBarcode(TicketElement::Symbology symbology,
                                                const QByteArray& data, QString* error = nullptr);
+
+// `text` cut to what `room` pixels can show in `fm`'s font, and to at most
+// `glyphs` characters, judged character by character so that a long text is
+// never measured whole.
+QString clipTicketText(const QString& text, const QFontMetrics& fm, int room, qint64 glyphs,
+                       TicketElement::Align align);
 
 // Draws the plugin's elements in file order with `fields` (whose company
 // names are taken from the plugin). The painter's device is the preview

@@ -1,5 +1,6 @@
 #include "ticket/TicketTemplate.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -206,6 +207,8 @@ std::optional<TicketTemplate> TicketTemplate::compile(const QString& text, QStri
             item.source = Source::Time;
         else if (name == QLatin1String("company"))
             item.source = Source::Company;
+        else if (name == QLatin1String("companyno"))
+            item.source = Source::CompanyNo;
         else
             return fail(i, QStringLiteral("unknown placeholder {%1}").arg(name));
 
@@ -213,6 +216,7 @@ std::optional<TicketTemplate> TicketTemplate::compile(const QString& text, QStri
         case Source::Ticket:
         case Source::Index:
         case Source::Route:
+        case Source::CompanyNo:
             if (!format.isEmpty()) {
                 bool ok = false;
                 const int pad = format.toInt(&ok);
@@ -244,36 +248,37 @@ std::optional<TicketTemplate> TicketTemplate::compile(const QString& text, QStri
 
 QString TicketTemplate::expand(const TicketFields& f) const {
     QString out;
-    for (const Item& it : items_) {
-        switch (it.source) {
-        case Source::Literal:
-            out += it.literal;
-            break;
-        case Source::Stop:
-            out += f.stopName;
-            break;
-        case Source::Ticket:
-            out += number(f.ticket, it.pad);
-            break;
-        case Source::Index:
-            out += number(f.index, it.pad);
-            break;
-        case Source::Route:
-            out += number(f.route, it.pad);
-            break;
-        case Source::Date:
-            out += dateText(f.dateText, it.format);
-            break;
-        case Source::Time:
-            out += timeText(f.timeText, it.format);
-            break;
-        case Source::Company:
-            if (f.company >= 0 && f.company < f.companies.size())
-                out += f.companies.at(f.company);
-            break;
-        }
-    }
+    for (const Item& it : items_)
+        out += expandItem(it, f);
     return out;
+}
+
+QString TicketTemplate::expandItem(const Item& it, const TicketFields& f) {
+    switch (it.source) {
+    case Source::Literal:
+        return it.literal;
+    case Source::Stop:
+        return f.stopName;
+    case Source::Ticket:
+        return number(f.ticket, it.pad);
+    case Source::Index:
+        return number(f.index, it.pad);
+    case Source::Route:
+        return number(f.route, it.pad);
+    case Source::Date:
+        return dateText(f.dateText, it.format);
+    case Source::Time:
+        return timeText(f.timeText, it.format);
+    case Source::Company:
+        if (f.company >= 0 && f.company < f.companies.size())
+            return f.companies.at(f.company);
+        return {};
+    case Source::CompanyNo:
+        // Counted from 1 like {index}, so that 0 can stand for "none
+        // chosen" and the number stays digits only for a bar code.
+        return number(f.company >= 0 && f.company < f.companies.size() ? f.company + 1 : 0, it.pad);
+    }
+    return {};
 }
 
 bool TicketTemplate::placeholdersNumeric() const {
@@ -284,6 +289,7 @@ bool TicketTemplate::placeholdersNumeric() const {
         case Source::Ticket:
         case Source::Index:
         case Source::Route:
+        case Source::CompanyNo:
             break;
         case Source::Date:
             if (!findFormat(kDateFormats, it.format)->digits)
@@ -298,6 +304,40 @@ bool TicketTemplate::placeholdersNumeric() const {
         }
     }
     return true;
+}
+
+qsizetype TicketTemplate::maxChars() const {
+    qsizetype n = 0;
+    for (const Item& it : items_) {
+        switch (it.source) {
+        case Source::Literal:
+            n += it.literal.size();
+            break;
+        case Source::Stop:
+            n += kMaxStopChars;
+            break;
+        case Source::Ticket:
+        case Source::Index:
+            n += std::max(it.pad + 1, 6); // "-32768"
+            break;
+        case Source::Route:
+            n += std::max(it.pad + 1, 11);
+            break;
+        case Source::CompanyNo:
+            n += std::max(it.pad, 2);
+            break;
+        case Source::Date:
+            n += kMaxDateChars;
+            break;
+        case Source::Time:
+            n += 8;
+            break;
+        case Source::Company:
+            n += 40;
+            break;
+        }
+    }
+    return n;
 }
 
 QString TicketTemplate::literals() const {

@@ -34,7 +34,7 @@ QString eraDateShort(QDate date);
 // when the plugin is read and expanded at every drawing.
 class TicketTemplate {
 public:
-    enum class Source { Literal, Stop, Ticket, Index, Route, Date, Time, Company };
+    enum class Source { Literal, Stop, Ticket, Index, Route, Date, Time, Company, CompanyNo };
 
     struct Item {
         Source source = Source::Literal;
@@ -49,10 +49,18 @@ public:
                                                  int* column = nullptr);
 
     QString expand(const TicketFields& f) const;
+    // What one item prints for `f`.
+    static QString expandItem(const Item& item, const TicketFields& f);
 
     // True when every placeholder yields only the digits 0-9 for any value that
     // is not negative: what bar code data may draw on.
     bool placeholdersNumeric() const;
+    // The most characters the template can print: a stop name counted at the
+    // most a fare file holds, a number with its sign, a date text as given at
+    // kMaxDateChars.
+    qsizetype maxChars() const;
+    static constexpr qsizetype kMaxStopChars = 0xFFFF;
+    static constexpr qsizetype kMaxDateChars = 64;
     // Literal characters of the template, joined (for charset checks).
     QString literals() const;
     const std::vector<Item>& items() const { return items_; }

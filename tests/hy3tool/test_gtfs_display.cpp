@@ -1,5 +1,9 @@
-// The demo route imported from open data, set on the real main window's cells:
-// the fares the feed gives are what the digits show.
+// Routes imported from open data, set on the real main window's cells and
+// stepped through stop by stop: under each ticket number the digits show what
+// a rider who boarded at a stop that issued it pays by the feed's rules.
+#include "FeedReference.h"
+#include "ToolRun.h"
+
 #include "app/Form1Ports.h"
 #include "companion/Prompter.h"
 #include "display/DegitReader.h"
@@ -8,6 +12,8 @@
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
 #include "support/RouteDoubles.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +24,14 @@ struct NoPause : EventPump {
     void pause(int) override {}
 };
 
-TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
+// Sets route `route` of `folder` and steps through every stop, checking all
+// 40 cells at each against the feed.
+void expectEveryStopShowsTheFeedsFares(const QString& folder, const QString& route,
+                                       const reference::Feed& feed, int expectedTickets) {
     StopTable table;
     RouteState state;
     OptionValues options(QDate(2026, 4, 1));
-    options.setText(OptId::Text2_0, QStringLiteral(DEMO_BUILT));
+    options.setText(OptId::Text2_0, folder);
     Form1 form;
     Form1Cells cells(form);
     ClearFareCells(cells);
@@ -37,15 +46,42 @@ TEST(DemoRouteFromOpenData, ShowsTheFeedsFaresAtAStop) {
     RouteOps ops(table, state, options,
                  {silent, silent, stopName, cells, panel, presentation, pump, prompter, clock});
 
-    ops.RouteSet(QStringLiteral("7"), QStringLiteral("1"));
+    ops.RouteSet(route, QStringLiteral("1"));
     ASSERT_TRUE(prompter.shown.empty());
-    for (int i = 0; i < 4; ++i)
-        ops.Step(1);
-    // Stop 5, 鷹巣台 in zone Z3: from zones Z1, Z2 and Z3 the feed asks 260, 220 and 180 yen.
-    EXPECT_EQ(stopName.names.last(), QStringLiteral("鷹巣台"));
-    const QStringList expected{" 260", " 260", " 220", " 220", "    ", "    "};
-    for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(readDigits(*form.Degit(i)), expected[i - 1]) << "cell " << i;
+    const size_t n = feed.stopIds.size();
+    std::vector<int> ticketOf; // of the stops passed, as the file gives them
+    for (size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE("stop " + std::to_string(k + 1));
+        if (k > 0)
+            ops.Step(1);
+        ticketOf.push_back(table[static_cast<int>(k + 1)].TicketNumber);
+        for (int t = 1; t <= 40; ++t) {
+            long fare = 0;
+            for (size_t i = 0; i < k; ++i)
+                if (ticketOf[i] == t)
+                    fare = feed.fare(i, k);
+            const QString expected =
+                fare > 0 ? QString::number(fare).rightJustified(4) : QStringLiteral("    ");
+            EXPECT_EQ(readDigits(*form.Degit(t)), expected) << "cell " << t;
+        }
+    }
+    EXPECT_EQ(ticketOf.back(), expectedTickets);
+}
+
+TEST(RouteFromOpenData, ZoneTicketsShowTheFeedsFaresAtEveryStop) {
+    QTemporaryDir dir;
+    const QString feed = QStringLiteral(GTFS_DATA "/zones");
+    const ToolRun run = hy3tool({"import-gtfs", feed, "--route", "R1", "--direction", "1",
+                                 "--short-names", "-o", dir.filePath("31.hy3")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    expectEveryStopShowsTheFeedsFares(dir.path(), QStringLiteral("31"), reference::feed(feed, "T2"),
+                                      7);
+}
+
+TEST(RouteFromOpenData, DemoRouteShowsItsFeedsFaresAtEveryStop) {
+    expectEveryStopShowsTheFeedsFares(QStringLiteral(DEMO_BUILT), QStringLiteral("7"),
+                                      reference::feed(QStringLiteral(DEMO_SRC "/gtfs"), "R7-0800"),
+                                      5);
 }
 
 } // namespace

@@ -137,15 +137,33 @@ TEST(GtfsCsv, QuotingBomLineEndsAndColumnsByName) {
                              "y,\"two\r\nlines\",S2\r"
                              "z,short\n"
                              "w,,S4,ignored";
-    gtfs::CsvReader csv("stops.txt", text);
-    const int name = csv.requireColumn("stop_name"), id = csv.requireColumn("stop_id");
-    EXPECT_EQ(csv.column("zone_id"), -1);
-    std::vector<std::tuple<int, std::string, std::string>> rows;
-    while (csv.next())
-        rows.emplace_back(csv.line(), std::string(csv.field(name)), std::string(csv.field(id)));
+    // Read whole, and from a file that hands out one byte at a time, so that
+    // every record, quote and CR LF is split across reads somewhere.
+    struct ByteByByte : gtfs::FeedFile {
+        explicit ByteByByte(std::string b) : bytes(std::move(b)) {}
+        size_t read(char* buffer, size_t) override {
+            if (pos == bytes.size())
+                return 0;
+            *buffer = bytes[pos++];
+            return 1;
+        }
+        std::string bytes;
+        size_t pos = 0;
+    };
     const std::vector<std::tuple<int, std::string, std::string>> expected{
         {2, "Say \"hi\", all", "S1"}, {4, "two\r\nlines", "S2"}, {6, "short", ""}, {7, "", "S4"}};
-    EXPECT_EQ(rows, expected);
+    for (const bool byteByByte : {false, true}) {
+        SCOPED_TRACE(byteByByte ? "a byte at a time" : "whole");
+        gtfs::CsvReader csv = byteByByte
+                                  ? gtfs::CsvReader("stops.txt", std::make_unique<ByteByByte>(text))
+                                  : gtfs::CsvReader("stops.txt", text);
+        const int name = csv.requireColumn("stop_name"), id = csv.requireColumn("stop_id");
+        EXPECT_EQ(csv.column("zone_id"), -1);
+        std::vector<std::tuple<int, std::string, std::string>> rows;
+        while (csv.next())
+            rows.emplace_back(csv.line(), std::string(csv.field(name)), std::string(csv.field(id)));
+        EXPECT_EQ(rows, expected);
+    }
 
     const struct {
         std::string text, expected;
@@ -155,11 +173,17 @@ TEST(GtfsCsv, QuotingBomLineEndsAndColumnsByName) {
         {"a,b\n1,\"x\"y\n", "stops.txt line 2, field 2: text after the closing quote"},
         {"a\n\xC3(\n", "stops.txt line 2: not UTF-8"},
         {"", "stops.txt: the file is empty"},
+        {"stop_id,stop_name,stop_id\nA,x,B\n",
+         "stops.txt line 1: the header names the column stop_id twice (columns 1 and 3)"},
+        // A file without line breaks is refused at the cap, not read whole.
+        {"stop_id\n" + std::string(gtfs::kMaxRecordBytes + 10, '\0'),
+         "stops.txt line 2: a record longer than 1 MiB"},
     };
     for (const auto& c : bad) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.expected);
         try {
-            gtfs::CsvReader r("stops.txt", c.text);
+            gtfs::CsvReader r("stops.txt", gtfs::memoryFile(c.text));
+            r.column("stop_id");
             while (r.next()) {
             }
             ADD_FAILURE() << "no error";
@@ -176,10 +200,14 @@ TEST(GtfsImport, StopsInSequenceOrderTicketsAndFaresReadBackByTheProgram) {
                         "Z1,A,0,P,Aの前\r\nZ2,B,0,,\"B町,北口\"\r\nZ3,C,0,,C台\r\nZ3,D,0,,D橋\r\n"
                         ",P,1,,親駅\r\n";
     QTemporaryDir dir;
-    const auto r = importFolder(dir, feed);
+    gtfs::ImportRequest byStop{"T1", {}, -1};
+    byStop.tickets = gtfs::Tickets::Stop;
+    const auto r = importFolder(dir, feed, byStop);
     EXPECT_EQ(names(r), (std::vector<std::string>{"Aの前", "B町,北口", "C台", "D橋"}));
     EXPECT_EQ(r.routeId, "R1");
-    EXPECT_TRUE(r.warnings.size() == 1 && anyContains(r.warnings, "no translations.txt"))
+    EXPECT_TRUE(r.warnings.size() == 1 &&
+                anyContains(r.warnings, "the feed has no translations.txt, so no ja-Hrkt reading "
+                                        "of Aの前, B町,北口, C台, D橋"))
         << r.warnings.size();
 
     StopTable table;
@@ -273,8 +301,9 @@ TEST(GtfsImport, LongestPatternOfARouteOrTheListWhenTwoAreEquallyLong) {
     EXPECT_NE(importError(feed, {{}, "R7", 0}).find("no trip of route \"R7\""), std::string::npos);
 }
 
-// A trip of `stops` stops, each its own zone, every pair at `fare` yen.
-Files longTrip(int stops, const std::string& fare = "200") {
+// A trip of `stops` stops, each its own zone, every pair at `fare` yen, or
+// with `byOrigin` each stop's fares its own (so that each stop is a fare section).
+Files longTrip(int stops, const std::string& fare = "200", bool byOrigin = false) {
     Files f;
     f["trips.txt"] = "route_id,trip_id\nR1,T1\n";
     std::string s = "stop_id,stop_name,zone_id\n", t = "trip_id,stop_id,stop_sequence\n";
@@ -287,6 +316,15 @@ Files longTrip(int stops, const std::string& fare = "200") {
     f["stop_times.txt"] = t;
     f["fare_attributes.txt"] = "fare_id,price\nF," + fare + "\n";
     f["fare_rules.txt"] = "fare_id\nF\n";
+    if (byOrigin) {
+        std::string a = "fare_id,price\n", r = "fare_id,origin_id\n";
+        for (int i = 1; i <= stops; ++i) {
+            a += "F" + std::to_string(i) + "," + std::to_string(100 + i) + "\n";
+            r += "F" + std::to_string(i) + ",Z" + std::to_string(i) + "\n";
+        }
+        f["fare_attributes.txt"] = a;
+        f["fare_rules.txt"] = r;
+    }
     return f;
 }
 
@@ -298,28 +336,51 @@ TEST(GtfsImport, LimitsNameTheStop) {
     emoji["stops.txt"] = "stop_id,stop_name,zone_id\nA,A,Z1\nB,B,Z2\nC,バス🚌前,Z3\nD,D,Z3\n";
     // A trip of a million stop times, as a huge feed may hold.
     const Files huge = longTrip(1000000);
+    gtfs::ImportRequest byStop{"T1", {}, -1}, zone{"T1", {}, -1}, part{"T1", {}, -1};
+    byStop.tickets = gtfs::Tickets::Stop;
+    part.from = 160;
+    part.to = 470;
     const struct {
         const char* what;
         const Files& feed;
         std::string expected;
+        const gtfs::ImportRequest& request;
     } cases[] = {
         {"302 stops", longTrip(302),
-         "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops"},
+         "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops, trip \"T1\" has "
+         "302 stops; import it in parts with --stops, such as --stops 1-301 and --stops 301-302",
+         zone},
         {"a million stops", huge,
          "stop 302 停留所302 (stop_id S302): a fare file holds at most 301 stops, "
-         "trip \"T1\" has 1000000"},
-        {"151 ticket numbers", longTrip(151),
-         "stop 151 停留所151 (stop_id S151): would issue ticket number 151"},
-        {"150 ticket numbers", longTrip(150, "32767"), ""},
+         "trip \"T1\" has 1000000",
+         zone},
+        {"311 stops of a million", huge,
+         "stop 461 停留所461 (stop_id S461): a fare file holds at most 301 stops, stops 160-470 "
+         "of trip \"T1\" are 311; import it in parts with --stops, such as --stops 160-460 and "
+         "--stops 460-470",
+         part},
+        {"301 stops in one fare section", longTrip(301), "", zone},
+        {"151 stops by stop", longTrip(151),
+         "stop 151 停留所151 (stop_id S151): would issue ticket number 151, but a fare file has "
+         "ticket numbers 1 to 150 only (trip \"T1\" has 151 stops); import a part with --stops "
+         "1-150, or number the tickets by fare section with --tickets zone",
+         byStop},
+        {"151 fare sections", longTrip(170, "200", true),
+         "stop 151 停留所151 (stop_id S151): would issue ticket number 151, but a fare file has "
+         "ticket numbers 1 to 150 only (trip \"T1\" has 170 stops); import a part with --stops "
+         "1-150",
+         zone},
+        {"150 ticket numbers", longTrip(150, "32767"), "", byStop},
         {"a fare beyond 16 bits", bigFare,
          "the fare from stop 1 Aの前 (stop_id A) to stop 3 C台 (stop_id C) is 40000 yen, more than "
-         "the 32767"},
+         "the 32767",
+         zone},
         {"a name without a code page 932 form", emoji,
-         "stop 3 バス🚌前 (stop_id C): the character 🚌 has no code page 932 form"},
+         "stop 3 バス🚌前 (stop_id C): the character 🚌 has no code page 932 form", zone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string error = importError(c.feed);
+        const std::string error = importError(c.feed, c.request);
         if (c.expected.empty())
             EXPECT_EQ(error, "(no error)");
         else
@@ -462,6 +523,27 @@ TEST(GtfsZip, ZippedFeedsReadAsFoldersDoAndUnsafeEntriesAreRefused) {
         ASSERT_EQ(zip_close(z), 0);
     }
     EXPECT_EQ(tryZip(twice), "stops.txt: the zip file holds it in more than one folder");
+    // Two entries of one name: libzip will not write them, so one name is
+    // patched into the other's in the bytes (local header and directory).
+    {
+        Files two = feed;
+        two["stops.txq"] = "stop_id,stop_name\nA,偽物\n";
+        QByteArray bytes = readAll(writeZip(dir.filePath("same.zip"), two));
+        ASSERT_EQ(bytes.count("stops.txq"), 2);
+        bytes.replace("stops.txq", "stops.txt");
+        ASSERT_TRUE(writeFile(dir.filePath("same.zip"), bytes.toStdString()));
+    }
+    EXPECT_EQ(tryZip(dir.filePath("same.zip")),
+              "stops.txt: the zip file holds two entries of this name");
+    // An entry of 64 MiB of zeros, one endless record, is refused as soon as a
+    // record grows past the cap.
+    {
+        Files zeros = feed;
+        zeros["stop_times.txt"] = "trip_id,stop_id,stop_sequence\n" + std::string(64 << 20, '\0');
+        EXPECT_EQ(tryZip(writeZip(dir.filePath("zeros.zip"), zeros)),
+                  "stop_times.txt line 2: a record longer than 1 MiB (is the file missing its "
+                  "line breaks?)");
+    }
 
     ASSERT_TRUE(writeFile(dir.filePath("not.zip"), "PK\x03\x04 but not really a zip file"));
     EXPECT_EQ(tryZip(dir.filePath("not.zip")).substr(0, 14), "not a zip file");
@@ -488,16 +570,18 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
     const ToolRun run =
         hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("5.hy3"), "--words", at("w.txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, at("5.hy3").toLocal8Bit() + ": 4 stops of trip T1 (route R1)\n");
+    EXPECT_EQ(run.out, at("5.hy3").toLocal8Bit() +
+                           ": 4 stops of trip T1 (route R1), ticket numbers 1 to 3\n");
     EXPECT_TRUE(
         run.err.contains("warning: translations.txt has no ja-Hrkt reading of B町, C台, D橋"));
     StopTable table;
     ASSERT_EQ(LoadFareData(table, dir.path(), "5", 1).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(table[4].TicketNumber, 3) << "C台 and D橋 share zone Z3";
     EXPECT_EQ(table[4].column(1), 200);
     EXPECT_EQ(readAll(at("w.txt")), QByteArray("Aの前,えーのまえ\n"));
 
-    const ToolRun csv = hy3tool(
-        {"import-gtfs", zip, "--route", "R1", "--direction", "0", "--csv", "-o", at("5.csv")});
+    const ToolRun csv = hy3tool({"import-gtfs", zip, "--route", "R1", "--direction", "0",
+                                 "--tickets", "zone", "--csv", "-o", at("5.csv")});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     EXPECT_EQ(hy3::writeHy3(hy3::readCsv(readAll(at("5.csv")))), readAll(at("5.hy3")));
 
@@ -536,6 +620,11 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
          {QStringList{zip, "-o", at("x.hy3")},
           QStringList{zip, "--trip", "T1", "--route", "R1", "-o", at("x.hy3")},
           QStringList{zip, "--route", "R1", "--direction", "2", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--direction", "0", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--tickets", "zones", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--stops", "5-3", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--stops", "0-3", "-o", at("x.hy3")},
+          QStringList{zip, "--trip", "T1", "--stops", "7", "-o", at("x.hy3")},
           QStringList{zip, "--trip", "T1"}})
         EXPECT_EQ(hy3tool(QStringList{"import-gtfs"} + misuse).exitCode, 2)
             << misuse.join(' ').toStdString();
@@ -550,8 +639,10 @@ TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {
     EXPECT_EQ(table[1].Name, QStringLiteral("港町駅前"))
         << "the platform's own name, not its station's";
     EXPECT_EQ(table[10].Name, QStringLiteral("山寺温泉"));
+    // Two stops to a zone, each zone a fare section of its own.
+    EXPECT_EQ(table[10].TicketNumber, 5);
     EXPECT_EQ(table[10].column(1), 350);
-    EXPECT_EQ(table[10].column(9), 180);
+    EXPECT_EQ(table[10].column(5), 180);
 
     const QString words = QStringLiteral(DEMO_BUILT "/7-words.txt");
     EXPECT_EQ(KanaReader::readUserWords(words).size(), 10u);

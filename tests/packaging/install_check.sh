@@ -30,6 +30,12 @@ expected+=("share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
     share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png
     share/rid860/demo/1.hy3 share/rid860/demo/1tp.csv
     share/rid860/demo/25.hy3 share/rid860/demo/25tp.csv)
+# The route editor has a menu entry of its own.
+desktops=("share/applications/$id.desktop")
+if [[ " ${commands[*]} " == *" rid860-edit "* ]]; then
+    desktops+=("share/applications/$id.edit.desktop")
+    expected+=("share/applications/$id.edit.desktop")
+fi
 for f in "${expected[@]}"; do
     [[ -f $usr/$f ]] || fail "not installed: /usr/$f"
 done
@@ -44,19 +50,22 @@ for c in "${commands[@]}"; do
 done
 
 # --- the two validators, in their strictest mode
-desktop=$usr/share/applications/$id.desktop
 metainfo=$usr/share/metainfo/$id.metainfo.xml
-out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-[[ -z $out ]] || fail "desktop-file-validate has remarks: $out"
+for d in "${desktops[@]}"; do
+    out=$(desktop-file-validate "$usr/$d" 2>&1) || fail "desktop-file-validate $d: $out"
+    [[ -z $out ]] || fail "desktop-file-validate has remarks on $d: $out"
+done
 out=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1) ||
     fail "appstreamcli validate: $out"
 [[ $out == *"Validation was successful"* && $out != *"pedantic:"* ]] ||
     fail "appstreamcli has remarks: $out"
 
 # --- what the two point at is there
-exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop" | sort -u)
-for c in $exec_cmd; do [[ -x $usr/bin/$c ]] || fail "the menu entry runs $c, not installed"; done
-[[ $(sed -n 's/^Icon=//p' "$desktop") == "$id" ]] || fail "the menu entry's icon is not $id"
+for d in "${desktops[@]}"; do
+    exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$usr/$d" | sort -u)
+    for c in $exec_cmd; do [[ -x $usr/bin/$c ]] || fail "$d runs $c, not installed"; done
+    [[ $(sed -n 's/^Icon=//p' "$usr/$d") == "$id" ]] || fail "the icon of $d is not $id"
+done
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the AppStream data does not launch $id.desktop"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
@@ -64,6 +73,16 @@ grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
 grep -q '<screenshot type="default">' "$metainfo" || fail "no default screenshot"
 for c in "${commands[@]}"; do
     grep -q "<binary>$c</binary>" "$metainfo" || fail "the AppStream data does not provide $c"
+done
+# What the texts promise is what is installed: every command, and as many
+# demo routes as there are.
+routes=$(find "$usr/share/rid860/demo" -name '*.hy3' | wc -l)
+words=(none one two three four five six seven eight nine ten)
+description=$(xmllint --xpath '//description[not(@xml:lang)]' "$metainfo" 2>/dev/null | tr -s ' \n' ' ')
+[[ $description == *"${words[$routes]} demo routes"* ]] ||
+    fail "the AppStream description does not say ${words[$routes]} demo routes: $description"
+for c in "${commands[@]}"; do
+    [[ $c == rid860 || $description == *"$c,"* ]] || fail "the AppStream description does not name $c"
 done
 icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
 xmllint --noout "$icon" 2>"$work/xml.log" || fail "icon: $(cat "$work/xml.log")"

@@ -48,6 +48,16 @@ dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . && fail "files not
 
 # --- unpacked, the programs run and are stripped
 dpkg-deb -x "$deb" "$work/x"
+# The description names every command the package holds and counts its demo routes.
+description=$(field Description | tr -s ' \n' ' ')
+words=(none one two three four five six seven eight nine ten)
+routes=$(find "$work/x/usr/share/rid860/demo" -name '*.hy3' | wc -l)
+[[ $description == *"${words[$routes]} demo routes"* ]] ||
+    fail "the Description does not say ${words[$routes]} demo routes: $description"
+for exe in "$work"/x/usr/bin/*; do
+    c=$(basename "$exe")
+    [[ $c == rid860 || $description == *"$c "* ]] || fail "the Description does not name $c: $description"
+done
 for exe in "$work"/x/usr/bin/*; do
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" --version 2>&1) ||
         fail "$(basename "$exe") --version from the package: $out"

@@ -3,7 +3,10 @@
 // where a spreadsheet would put them, refused values change nothing.
 #include "RouteFiles.h"
 #include "RouteModel.h"
+#include "RouteWords.h"
+#include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
+#include "sound/KanaReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -321,4 +324,52 @@ TEST(EditFiles, WhatDoesNotOpenOrSaveSaysWhyAndKeepsTheOldFile) {
     EXPECT_NE(saveRoute(damaged, tooLong), std::nullopt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
+}
+
+TEST(EditWords, ACorrectedReadingReplacesTheWordsLineAndKeepsTheRest) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* word;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"new file", "", "港町", "港町,みなとまち\n"},
+        {"added after the rest", "# 路線25\n\n駅前,えきまえ", "港町",
+         "# 路線25\n\n駅前,えきまえ\n港町,みなとまち\n"},
+        {"replaced in place", "駅前,えきまえ\n港町,こうちょう\n終点,しゅうてん\n", "港町",
+         "駅前,えきまえ\n港町,みなとまち\n終点,しゅうてん\n"},
+        {"tab form and a repeat", "港町\tこうちょう\n駅前,えきまえ\n 港町 , みなと\n", "港町",
+         "港町,みなとまち\n駅前,えきまえ\n"},
+        {"the same word in full width", "ＡＢＣ前,えーびーしーまえ\n", "ABC前",
+         "ABC前,みなとまち\n"},
+        {"a comma in the name", "", "港町,北口", "港町,北口\tみなとまち\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray out = setWordReading(QByteArray(c.before), QString::fromUtf8(c.word),
+                                              QStringLiteral("みなとまち"));
+        EXPECT_EQ(out.toStdString(), std::string(c.after));
+    }
+}
+
+TEST(EditWords, TheVoiceReadsTheWrittenLineBack) {
+    QTemporaryDir dir;
+    const QString path = routeWordsPathOf(dir.filePath("25.hy3"));
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("25-words.txt"));
+    EXPECT_EQ(KanaReader::routeWordsPath(dir.filePath("25tp.csv")), path);
+    const QByteArray text = setWordReading("# mine\n", QStringLiteral("港町,北口"),
+                                           QStringLiteral("ミナトマチキタグチ"));
+    ASSERT_EQ(writeFileAtomically(path, text), std::nullopt);
+    const KanaReader::Words words = KanaReader::readUserWords(path);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].first, QStringLiteral("港町,北口"));
+    EXPECT_EQ(words[0].second, QStringLiteral("みなとまちきたぐち"));
+}
+
+TEST(EditWords, ReadingsAreKana) {
+    for (const char* ok : {"みなとまち", "ミナトマチ", "ちゅーおー", "えき まえ"})
+        EXPECT_EQ(checkReading(QString::fromUtf8(ok)), std::nullopt) << ok;
+    for (const char* bad : {"", "  ", "港まち", "minato", "みなと,まち", "みなと1"})
+        EXPECT_NE(checkReading(QString::fromUtf8(bad)), std::nullopt) << bad;
 }

@@ -5,6 +5,7 @@
 #include "companion/Prompter.h"
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,9 @@ TEST(OptionsLogic, ChoosersChangeOnlyWhatTheUserChose) {
     rig.logic.Command6_Click(0);
     EXPECT_EQ(rig.values.text(O::txtSelectPanel_0), QStringLiteral("/pics/off.bmp"));
     EXPECT_EQ(rig.dialogs.lastTitle, QStringLiteral("パネル画像の選択"));
+    static const char kPictures[] = "ビットマップ(*.bmp)\0*.bmp\0GIF画像(*.gif)\0*.gif\0"
+                                    "JPEG画像(*.jpg)\0*.jpg\0PNG画像(*.png)\0*.png\0\0";
+    EXPECT_EQ(rig.dialogs.lastFilter, QString::fromUtf8(kPictures, sizeof kPictures - 1));
 
     rig.dialogs.date = {2008, 3, 2};
     rig.logic.Command7_Click();
@@ -338,6 +342,57 @@ TEST(SettingsStore, AFailedSaveShowsTheMessageAndKeepsTheOldFile) {
     ASSERT_EQ(rig.prompter.shown.size(), 1u);
     EXPECT_TRUE(rig.prompter.shown[0].text.startsWith(QStringLiteral("エラー Code:75\r\n内容:")));
     EXPECT_EQ(rig.readFile(), QByteArrayLiteral("old bytes"));
+}
+
+TEST(SettingsStore, AFullDiskAtQuitIsSaidAndTheOldFileStays) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Rig rig;
+    SettingsStore store(disk.filePath(QStringLiteral("rid860.in4")), rig.logic, rig.targets,
+                        rig.windows, rig.prompter);
+    store.SaveSettings();
+    QFile f(store.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    ASSERT_TRUE(disk.fill());
+    rig.logic.set(O::Combo2, 7);
+    store.SaveSettings();
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(
+        rig.prompter.shown[0].text,
+        QStringLiteral("エラー Code:75\r\n内容:%1 に書き込めません: ディスクの空きが足りません")
+            .arg(store.path()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(disk.names(), (QStringList{FullDisk::kFiller, "rid860.in4"}));
+}
+
+TEST(SettingsStore, ReadsOneFileAndWritesTheOtherWhenTheyDiffer) {
+    Rig rig;
+    const QString beside = rig.dir.filePath(QStringLiteral("beside.in4"));
+    const QString config = rig.dir.filePath(QStringLiteral("config/rid860.in4"));
+    SettingsRecords r = firstStartRecords(rig);
+    r.options.numbers[static_cast<int>(O::Combo2)] = 7;
+    QFile f(beside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray installed = encodeSettings(r);
+    f.write(installed);
+    f.close();
+    SettingsPaths paths;
+    paths.read = beside;
+    paths.write = config;
+    SettingsStore store(paths, rig.logic, rig.targets, rig.windows, rig.prompter);
+    store.LoadSettings();
+    EXPECT_EQ(rig.values.number(O::Combo2), 7);
+    store.SaveSettings();
+    EXPECT_TRUE(rig.prompter.shown.empty());
+    QFile saved(config);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(decodeSettings(saved.readAll()).options.number(O::Combo2), 7);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), installed) << "the installed file is left as it was";
 }
 
 // Only a missing file is silent. One that is there and cannot be read (as

@@ -1,6 +1,7 @@
 // The settings file's bytes: the first-start layout against the field table,
 // round trips, short files, and the file's location and writing.
 #include "settings/SettingsFile.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,6 +194,41 @@ TEST(SettingsLocation, BesideAWritableExecutableElseTheConfigFolder) {
     EXPECT_EQ(settingsFilePath(missing, QStringLiteral("bus")),
               QDir::homePath() + QStringLiteral("/.config/rid860/bus.in4"));
     if (!oldXdg.isNull())
+        qputenv("XDG_CONFIG_HOME", oldXdg);
+}
+
+// An installed program's folder cannot be written; a settings file put
+// beside it is read until the first quit has saved one in the configuration
+// folder.
+TEST(SettingsLocation, BesideAReadOnlyExecutableReadUntilTheConfigFolderHasOne) {
+    FullDisk exeDir;
+    if (!exeDir.mounted())
+        GTEST_SKIP() << exeDir.why().toStdString();
+    QTemporaryDir home;
+    const QString beside = exeDir.filePath(QStringLiteral("rid860.in4"));
+    QFile(beside).open(QIODevice::WriteOnly);
+    const QString bare = exeDir.filePath(QString());
+    EXPECT_EQ(settingsFiles(bare, QStringLiteral("rid860")).read, beside)
+        << "a writable folder: both beside";
+    ASSERT_TRUE(exeDir.makeReadOnly());
+
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const QString config = home.filePath(QStringLiteral("rid860/rid860.in4"));
+    SettingsPaths p = settingsFiles(bare, QStringLiteral("rid860"));
+    EXPECT_EQ(p.read, beside);
+    EXPECT_EQ(p.write, config);
+    p = settingsFiles(bare, QStringLiteral("rid860-demo"));
+    EXPECT_EQ(p.read, p.write) << "no file beside under that name";
+
+    ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("rid860"))));
+    ASSERT_TRUE(QDir().mkdir(config)) << "even what cannot be read counts as there";
+    p = settingsFiles(bare, QStringLiteral("rid860"));
+    EXPECT_EQ(p.read, config);
+    EXPECT_EQ(p.write, config);
+    if (oldXdg.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
         qputenv("XDG_CONFIG_HOME", oldXdg);
 }
 

@@ -175,7 +175,7 @@ TEST(KanaReader, MunicipalitiesByTheGazetteer) {
         {"美浜町役場", "みはまちょうやくば"}, // not まち
         {"十日町市", "とおかまちし"},
         {"東村山駅", "ひがしむらやまえき"}, // 東村 (ひがしそん) is no match here
-        {"大森町", "おーもりまち"},         // nor 森町 inside a word
+        {"大森町", "おおもりちょう"},       // the town, not 森町 inside a word
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
@@ -350,12 +350,15 @@ TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
         {"御幸橋", "ごこうばし", S::Words},
         {"五泉市", "ごせんし", S::Gazetteer},
         {"市役所前", "しやくしょまえ", S::Dictionary},
-        {"頸城区", "しろく", S::Guess}, // not in the dictionary: kanji by kanji
+        {"頸城区", "しろく", S::Guess},  // not in the dictionary: kanji by kanji
+        {"新田入口", nullptr, S::Guess}, // しんでん or にった: which is it here?
         {"東雲町市役所前", "しののめちょうしやくしょまえ", S::Dictionary}, // the weakest part
     };
     for (const auto& c : cases) {
         const auto got = r->nameReading(QString::fromUtf8(c.name));
-        EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        if (c.kana) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name;
+        }
         EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source)) << c.name;
     }
     // The next route without a words file of its own keeps nothing of this one.
@@ -377,4 +380,72 @@ TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
     for (const auto& c : cases)
         EXPECT_EQ(KanaReader::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
             << c.tape;
+}
+
+// Stop names as their operators read them: each rule on a table of names of
+// its class.
+TEST(KanaReader, StopNamesReadAsStopNames) {
+    const struct {
+        const char* name;
+        const char* kana;
+    } cases[] = {
+        // 橋 after a name is ばし, after の はし; a common word keeps its own.
+        {"若宮橋", "わかみやばし"},
+        {"岸田橋南", "きしだばしみなみ"},
+        {"桜ノ橋", "さくらのはし"},
+        {"東陸橋", "ひがしりっきょー"},
+        // A street's 町 is ちょう; a market day's まち.
+        {"白石町", "しろいしちょう"},
+        {"神田町駅前", "かんだちょうえきまえ"},
+        {"八日町", "ようかまち"},
+        // 上 下 中 after a place are its parts, after a slope うえ and した.
+        {"宮前下", "みやまえしも"},
+        {"北浜団地中", "きたはまだんちなか"},
+        {"若葉二丁目上", "わかばにちょうめかみ"},
+        {"柳坂下", "やなぎざかした"},
+        {"高屋上", "たかやかみ"}, // not the roof (屋上) of 高
+        // Schools by their short names.
+        {"松原高前", "まつばらこうまえ"},
+        {"松原小前", "まつばらしょうまえ"},
+        // Compounds take the voiced sound.
+        {"石塚", "いしずか"},
+        {"本郷通", "ほんごうどおり"},
+        {"松原口", "まつばらぐち"},
+        {"緑ヶ丘集会所", "みどりがおかしゅうかいじょ"},
+        // Numerals inside a name are the name's.
+        {"六本木", "ろっぽんぎ"},
+        {"三本木", "さんぼんぎ"},
+        // Bracketed tails are for the eye only.
+        {"市役所入口[渋川市]", "しやくしょいりぐち"},
+        {"若葉台(1)", "わかばだい"},
+        {"駅前（２番のりば）", "えきまえ"},
+        // Heads from the towns of the postal list.
+        {"麻布十番", "あざぶじゅうばん"},
+        {"湯迫", "ゆば"},
+        {"大通", "おおどおり"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reader().nameReading(QString::fromUtf8(c.name)).kana, QString::fromUtf8(c.kana))
+            << c.name;
+}
+
+TEST(KanaReader, CommonWordsInAnnouncementsAreNotTowns) {
+    // 入場 and 中間 are also towns (いりば, なかま): a stop name on its own
+    // takes the town's reading, running text the word's. So does the
+    // street's 町, which running text leaves to the dictionary.
+    const struct {
+        const char* text;
+        const char* asText;
+        const char* asName;
+    } cases[] = {
+        {"入場", "にゅーじょー", "いりば"},
+        {"中間", "ちゅーかん", "なかま"},
+        {"岸田町", "きしだまち", "きしだちょう"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.asText))
+            << c.text;
+        EXPECT_EQ(reader().nameReading(QString::fromUtf8(c.text)).kana, QString::fromUtf8(c.asName))
+            << c.text;
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A real small file system that can be filled to its last byte: a tmpfs
-// mounted over a fresh folder. A full disk shows only there, since a write
+// A real small file system that can be filled to its last byte, or made
+// read-only: a tmpfs mounted over a fresh folder. A full disk shows only there, since a write
 // into a buffer succeeds and the failure comes at the flush; fault injection
 // alone would not catch a writer that misses it. Mounting needs root, as CI
 // has; elsewhere mounted() is false and why() says why, for GTEST_SKIP.
@@ -62,6 +62,12 @@ public:
         const bool full = ::write(fd, block, 1) < 0 && errno == ENOSPC;
         ::close(fd);
         return full;
+    }
+    // Makes the file system read-only, as a folder that not even root can
+    // write to.
+    bool makeReadOnly() {
+        return ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     // Gives the space back.
     void empty() { QFile::remove(filePath(kFiller)); }

@@ -14,8 +14,10 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun tool(const QStringList& args) {
+ToolRun tool(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(RID860_TICKET), args);
     ToolRun r;
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
@@ -51,6 +53,32 @@ TEST(TicketCli, CheckListsTheCapabilitiesOrTheFirstErrorWithItsLine) {
 
     EXPECT_EQ(tool({QStringLiteral("check")}).exitCode, 2);
     EXPECT_EQ(tool({QStringLiteral("render"), bad, QStringLiteral("--stop")}).exitCode, 2);
+}
+
+// What the build runs says nothing unless something is wrong, and --help
+// starts no Qt at all: with a platform that does not exist, an application
+// would abort.
+TEST(TicketCli, TheBuildsCheckAndHelpPrintNothingTheyNeedNot) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const ToolRun quiet = tool({QStringLiteral("check"), QStringLiteral("--quiet"),
+                                QStringLiteral(RID_DEMO_DATA "/full.4SP")},
+                               env);
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out + quiet.err, QString());
+    const ToolRun missing = tool(
+        {QStringLiteral("check"), QStringLiteral("--quiet"), QStringLiteral("/none.4SP")}, env);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(
+        missing.err,
+        QStringLiteral("rid860-ticket: /none.4SP: ファイルまたはフォルダーが見つかりません\n"));
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    const ToolRun help = tool({QStringLiteral("--help")}, env);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: rid860-ticket")))
+        << help.out.toStdString();
+    EXPECT_EQ(help.err, QString());
 }
 
 TEST(TicketCli, RenderDrawsTheTicketAtThePluginsSize) {

@@ -1,5 +1,6 @@
 // The ticket as drawn: elements by pixels, bar codes read back by a decoder,
 // and the host's handling of the files it is given.
+#include "companion/DisplayFonts.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
@@ -108,62 +109,165 @@ TEST(TicketDraw, FullDemoTicketShowsCompanyAndStop) {
     EXPECT_GE(stop.width(), 30);
 }
 
+QString zbarRead(const QImage& img) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("bar.png"));
+    if (!img.save(png))
+        return QStringLiteral("(not saved)");
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    if (!zbar.waitForFinished(30000))
+        return QStringLiteral("(zbarimg did not finish)");
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+bool haveZbar() {
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty();
+}
+
+// A plugin of one bar code on a ticket `width` wide; `info` adds to [info].
+TicketPlugin barcodePlugin(int width, const QString& info, const QString& element,
+                           const QString& extra = {}) {
+    return parseOrDie(QStringLiteral("RID860-TICKET 1\n[info]\nwidth = %1\nheight = 80\n"
+                                     "barcode = 1\nbarcodes = 1\n%2%3\n[draw]\n%4\n")
+                          .arg(width)
+                          .arg(info, extra, element));
+}
+
+// A text is cut to what its room can show before it is measured: the longest
+// stop name a fare file holds draws as the part of it that fits, at every
+// alignment, and the cut keeps the end the text grows away from.
+TEST(TicketDraw, LongTextIsCutToItsRoomBeforeItIsMeasured) {
+    const QString longName =
+        QStringLiteral("終") + QString(32765, QChar(0x99C5)) + QStringLiteral("始");
+    const struct {
+        const char* element;
+        TicketElement::Align align;
+        bool keepsHead, keepsTail;
+    } cases[] = {
+        {"text x=10 y=5 size=20 text=\"{stop}\"", TicketElement::Align::Left, true, false},
+        {"text x=190 y=5 size=20 align=right text=\"{stop}\"", TicketElement::Align::Right, false,
+         true},
+        {"text x=100 y=5 size=20 align=center text=\"{stop}\"", TicketElement::Align::Center, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        const TicketPlugin p = parseOrDie(
+            QStringLiteral("RID860-TICKET 1\n[info]\nwidth = 200\nheight = 40\n[draw]\n") +
+            QLatin1String(c.element) + QLatin1Char('\n'));
+        DisplayFonts::install();
+        QFont font(DisplayFonts::gothic());
+        font.setPixelSize(20);
+        const QString cut = clipTicketText(longName, QFontMetrics(font), 190, 100000, c.align);
+        EXPECT_GE(cut.size(), 9) << c.element;
+        EXPECT_LE(cut.size(), 12) << c.element; // 190 pixels of 20-pixel letters, and one more
+        EXPECT_EQ(cut.startsWith(QStringLiteral("終")), c.keepsHead) << c.element;
+        EXPECT_EQ(cut.endsWith(QStringLiteral("始")), c.keepsTail) << c.element;
+        // What shows is what the whole name would show.
+        TicketFields whole, part;
+        whole.stopName = longName;
+        part.stopName = c.align == TicketElement::Align::Right ? longName.right(40)
+                        : c.align == TicketElement::Align::Left
+                            ? longName.left(40)
+                            : longName.mid(longName.size() / 2 - 20, 40);
+        EXPECT_EQ(render(p, whole), render(p, part)) << c.element;
+    }
+}
+
 struct BarcodeCase {
     const char* name;
-    const char* type;
-    const char* data;
-    const char* expected; // what the template gives, as the decoder reads it
+    int width;            // the ticket's
+    const char* info;     // more of [info]: the ranges the data is checked for
+    const char* draw;     // the bar code element
+    const char* fields;   // route, ticket, index, company
+    const char* expected; // what the decoder reads
 };
 
 void PrintTo(const BarcodeCase& c, std::ostream* os) {
-    *os << c.data;
+    *os << c.draw;
 }
 
 class TicketBarcode : public testing::TestWithParam<BarcodeCase> {};
 
+// Each code the reader accepts reads back whole, at the widest values its
+// ranges allow and at the edges of what fits.
 TEST_P(TicketBarcode, ReadsBackAsTheTemplateGives) {
-    if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
+    if (!haveZbar())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
     const BarcodeCase& c = GetParam();
-    const TicketPlugin p = parseOrDie(
-        QStringLiteral(
-            "RID860-TICKET 1\n[info]\nwidth = 400\nheight = 80\nbarcode = 1\n"
-            "barcodes = 1\n[draw]\nbarcode x=20 y=10 h=50 module=2 type=%1 data=\"%2\"\n")
-            .arg(QLatin1String(c.type), QLatin1String(c.data)));
+    const TicketPlugin p =
+        barcodePlugin(c.width, QString::fromLatin1(c.info), QString::fromLatin1(c.draw),
+                      QStringLiteral("[companies]\nA\nB\nC\n"));
     TicketFields f;
-    f.route = 25;
-    f.ticket = 7;
-    f.index = 3;
+    const QStringList v = QString::fromLatin1(c.fields).split(QLatin1Char(' '));
+    f.route = v[0].toInt();
+    f.ticket = qint16(v[1].toInt());
+    f.index = qint16(v[2].toInt());
+    f.company = qint16(v[3].toInt());
     f.dateText = QStringLiteral("03-02-2008");
     f.timeText = QStringLiteral("07:05:09");
-    QTemporaryDir dir;
-    const QString png = dir.filePath(QStringLiteral("bar.png"));
-    ASSERT_TRUE(render(p, f).save(png));
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    ASSERT_TRUE(zbar.waitForFinished(30000));
-    EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(),
-              QLatin1String(c.expected));
+    EXPECT_EQ(zbarRead(render(p, f)), QLatin1String(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Symbologies, TicketBarcode,
-    testing::Values(BarcodeCase{"Nw7", "nw7", "A{route:3}{ticket:3}B", "A025007B"},
-                    BarcodeCase{"Itf", "itf", "{route:4}{date:mmdd}", "00250302"},
-                    BarcodeCase{"Code39", "code39", "R{route}-{time:hhmm}", "R25-0705"},
-                    BarcodeCase{"Code128", "code128", "T{ticket:2}/{index:2}/{date:ymd}",
-                                "T07/03/20080302"}),
+    testing::Values(
+        // The full demo ticket's code at its largest route and ticket.
+        BarcodeCase{"Nw7", 224, "maxroute = 999\nstopmax = 99\n",
+                    "barcode x=24 y=10 h=50 module=2 type=nw7 data=\"A{route:3}{ticket:3}B\"",
+                    "999 99 1 0", "A999099B"},
+        BarcodeCase{"Nw7Shortest", 200, "stopmin = 10\nstopmax = 99\n",
+                    "barcode x=20 y=10 h=50 type=nw7 data=\"C{ticket}D\"", "1 10 1 0", "C10D"},
+        BarcodeCase{"Itf", 400, "maxroute = 9999\n",
+                    "barcode x=20 y=10 h=50 type=itf data=\"{route:4}{date:mmdd}\"", "9999 1 1 0",
+                    "99990302"},
+        BarcodeCase{"ItfOddGetsALeadingZero", 400, "stopmax = 9999\n",
+                    "barcode x=20 y=10 h=50 type=itf data=\"{ticket:5}{date:mmdd}\"", "1 7 1 0",
+                    "0000070302"},
+        BarcodeCase{"Code39", 400, "maxroute = 999\n",
+                    "barcode x=20 y=10 h=50 type=code39 data=\"R{route}-{time:hhmm}\"", "25 1 1 0",
+                    "R25-0705"},
+        BarcodeCase{"Code128", 400, "stopmax = 99\n",
+                    "barcode x=20 y=10 h=50 type=code128 data=\"T{ticket:2}/{index:2}/{date:ymd}\"",
+                    "1 7 3 0", "T07/03/20080302"},
+        BarcodeCase{"Code128CompanyNumber", 400, "stopmax = 999\n",
+                    "barcode x=20 y=10 h=50 type=code128 data=\"{companyno:2}-{ticket}\"",
+                    "1 123 1 2", "03-123"},
+        // The longest that fit a 1000-pixel ticket at one pixel a module.
+        BarcodeCase{"Code39Longest", 1000, "",
+                    "barcode x=10 y=10 h=50 module=1 type=code39 data=\""
+                    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\"",
+                    "1 1 1 0",
+                    "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"}),
     [](const testing::TestParamInfo<BarcodeCase>& i) { return std::string(i.param.name); });
 
-TEST(TicketDraw, UnencodableBarcodeIsLeftOutAndTheRestDrawn) {
-    const TicketPlugin p = parseOrDie(QStringLiteral(
-        "RID860-TICKET 1\n[info]\nwidth = 200\nheight = 60\nbarcode = 1\nbarcodes = 1\n[draw]\n"
-        "barcode x=10 y=10 h=30 type=itf data=\"{ticket:4}\"\nbox x=190 y=50 w=5 h=5\n"));
-    TicketFields f;
-    f.ticket = -5; // "-005" has no ITF form
-    const QImage img = render(p, f);
-    EXPECT_TRUE(inkBounds(img, QRect(0, 0, 185, 50)).isNull());
-    EXPECT_EQ(img.pixel(190, 50), qRgb(0, 0, 0));
+// A value beyond the ranges the plugin was checked for leaves its code out
+// rather than drawing it cut or garbled; the rest of the ticket is drawn.
+TEST(TicketDraw, BarcodeThatCannotBeDrawnWholeIsLeftOut) {
+    const struct {
+        const char* why;
+        const char* plugin;
+        qint16 ticket;
+        qint32 route;
+    } cases[] = {
+        {"no ITF form for '-00005'", "barcode x=20 y=10 h=30 type=itf data=\"{ticket:6}\"", -5, 1},
+        {"a route beyond maxroute 9 runs past the edge",
+         "barcode x=20 y=10 h=30 type=nw7 data=\"A{route}{ticket:2}B\"", 1, 999999},
+    };
+    for (const auto& c : cases) {
+        const TicketPlugin p =
+            barcodePlugin(200, QStringLiteral("maxroute = 9\nstopmax = 99\n"),
+                          QLatin1String(c.plugin) + QStringLiteral("\nbox x=190 y=50 w=5 h=5"));
+        TicketFields f;
+        f.ticket = c.ticket;
+        f.route = c.route;
+        const QImage img = render(p, f);
+        EXPECT_TRUE(inkBounds(img, QRect(0, 0, 185, 50)).isNull()) << c.why;
+        EXPECT_EQ(img.pixel(190, 50), qRgb(0, 0, 0)) << c.why;
+        f.route = 7;
+        f.ticket = 12;
+        EXPECT_FALSE(inkBounds(render(p, f), QRect(0, 0, 185, 50)).isNull()) << c.why;
+    }
 }
 
 TEST(TicketHost, RejectsWhatIsNoRegularReadablePlugin) {

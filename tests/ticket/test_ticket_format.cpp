@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,41 @@ TEST(TicketFormat, Cp932WithCrLfReadsAsTheUtf8File) {
     EXPECT_EQ(a->remarks, b->remarks);
     // A byte-order mark is allowed too.
     EXPECT_TRUE(parseTicketPlugin("\xEF\xBB\xBF" + utf8));
+}
+
+// Short half-width katakana in code page 932 are often valid UTF-8 by chance;
+// only a byte-order mark or a sequence of three bytes or more makes it UTF-8.
+TEST(TicketFormat, EncodingIsDecidedOnEvidenceNotOnChance) {
+    const struct {
+        QByteArray remark;
+        const char16_t* expected;
+    } cases[] = {
+        {"\xC3\xBD", u"ﾃｽ"},                     // UTF-8 "ý" by chance
+        {"\xC4\xB1\x20\xCF\xB2", u"ﾄｱ ﾏｲ"},      // "ı ϲ" by chance
+        {"\xB1\xB2", u"ｱｲ"},                     // no UTF-8 at all
+        {"\x83\x65\x83\x58\x83\x67", u"テスト"}, // double-byte code page 932
+        {"\xE3\x83\x86\xC3\xBD", u"テý"},        // a three-byte sequence: UTF-8
+        {"\xEF\xBB\xBF\xC3\xBD", u"ý"},          // a byte-order mark: UTF-8
+        {"\xC3\x80", u"À"},                      // not code page 932, but UTF-8
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = c.remark.startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : "";
+        bytes += "RID860-TICKET 1\n[info]\nwidth = 10\nheight = 10\n[remarks]\n" +
+                 (bytes.isEmpty() ? c.remark : c.remark.mid(3)) + "\n";
+        TicketPluginError err;
+        const auto p = parseTicketPlugin(bytes, &err);
+        ASSERT_TRUE(p) << c.remark.toHex().constData() << ": " << err.describe().toStdString();
+        EXPECT_EQ(p->remarks, QString::fromUtf16(c.expected)) << c.remark.toHex().constData();
+    }
+}
+
+TEST(TicketFormat, RemarksAreTextUpToTheNextKnownSection) {
+    const auto p = parseTicketPlugin(
+        "RID860-TICKET 1\n[remarks]\n\n  # 注意\n[注意]\n  字下げ\n\n[info]\nwidth = 10\n"
+        "height = 10\n# a comment\n");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->remarks, QStringLiteral("  # 注意\n[注意]\n  字下げ"));
+    EXPECT_EQ(p->width(), 10);
 }
 
 TEST(TicketFormat, CapabilityListAsTheOptionsPageShowsIt) {
@@ -99,7 +136,19 @@ TEST_P(TicketFormatBroken, IsRejectedWithLineAndField) {
 }
 
 const QString kBox = QStringLiteral("box x=0 y=0 w=10 h=10\n");
-const QString kBar = QStringLiteral("barcode x=0 y=0 h=20 type=itf data=\"{ticket:4}\"\n");
+const QString kBars = QStringLiteral("barcode = 1\nbarcodes = 1\n");
+
+// One bar code at x=10, one pixel a module, on a ticket `width` wide.
+QByteArray wide(int width, const QString& info, const char* type, const QString& data) {
+    return QStringLiteral("RID860-TICKET 1\n[info]\nwidth = %1\nheight = 50\nbarcode = 1\n"
+                          "barcodes = 1\n%2[draw]\nbarcode x=10 y=0 h=20 module=1 type=%3 "
+                          "data=\"%4\"\n")
+        .arg(width)
+        .arg(info, QLatin1String(type), data)
+        .toUtf8();
+}
+const QString kBar =
+    QStringLiteral("barcode x=10 y=0 h=20 module=1 type=itf data=\"{ticket:6}\"\n");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TicketFormatBroken,
@@ -159,6 +208,39 @@ INSTANTIATE_TEST_SUITE_P(
                base(QStringLiteral("barcode = 1\nbarcodes = 1\n"),
                     QStringLiteral("barcode x=0 y=0 h=20 type=itf data=\"X{ticket}\"\n")),
                9, "data", "ITF"},
+        // Bar codes that would not draw whole or would not read.
+        Broken{"Nw7LetterInside",
+               base(kBars, QStringLiteral("barcode x=20 y=0 h=20 data=\"A12B34C\"\n")), 9, "data",
+               "not 'B' inside"},
+        Broken{"Nw7TooShort",
+               base(kBars, QStringLiteral("barcode x=20 y=0 h=20 data=\"A{ticket}B\"\n")), 9,
+               "data", "3 characters is too short"},
+        Broken{"Nw7OnePixelModule",
+               base(kBars, QStringLiteral("barcode x=20 y=0 h=20 module=1 data=\"A12B\"\n")), 9,
+               "module", "2 pixels or more"},
+        Broken{
+            "ItfTooShort",
+            base(kBars,
+                 QStringLiteral("barcode x=10 y=0 h=20 module=1 type=itf data=\"{ticket:4}\"\n")),
+            9, "data", "4 digits is too short"},
+        Broken{"Code128Of300", wide(1000, {}, "code128", QString(300, QLatin1Char('x'))), 8, "data",
+               "cannot be encoded"},
+        Broken{"Code39Of100", wide(1000, {}, "code39", QString(100, QLatin1Char('X'))), 8, "data",
+               "cannot be encoded"},
+        Broken{"Code39OneTooMany", wide(1000, {}, "code39", QString(74, QLatin1Char('X'))), 8,
+               "data", "up to 1007 pixels"},
+        Broken{"Code128FewerDigitsWider",
+               wide(80, QStringLiteral("stopmax = 999\n"), "code128", QStringLiteral("1{ticket}")),
+               9, "data", "up to 88 pixels"},
+        Broken{"Nw7PastTheRightEdge",
+               "RID860-TICKET 1\n[info]\nwidth = 224\nheight = 112\nbarcode = 1\nbarcodes = 1\n"
+               "maxroute = 999\nstopmax = 99\n[draw]\n"
+               "barcode x=150 y=66 h=32 data=\"A{route:3}{ticket:3}B\"\n",
+               10, "x", "spans 130 to 334, outside the ticket's 0 to 224 (x from 20 to 40"},
+        Broken{"NoLeftQuietZone",
+               base(kBars,
+                    QStringLiteral("barcode x=9 y=0 h=20 module=1 type=itf data=\"{ticket:6}\"\n")),
+               9, "x", "spans -1 to 82, outside the ticket's 0 to 100 (x from 10 to 27"},
         Broken{"UnknownSymbology",
                base(QStringLiteral("barcode = 1\nbarcodes = 1\n"),
                     QStringLiteral("barcode x=0 y=0 h=20 type=qr data=\"1\"\n")),
@@ -174,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"LineTooLong", base({}, kBox, QStringLiteral("#") + QString(1000, QLatin1Char('x'))),
                5, "", "longer than 1000"}),
     [](const testing::TestParamInfo<Broken>& i) { return std::string(i.param.name); });
+
+// What one drawing may cost is bounded where the plugin is read: the texts'
+// area (size times the width each can fill) and the characters they can show.
+TEST(TicketFormat, TextsBeyondTheDrawingBoundAreRejectedWhereTheyPassIt) {
+    const struct {
+        const char* text;
+        int count; // such texts before the one at fault
+        const char* field;
+        const char* message;
+    } cases[] = {
+        {"text x=0 y=0 size=200 bold=1 text=\"{stop}\"", 3, "size", "cover 800000 pixels"},
+        {"text x=0 y=0 size=6 text=\"{stop}\"", 23, "text", "show 16008 characters"},
+        {"text x=1000 y=0 size=200 align=right text=\"{stop}\"", 3, "size", "cover 800000"},
+        {"text x=500 y=0 size=200 align=center text=\"{stop}\"", 3, "size", "cover 800000"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\n[draw]\n";
+        for (int i = 0; i <= c.count; ++i)
+            bytes += QByteArray(c.text) + "\n";
+        TicketPluginError err;
+        EXPECT_FALSE(parseTicketPlugin(bytes, &err)) << c.text;
+        EXPECT_EQ(err.line, 6 + c.count) << err.describe().toStdString();
+        EXPECT_EQ(err.field, QLatin1String(c.field)) << err.describe().toStdString();
+        EXPECT_TRUE(err.message.contains(QLatin1String(c.message))) << err.describe().toStdString();
+        // One text fewer is within the bound; short fixed texts cost little.
+        bytes.chop(qsizetype(std::strlen(c.text)) + 1);
+        EXPECT_TRUE(parseTicketPlugin(bytes, &err)) << err.describe().toStdString();
+    }
+    QByteArray many = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\n[draw]\n";
+    for (int i = 0; i < TicketPlugin::kMaxElements; ++i)
+        many += "text x=0 y=0 size=12 text=\"{ticket:2}\"\n";
+    EXPECT_TRUE(parseTicketPlugin(many));
+}
 
 TEST(TicketFormat, TooManyCompaniesIsRejected) {
     QString names = QStringLiteral("[companies]\n");
@@ -220,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
         Expansion{"{date}|{date:ymd}|{date:yymmdd}|{date:mmdd}", "2008/03/02|20080302|080302|0302"},
         Expansion{"{date:md} {date:era} {date:era.}", "3月2日 平成20年3月2日 H20.03.02"},
         Expansion{"{time}|{time:hm}|{time:hhmm}|{time:hhmmss}", "07:05:09|07:05|0705|070509"},
-        Expansion{"{company}", "乙"}, Expansion{"{{ticket}} {{{ticket}}}", "{ticket} {7}"}));
+        Expansion{"{company}", "乙"}, Expansion{"{companyno} {companyno:3}", "2 002"},
+        Expansion{"{{ticket}} {{{ticket}}}", "{ticket} {7}"}));
 
 TEST(TicketTemplate, DateFormsAndErasAtTheirBorders) {
     // Both forms the panel hands over: the system date and the fixed date.
@@ -240,8 +356,8 @@ TEST(TicketTemplate, DateFormsAndErasAtTheirBorders) {
     TicketFields f;
     f.dateText = QStringLiteral("someday");
     f.company = 5; // beyond the list
-    const auto t =
-        TicketTemplate::compile(QStringLiteral("[{date}][{date:ymd}][{company}]"), nullptr);
+    const auto t = TicketTemplate::compile(
+        QStringLiteral("[{date}][{date:ymd}][{company}][{companyno}]"), nullptr);
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->expand(f), QStringLiteral("[someday][][]"));
+    EXPECT_EQ(t->expand(f), QStringLiteral("[someday][][][0]"));
 }

@@ -9,10 +9,7 @@ namespace gtfs {
 
 namespace {
 
-int lineOfOffset(std::string_view s, size_t offset) {
-    return 1 +
-           static_cast<int>(std::count(s.begin(), s.begin() + std::min(offset, s.size()), '\n'));
-}
+constexpr size_t kChunkBytes = 64 * 1024;
 
 std::string_view trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -23,7 +20,26 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+class MemoryFile : public FeedFile {
+public:
+    explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
+    size_t read(char* buffer, size_t size) override {
+        const size_t n = std::min(size, bytes_.size() - pos_);
+        std::copy_n(bytes_.data() + pos_, n, buffer);
+        pos_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    size_t pos_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<FeedFile> memoryFile(std::string bytes) {
+    return std::make_unique<MemoryFile>(std::move(bytes));
+}
 
 bool parseInt(std::string_view s, long long& out) {
     s = trimmed(s);
@@ -35,13 +51,21 @@ bool parseInt(std::string_view s, long long& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+CsvReader::CsvReader(std::string fileName, std::unique_ptr<FeedFile> file)
+    : fileName_(std::move(fileName)), file_(std::move(file)) {
+    start();
+}
+
 CsvReader::CsvReader(std::string fileName, std::string_view data)
-    : fileName_(std::move(fileName)), data_(data) {
-    if (data_.substr(0, 3) == "\xEF\xBB\xBF")
-        data_.remove_prefix(3);
-    if (const size_t bad = hy3::firstBadUtf8(data_); bad != std::string_view::npos)
-        throw Error(fileName_ + " line " + std::to_string(lineOfOffset(data_, bad)) +
-                    ": not UTF-8 text (byte offset " + std::to_string(bad) + ")");
+    : fileName_(std::move(fileName)), data_(data), ownBuffer_(false), eof_(true) {
+    start();
+}
+
+void CsvReader::start() {
+    while (data_.size() - pos_ < 3 && refill()) {
+    }
+    if (data_.substr(pos_, 3) == "\xEF\xBB\xBF")
+        pos_ += 3;
     if (!readRow())
         throw Error(fileName_ + ": the file is empty; it needs a header row");
     for (size_t i = 0; i < spans_.size(); ++i)
@@ -49,10 +73,17 @@ CsvReader::CsvReader(std::string fileName, std::string_view data)
 }
 
 int CsvReader::column(std::string_view name) const {
-    for (size_t i = 0; i < header_.size(); ++i)
-        if (header_[i] == name)
-            return static_cast<int>(i);
-    return -1;
+    int found = -1;
+    for (size_t i = 0; i < header_.size(); ++i) {
+        if (header_[i] != name)
+            continue;
+        if (found >= 0)
+            throw Error(fileName_ + " line 1: the header names the column " + std::string(name) +
+                        " twice (columns " + std::to_string(found + 1) + " and " +
+                        std::to_string(i + 1) + ")");
+        found = static_cast<int>(i);
+    }
+    return found;
 }
 
 int CsvReader::requireColumn(std::string_view name) const {
@@ -78,17 +109,67 @@ void CsvReader::fail(const std::string& message) const {
     throw Error(fileName_ + " line " + std::to_string(recordLine_) + ": " + message);
 }
 
+bool CsvReader::refill() {
+    if (eof_)
+        return false;
+    // What lies before pos_ has been read; what follows is the record being read.
+    buffer_.erase(0, pos_);
+    consumed_ += pos_;
+    pos_ = 0;
+    if (buffer_.size() > kMaxRecordBytes)
+        throw Error(fileName_ + " line " + std::to_string(nextLine_) + ": a record longer than " +
+                    std::to_string(kMaxRecordBytes >> 20) +
+                    " MiB (is the file missing its line breaks?)");
+    const size_t old = buffer_.size();
+    buffer_.resize(old + kChunkBytes);
+    const size_t got = file_->read(buffer_.data() + old, kChunkBytes);
+    buffer_.resize(old + got);
+    data_ = buffer_;
+    if (got == 0)
+        eof_ = true;
+    return got > 0;
+}
+
 bool CsvReader::readRow() {
-    const size_t n = data_.size();
     // Blank lines between records carry nothing.
-    while (pos_ < n && (data_[pos_] == '\r' || data_[pos_] == '\n')) {
-        if (data_[pos_] == '\n' || pos_ + 1 >= n || data_[pos_ + 1] != '\n')
+    for (;;) {
+        if (pos_ >= data_.size()) {
+            if (!refill())
+                return false;
+            continue;
+        }
+        const char c = data_[pos_];
+        if (c != '\r' && c != '\n')
+            break;
+        // A CR at the end of what is read may be the first half of a CR LF.
+        if (c == '\r' && pos_ + 1 >= data_.size() && refill())
+            continue;
+        if (c == '\n' || pos_ + 1 >= data_.size() || data_[pos_ + 1] != '\n')
             ++nextLine_;
         ++pos_;
     }
-    if (pos_ >= n)
-        return false;
     recordLine_ = nextLine_;
+    for (;;) {
+        const size_t start = pos_;
+        if (parseRow() == Parse::Row) {
+            const std::string_view record = data_.substr(start, pos_ - start);
+            if (const size_t bad = hy3::firstBadUtf8(record); bad != std::string_view::npos)
+                throw Error(fileName_ + " line " +
+                            std::to_string(recordLine_ +
+                                           std::count(record.begin(), record.begin() + bad, '\n')) +
+                            ": not UTF-8 text (byte offset " +
+                            std::to_string(consumed_ + start + bad) + ")");
+            return true;
+        }
+        // The record goes on past what is read: read it again with more.
+        pos_ = start;
+        nextLine_ = recordLine_;
+        refill();
+    }
+}
+
+CsvReader::Parse CsvReader::parseRow() {
+    const size_t n = data_.size();
     spans_.clear();
     scratch_.clear();
     for (;;) {
@@ -98,14 +179,20 @@ bool CsvReader::readRow() {
             ++pos_;
             for (;;) {
                 const size_t q = data_.find('"', pos_);
-                if (q == std::string_view::npos)
+                if (q == std::string_view::npos) {
+                    if (!eof_)
+                        return Parse::NeedMore;
                     throw Error(fileName_ + " line " + std::to_string(openLine) + ", field " +
                                 std::to_string(spans_.size() + 1) +
                                 ": the quote that opens it is never closed");
+                }
                 const std::string_view part = data_.substr(pos_, q - pos_);
                 nextLine_ += static_cast<int>(std::count(part.begin(), part.end(), '\n'));
                 scratch_.append(part);
                 pos_ = q + 1;
+                // A quote at the end of what is read may be the first of two.
+                if (pos_ >= n && !eof_)
+                    return Parse::NeedMore;
                 if (pos_ < n && data_[pos_] == '"') {
                     scratch_.push_back('"');
                     ++pos_;
@@ -117,6 +204,8 @@ bool CsvReader::readRow() {
             // Blanks may follow the closing quote; anything else is a broken field.
             while (pos_ < n && (data_[pos_] == ' ' || data_[pos_] == '\t'))
                 ++pos_;
+            if (pos_ >= n && !eof_)
+                return Parse::NeedMore;
             if (pos_ < n && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n')
                 throw Error(fileName_ + " line " + std::to_string(nextLine_) + ", field " +
                             std::to_string(spans_.size()) +
@@ -126,20 +215,26 @@ bool CsvReader::readRow() {
             const size_t start = pos_;
             while (pos_ < n && data_[pos_] != ',' && data_[pos_] != '\r' && data_[pos_] != '\n')
                 ++pos_;
+            if (pos_ >= n && !eof_)
+                return Parse::NeedMore;
             spans_.push_back({start, pos_ - start, false});
         }
         if (pos_ >= n)
-            return true;
+            return Parse::Row;
         if (data_[pos_] == ',') {
             ++pos_;
             continue;
         }
         // The end of the row: CR LF, LF or CR.
-        if (data_[pos_] == '\r' && pos_ + 1 < n && data_[pos_ + 1] == '\n')
-            ++pos_;
+        if (data_[pos_] == '\r') {
+            if (pos_ + 1 >= n && !eof_)
+                return Parse::NeedMore;
+            if (pos_ + 1 < n && data_[pos_ + 1] == '\n')
+                ++pos_;
+        }
         ++pos_;
         ++nextLine_;
-        return true;
+        return Parse::Row;
     }
 }
 

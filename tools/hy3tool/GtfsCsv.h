@@ -5,7 +5,11 @@
 // in any order. Columns a reader does not ask for are ignored; a row shorter
 // than the header reads its missing fields as empty, as optional columns are
 // often left off the end. Blank lines are skipped.
+//
+// A file is read as a stream, a record at a time, so that a huge file costs
+// no more memory than its longest record.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,18 +24,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The bytes of one file of a feed, read in order.
+class FeedFile {
+public:
+    virtual ~FeedFile() = default;
+    // Up to `size` bytes into `buffer`; 0 at the end. Throws Error when the
+    // file cannot be read (or turns out damaged at its end).
+    virtual size_t read(char* buffer, size_t size) = 0;
+};
+
+// A file held in memory (its bytes are copied).
+std::unique_ptr<FeedFile> memoryFile(std::string bytes);
+
+// The most bytes one record may take. Real records are a few hundred bytes; a
+// longer one is a file without line breaks, refused before it fills memory.
+constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+
 class CsvReader {
 public:
-    // `data` must outlive the reader. Reads the header row; throws Error for a
-    // file that is not UTF-8 or has no header.
+    // Reads the header row; throws Error for a file that is not UTF-8 or has
+    // no header.
+    CsvReader(std::string fileName, std::unique_ptr<FeedFile> file);
+    // The same over bytes in memory (`data` must outlive the reader).
     CsvReader(std::string fileName, std::string_view data);
 
-    // The index of the column with this header name, or -1.
+    // The index of the column with this header name, or -1. Throws Error when
+    // the header names it twice: which of the two is meant cannot be told.
     int column(std::string_view name) const;
     // The same, throwing Error naming the file when the column is missing.
     int requireColumn(std::string_view name) const;
 
-    // Moves to the next record; false at the end. Throws Error on a broken quote.
+    // Moves to the next record; false at the end. Throws Error on a broken
+    // quote, a record that is not UTF-8 or one longer than kMaxRecordBytes.
     bool next();
 
     // A field of the current record with the blanks around it removed; empty
@@ -46,10 +70,19 @@ public:
     [[noreturn]] void fail(const std::string& message) const;
 
 private:
-    bool readRow(); // fills fields_; false at the end of the data
+    enum class Parse { Row, End, NeedMore };
+    void start();
+    bool readRow();   // fills fields_; false at the end of the data
+    Parse parseRow(); // NeedMore when the buffer ends inside the record
+    bool refill();    // false when the file has ended
 
     std::string fileName_;
-    std::string_view data_;
+    std::unique_ptr<FeedFile> file_;
+    std::string buffer_;
+    std::string_view data_; // buffer_, or the caller's bytes
+    bool ownBuffer_ = true;
+    bool eof_ = false;
+    size_t consumed_ = 0; // bytes of the file dropped from the front of buffer_
     size_t pos_ = 0;
     int nextLine_ = 1;
     int recordLine_ = 0;

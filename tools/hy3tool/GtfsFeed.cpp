@@ -6,6 +6,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -36,30 +37,105 @@ struct Fd {
     }
 };
 
+// A regular file read from its descriptor, held to the cap as it is read (it
+// may grow after it was measured).
+class DiskFile : public FeedFile {
+public:
+    DiskFile(std::string name, int fd, size_t maxBytes)
+        : name_(std::move(name)), maxBytes_(maxBytes) {
+        fd_.fd = fd;
+    }
+    size_t read(char* buffer, size_t size) override {
+        for (;;) {
+            const ssize_t r = ::read(fd_.fd, buffer, size);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                throw Error(name_ + ": " + SystemErrorText(errno).toStdString());
+            got_ += static_cast<size_t>(r);
+            if (got_ > maxBytes_)
+                throw Error(name_ + ": larger than the " + sizeText(maxBytes_) +
+                            " a feed file may hold");
+            return static_cast<size_t>(r);
+        }
+    }
+
+private:
+    std::string name_;
+    Fd fd_;
+    size_t maxBytes_, got_ = 0;
+};
+
 class FolderFeed : public Feed {
 public:
     FolderFeed(std::string folder, size_t maxFileBytes)
         : Feed(maxFileBytes), folder_(std::move(folder)) {}
 
-    bool read(const std::string& name, std::string& out) override {
+    std::unique_ptr<FeedFile> file(const std::string& name) override {
         const std::string path = folder_ + "/" + name;
-        std::string error;
-        bool missing = false;
-        if (readRegularFile(path, maxFileBytes_, out, error, &missing))
-            return true;
-        if (missing)
-            return false;
-        throw Error(name + ": " + error);
+        // Opened without blocking, so a FIFO in its place cannot hang the tool.
+        Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+        if (fd.fd < 0) {
+            if (errno == ENOENT)
+                return nullptr;
+            throw Error(name + ": " + SystemErrorText(errno).toStdString());
+        }
+        struct stat st;
+        if (::fstat(fd.fd, &st) != 0)
+            throw Error(name + ": " + SystemErrorText(errno).toStdString());
+        if (!S_ISREG(st.st_mode))
+            throw Error(name + ": " + NotRegularFileText(st.st_mode).toStdString());
+        if (static_cast<unsigned long long>(st.st_size) > maxFileBytes_)
+            throw Error(name + ": larger than the " + sizeText(maxFileBytes_) +
+                        " a feed file may hold");
+        ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+        return std::make_unique<DiskFile>(name, fd.release(), maxFileBytes_);
     }
 
 private:
     std::string folder_;
 };
 
+// One zip entry, unpacked as it is read. libzip checks the CRC once the last
+// byte is read; an entry that ends before its stated size is refused.
+class ZipEntryFile : public FeedFile {
+public:
+    ZipEntryFile(std::string entry, zip_file_t* f, zip_uint64_t size)
+        : entry_(std::move(entry)), f_(f), size_(size) {}
+    ~ZipEntryFile() override { zip_fclose(f_); }
+
+    size_t read(char* buffer, size_t size) override {
+        if (got_ == size_) {
+            if (!checked_) {
+                checked_ = true;
+                char extra;
+                if (zip_fread(f_, &extra, 1) < 0)
+                    throw Error(entry_ + ": " + zip_file_strerror(f_));
+            }
+            return 0;
+        }
+        const zip_uint64_t want = std::min<zip_uint64_t>(size, size_ - got_);
+        const zip_int64_t r = zip_fread(f_, buffer, want);
+        if (r < 0)
+            throw Error(entry_ + ": " + zip_file_strerror(f_));
+        if (r == 0)
+            throw Error(entry_ + ": the zip entry is shorter than its header says");
+        got_ += static_cast<zip_uint64_t>(r);
+        return static_cast<size_t>(r);
+    }
+
+private:
+    std::string entry_;
+    zip_file_t* f_;
+    zip_uint64_t size_, got_ = 0;
+    bool checked_ = false;
+};
+
 class ZipFeed : public Feed {
 public:
     ZipFeed(zip_t* zip, size_t maxFileBytes) : Feed(maxFileBytes), zip_(zip) {
-        // Feeds are zipped either flat or as one folder; both are taken.
+        // Feeds are zipped either flat or as one folder; both are taken. A
+        // name held twice, at the top or in folders, cannot tell which is meant.
         const zip_int64_t n = zip_get_num_entries(zip_, 0);
         for (zip_int64_t i = 0; i < n; ++i) {
             const char* raw = zip_get_name(zip_, static_cast<zip_uint64_t>(i), 0);
@@ -69,9 +145,10 @@ public:
             while (!name.empty() && name.back() == '/')
                 name.pop_back();
             const size_t slash = name.find('/');
-            if (slash == std::string::npos)
-                top_[name] = static_cast<zip_uint64_t>(i);
-            else if (name.find('/', slash + 1) == std::string::npos) {
+            if (slash == std::string::npos) {
+                if (!top_.emplace(name, static_cast<zip_uint64_t>(i)).second)
+                    twiceAtTop_[name] = true;
+            } else if (name.find('/', slash + 1) == std::string::npos) {
                 auto [it, added] =
                     nested_.emplace(name.substr(slash + 1), static_cast<zip_uint64_t>(i));
                 if (!added)
@@ -81,16 +158,18 @@ public:
     }
     ~ZipFeed() override { zip_discard(zip_); }
 
-    bool read(const std::string& name, std::string& out) override {
+    std::unique_ptr<FeedFile> file(const std::string& name) override {
         zip_uint64_t index;
-        if (auto it = top_.find(name); it != top_.end())
+        if (auto it = top_.find(name); it != top_.end()) {
+            if (twiceAtTop_.count(name))
+                throw Error(name + ": the zip file holds two entries of this name");
             index = it->second;
-        else if (auto nested = nested_.find(name); nested != nested_.end()) {
+        } else if (auto nested = nested_.find(name); nested != nested_.end()) {
             if (ambiguous_.count(name))
                 throw Error(name + ": the zip file holds it in more than one folder");
             index = nested->second;
         } else
-            return false;
+            return nullptr;
 
         const std::string entry = zip_get_name(zip_, index, 0);
         zip_uint8_t opsys = 0;
@@ -113,39 +192,16 @@ public:
             throw Error(entry + ": unpacks to " + std::to_string(st.size) +
                         " bytes, more than the " + sizeText(maxFileBytes_) +
                         " a feed file may hold");
-
         zip_file_t* f = zip_fopen_index(zip_, index, 0);
         if (!f)
             throw Error(entry + ": " + zip_strerror(zip_));
-        out.resize(static_cast<size_t>(st.size));
-        size_t got = 0;
-        std::string error;
-        while (got < out.size()) {
-            const zip_int64_t r = zip_fread(f, out.data() + got, out.size() - got);
-            if (r < 0) {
-                error = zip_file_strerror(f);
-                break;
-            }
-            if (r == 0)
-                break;
-            got += static_cast<size_t>(r);
-        }
-        // libzip checks the CRC once the last byte is read; a short entry fails there.
-        char extra;
-        if (error.empty() && got == out.size() && zip_fread(f, &extra, 1) < 0)
-            error = zip_file_strerror(f);
-        zip_fclose(f);
-        if (!error.empty())
-            throw Error(entry + ": " + error);
-        if (got != out.size())
-            throw Error(entry + ": the zip entry is shorter than its header says");
-        return true;
+        return std::make_unique<ZipEntryFile>(entry, f, st.size);
     }
 
 private:
     zip_t* zip_;
     std::map<std::string, zip_uint64_t> top_, nested_;
-    std::map<std::string, bool> ambiguous_;
+    std::map<std::string, bool> ambiguous_, twiceAtTop_;
 };
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
 // A GTFS feed as its publisher hands it out: a zip file or the folder it
-// unpacks to. Files are read into memory only; nothing is ever extracted to
-// disk, so an entry name such as "../x" cannot write anywhere.
+// unpacks to. Files are read as streams into memory only; nothing is ever
+// extracted to disk, so an entry name such as "../x" cannot write anywhere.
+
+#include "GtfsCsv.h"
 
 #include <cstddef>
 #include <map>
@@ -13,7 +15,8 @@ namespace gtfs {
 
 // The most bytes one file of a feed may hold once unpacked. A zip entry that
 // says it unpacks to more is refused before anything is unpacked, and the
-// bytes actually unpacked are held to what the entry says.
+// bytes actually unpacked are held to what the entry says. Files are read a
+// piece at a time, so the cap bounds the time a file takes, not memory.
 constexpr size_t kMaxFeedFileBytes = size_t{256} << 20;
 
 class Feed {
@@ -24,10 +27,10 @@ public:
                                       size_t maxFileBytes = kMaxFeedFileBytes);
     virtual ~Feed() = default;
 
-    // The bytes of the feed's file `name` ("stops.txt"); false when the feed
-    // has no such file. Throws Error for one that is not a regular file, is
-    // larger than the cap or cannot be read.
-    virtual bool read(const std::string& name, std::string& out) = 0;
+    // The feed's file `name` ("stops.txt") to read; null when the feed has no
+    // such file. Throws Error for one that is not a regular file, is larger
+    // than the cap, is held twice or cannot be read.
+    virtual std::unique_ptr<FeedFile> file(const std::string& name) = 0;
 
 protected:
     explicit Feed(size_t maxFileBytes) : maxFileBytes_(maxFileBytes) {}

@@ -5,16 +5,62 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace gtfs {
 
 const char kImportGtfsUsage[] =
-    "       hy3tool import-gtfs FEED (--trip TRIP_ID | --route ROUTE_ID --direction 0|1)\n"
-    "                           -o FILE.hy3 [--words WORDS.txt] [--csv]\n"
+    "       hy3tool import-gtfs FEED (--trip TRIP_ID | --route ROUTE_ID [--direction 0|1])\n"
+    "                           -o FILE.hy3 [--tickets zone|stop] [--stops FROM-TO]\n"
+    "                           [--symmetric] [--short-names] [--words WORDS.txt] [--csv]\n"
     "                                           fare data from a GTFS(-JP) zip file or folder\n";
 
 namespace {
+
+const char kImportGtfsHelp[] =
+    "usage: hy3tool import-gtfs FEED (--trip TRIP_ID | --route ROUTE_ID [--direction 0|1])\n"
+    "                           -o FILE.hy3 [options]\n"
+    "\n"
+    "One trip of a GTFS(-JP) feed (a zip file or the folder it unpacks to) as a route's fare\n"
+    "data file.\n"
+    "\n"
+    "  --trip TRIP_ID     the trip to take\n"
+    "                       e.g. --trip R7-0800\n"
+    "  --route ROUTE_ID   the route's longest stop pattern\n"
+    "                       e.g. --route R7\n"
+    "  --direction 0|1    only the route's trips of this direction_id;\n"
+    "                     needed when the route's trips carry one\n"
+    "                       e.g. --route R7 --direction 0\n"
+    "  -o FILE            the fare data file written\n"
+    "                       e.g. -o 7.hy3\n"
+    "  --csv              write its CSV form instead\n"
+    "                       e.g. -o 7.csv --csv\n"
+    "  --tickets zone     (default) stops in one fare section issue one\n"
+    "                     ticket number: a stop shares the number of the\n"
+    "                     stop before when both have the same fare to\n"
+    "                     every later stop\n"
+    "                       e.g. --tickets zone\n"
+    "  --tickets stop     stop k issues ticket k\n"
+    "                       e.g. --tickets stop\n"
+    "  --stops FROM-TO    only stops FROM to TO of the trip (1-based,\n"
+    "                     both included), as a trip of its own: for a\n"
+    "                     trip of more than 301 stops or 150 ticket numbers\n"
+    "                       e.g. --stops 1-120\n"
+    "  --symmetric        a pair of zones without a fare rule takes the\n"
+    "                     rule of the reverse pair (destination to origin)\n"
+    "                       e.g. --symmetric\n"
+    "  --short-names      drop a bracketed tail, such as a pole or\n"
+    "                     platform, from the stop names shown:\n"
+    "                     市役所前（２番のりば） as 市役所前\n"
+    "                       e.g. --short-names\n"
+    "  --words FILE       add the stop names' kana readings from\n"
+    "                     translations.txt to the speech words file FILE;\n"
+    "                     the program reads a route's readings from\n"
+    "                     <route>-words.txt beside <route>tp.csv\n"
+    "                       e.g. --words 7-words.txt\n"
+    "\n"
+    "example: hy3tool import-gtfs feed.zip --route R7 --direction 0 -o 7.hy3 --words 7-words.txt\n";
 
 // Lookups by string_view into maps keyed by std::string, without a copy per row.
 struct Hash {
@@ -22,6 +68,9 @@ struct Hash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 template <class V> using StringMap = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
+
+// The fare display has 40 cells; a ticket number beyond them is never shown.
+constexpr int kDisplayCells = 40;
 
 struct Stop {
     std::string name, zone;
@@ -35,7 +84,8 @@ struct StopTime {
 
 struct Trip {
     std::string id;
-    std::vector<StopTime> stopTimes;
+    std::vector<StopTime> stopTimes; // the first ones by stop_sequence, at most the number kept
+    size_t total = 0;                // every stop time of the trip in the feed
 };
 
 std::string quoted(const std::string& s) {
@@ -47,10 +97,11 @@ std::string stopLabel(size_t k, const Stop& stop, const std::string& stopId) {
     return "stop " + std::to_string(k) + " " + stop.name + " (stop_id " + stopId + ")";
 }
 
-bool readRequired(Feed& feed, const std::string& name, std::string& out) {
-    if (!feed.read(name, out))
+CsvReader openRequired(Feed& feed, const std::string& name) {
+    auto file = feed.file(name);
+    if (!file)
         throw Error("the feed has no " + name);
-    return true;
+    return CsvReader(name, std::move(file));
 }
 
 std::string lower(std::string_view s) {
@@ -59,6 +110,34 @@ std::string lower(std::string_view s) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return out;
+}
+
+// A name without the spaces around it, ideographic ones too.
+std::string trimmedName(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
+}
+
+// The name without a trailing bracketed tail such as a pole or platform
+// ("市役所前（２番のりば）", "駅前(1)", "本町［渋川市］"), when a name remains.
+QString withoutBracketedTail(const QString& name) {
+    static const std::pair<char16_t, char16_t> pairs[] = {
+        {u'(', u')'},   {u'（', u'）'}, {u'[', u']'},   {u'［', u'］'},
+        {u'【', u'】'}, {u'〔', u'〕'}, {u'〈', u'〉'}, {u'《', u'》'},
+        {u'<', u'>'},   {u'＜', u'＞'}, {u'{', u'}'},   {u'｛', u'｝'},
+    };
+    if (name.isEmpty())
+        return name;
+    const char16_t last = name.back().unicode();
+    for (const auto& [open, close] : pairs) {
+        if (last != close)
+            continue;
+        const qsizetype at = name.lastIndexOf(QChar(open));
+        if (at <= 0)
+            return name;
+        const QString head = name.left(at).trimmed();
+        return head.isEmpty() ? name : head;
+    }
+    return name;
 }
 
 // A price in yen: a whole number, written with or without decimals ("230.0").
@@ -75,17 +154,24 @@ bool parseYen(std::string_view s, long long& yen) {
     return parseInt(s, yen);
 }
 
+// "a", "a and b", "a, b and c" (or "or").
+std::string listed(const std::vector<std::string>& items, const char* last = " and ") {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
+    return out;
+}
+
 // The trips asked for, in trips.txt order; sets result.routeId for a single trip.
 std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResult& result) {
-    std::string data;
-    readRequired(feed, "trips.txt", data);
-    CsvReader csv("trips.txt", data);
+    CsvReader csv = openRequired(feed, "trips.txt");
     const int cTrip = csv.requireColumn("trip_id");
     const int cRoute = csv.requireColumn("route_id");
     const int cDirection = csv.column("direction_id");
     std::vector<Trip> trips;
     bool routeSeen = false;
-    std::vector<std::string> directionsSeen;
+    std::vector<std::string> directionsSeen; // of the route's trips not taken
+    std::set<std::string> directions;        // of all the route's trips
     const std::string direction = std::to_string(request.direction);
     while (csv.next()) {
         const std::string_view id = csv.field(cTrip);
@@ -102,17 +188,34 @@ std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResu
             continue;
         routeSeen = true;
         const std::string_view dir = csv.field(cDirection);
-        if (dir == direction)
+        directions.emplace(dir);
+        if (request.direction < 0 || dir == direction)
             trips.push_back({std::string(id), {}});
         else if (std::find(directionsSeen.begin(), directionsSeen.end(), dir) ==
                  directionsSeen.end())
             directionsSeen.emplace_back(dir);
     }
-    if (trips.empty()) {
-        if (!request.tripId.empty())
+    if (!request.tripId.empty()) {
+        if (trips.empty())
             throw Error("trips.txt has no trip " + quoted(request.tripId));
-        if (!routeSeen)
-            throw Error("trips.txt has no trip of route " + quoted(request.routeId));
+        return trips;
+    }
+    if (!routeSeen)
+        throw Error("trips.txt has no trip of route " + quoted(request.routeId));
+    // Without --direction the route's trips are taken together only when none
+    // carries a direction_id: otherwise both ways would be mixed up.
+    if (request.direction < 0 && !(directions.size() == 1 && directions.begin()->empty())) {
+        std::vector<std::string> values, options;
+        for (const auto& d : directions) {
+            values.push_back(d.empty() ? "none" : d);
+            if (d == "0" || d == "1")
+                options.push_back("--direction " + d);
+        }
+        throw Error("the trips of route " + quoted(request.routeId) + " have direction_id " +
+                    listed(values) + "; choose one with " +
+                    (options.empty() ? std::string("--trip") : listed(options, " or ")));
+    }
+    if (trips.empty()) {
         std::string seen;
         for (const auto& d : directionsSeen)
             seen += (seen.empty() ? "" : ", ") + (d.empty() ? std::string("none") : d);
@@ -120,21 +223,30 @@ std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResu
                     " with direction_id " + direction + " (its trips have direction_id " + seen +
                     ")");
     }
-    result.routeId = request.tripId.empty() ? request.routeId : result.routeId;
+    result.routeId = request.routeId;
     return trips;
 }
 
-// Fills each trip's stop times, sorted by stop_sequence.
-void readStopTimes(Feed& feed, std::vector<Trip>& trips) {
-    std::string data;
-    readRequired(feed, "stop_times.txt", data);
-    CsvReader csv("stop_times.txt", data);
+// Fills each trip's stop times, sorted by stop_sequence. Only the first `keep`
+// of a trip are held (a trip beyond them is refused or cut by --stops anyway),
+// so that a trip of millions of rows costs no memory; each trip counts them all.
+void readStopTimes(Feed& feed, std::vector<Trip>& trips, size_t keep) {
+    CsvReader csv = openRequired(feed, "stop_times.txt");
     const int cTrip = csv.requireColumn("trip_id");
     const int cStop = csv.requireColumn("stop_id");
     const int cSequence = csv.requireColumn("stop_sequence");
     StringMap<size_t> index;
     for (size_t i = 0; i < trips.size(); ++i)
         index.emplace(trips[i].id, i);
+    const auto bySequence = [](const StopTime& a, const StopTime& b) {
+        return a.sequence < b.sequence || (a.sequence == b.sequence && a.line < b.line);
+    };
+    const auto prune = [&](Trip& trip) {
+        std::nth_element(trip.stopTimes.begin(),
+                         trip.stopTimes.begin() + static_cast<std::ptrdiff_t>(keep),
+                         trip.stopTimes.end(), bySequence);
+        trip.stopTimes.resize(keep);
+    };
     while (csv.next()) {
         const auto it = index.find(csv.field(cTrip));
         if (it == index.end())
@@ -146,12 +258,16 @@ void readStopTimes(Feed& feed, std::vector<Trip>& trips) {
         const std::string_view stop = csv.field(cStop);
         if (stop.empty())
             csv.fail("the stop time has no stop_id");
-        trips[it->second].stopTimes.push_back({sequence, std::string(stop), csv.line()});
+        Trip& trip = trips[it->second];
+        trip.stopTimes.push_back({sequence, std::string(stop), csv.line()});
+        ++trip.total;
+        if (trip.stopTimes.size() >= 2 * keep)
+            prune(trip);
     }
     for (Trip& trip : trips) {
-        std::stable_sort(
-            trip.stopTimes.begin(), trip.stopTimes.end(),
-            [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+        if (trip.stopTimes.size() > keep)
+            prune(trip);
+        std::sort(trip.stopTimes.begin(), trip.stopTimes.end(), bySequence);
         for (size_t i = 1; i < trip.stopTimes.size(); ++i)
             if (trip.stopTimes[i].sequence == trip.stopTimes[i - 1].sequence)
                 throw Error("stop_times.txt line " + std::to_string(trip.stopTimes[i].line) +
@@ -162,9 +278,7 @@ void readStopTimes(Feed& feed, std::vector<Trip>& trips) {
 }
 
 StringMap<Stop> readStops(Feed& feed) {
-    std::string data;
-    readRequired(feed, "stops.txt", data);
-    CsvReader csv("stops.txt", data);
+    CsvReader csv = openRequired(feed, "stops.txt");
     const int cId = csv.requireColumn("stop_id");
     const int cName = csv.requireColumn("stop_name");
     const int cZone = csv.column("zone_id");
@@ -175,7 +289,7 @@ StringMap<Stop> readStops(Feed& feed) {
             csv.fail("the stop has no stop_id");
         if (!stops
                  .emplace(std::string(id),
-                          Stop{std::string(csv.field(cName)), std::string(csv.field(cZone))})
+                          Stop{trimmedName(csv.field(cName)), std::string(csv.field(cZone))})
                  .second)
             csv.fail("stop_id " + quoted(std::string(id)) + " is there twice");
     }
@@ -184,23 +298,23 @@ StringMap<Stop> readStops(Feed& feed) {
 
 // The zone fares of one route: a rule naming the route wins over one without,
 // and among equals the lowest price. An empty origin_id or destination_id in a
-// rule stands for any zone, as GTFS has it.
+// rule stands for any zone, as GTFS has it. A feed with fare_attributes.txt
+// and no fare_rules.txt has one fare for every trip when it lists one price.
 class FareTable {
 public:
-    // False when the feed has no fares at all.
+    // False when the feed's fares give nothing to take (warned).
     bool load(Feed& feed, const std::string& routeId, std::vector<std::string>& warnings) {
-        std::string attributesData, rulesData;
-        const bool haveAttributes = feed.read("fare_attributes.txt", attributesData);
-        const bool haveRules = feed.read("fare_rules.txt", rulesData);
-        if (!haveAttributes || !haveRules) {
-            warnings.push_back(std::string("the feed has no ") +
-                               (haveAttributes ? "fare_rules.txt" : "fare_attributes.txt") +
-                               "; every fare is left 0");
+        auto attributesFile = feed.file("fare_attributes.txt");
+        auto rulesFile = feed.file("fare_rules.txt");
+        if (!attributesFile) {
+            warnings.push_back(std::string("the feed has no fare_attributes.txt; every fare is "
+                                           "left 0"));
             return false;
         }
         StringMap<long long> prices;
+        std::set<long long> distinct;
         {
-            CsvReader csv("fare_attributes.txt", attributesData);
+            CsvReader csv("fare_attributes.txt", std::move(attributesFile));
             const int cId = csv.requireColumn("fare_id");
             const int cPrice = csv.requireColumn("price");
             const int cCurrency = csv.column("currency_type");
@@ -214,9 +328,29 @@ public:
                     csv.fail("currency_type " + std::string(currency) +
                              ": fares are taken in yen (JPY) only");
                 prices[std::string(csv.field(cId))] = yen;
+                distinct.insert(yen);
             }
         }
-        CsvReader csv("fare_rules.txt", rulesData);
+        if (!rulesFile) {
+            if (distinct.size() == 1) {
+                flat_ = *distinct.begin();
+                warnings.push_back("the feed has no fare_rules.txt and one fare, " +
+                                   std::to_string(flat_) + " yen: every pair of stops costs " +
+                                   std::to_string(flat_) + " yen");
+                return true;
+            }
+            std::vector<std::string> listedPrices;
+            for (const long long p : distinct)
+                listedPrices.push_back(std::to_string(p));
+            warnings.push_back("the feed has no fare_rules.txt" +
+                               (distinct.empty()
+                                    ? std::string(" and no fare")
+                                    : " and " + std::to_string(distinct.size()) +
+                                          " different fares (" + listed(listedPrices) + " yen)") +
+                               "; which one a trip costs cannot be told, every fare is left 0");
+            return false;
+        }
+        CsvReader csv("fare_rules.txt", std::move(rulesFile));
         const int cFare = csv.requireColumn("fare_id");
         const int cRoute = csv.column("route_id");
         const int cOrigin = csv.column("origin_id");
@@ -238,7 +372,7 @@ public:
             std::string key(csv.field(cOrigin));
             key += '\x1F';
             key += csv.field(cDestination);
-            rules_[key].push_back({!route.empty(), price->second});
+            rules_[key].push_back({!route.empty(), price->second, csv.line()});
         }
         if (containsRules > 0)
             warnings.push_back("fare_rules.txt: " + std::to_string(containsRules) +
@@ -247,10 +381,20 @@ public:
         return true;
     }
 
-    // The fare from `origin` to `destination`, or -1 when no rule covers it.
-    long long fare(const std::string& origin, const std::string& destination) const {
+    struct Found {
+        long long price = -1; // -1: no rule covers the pair
+        // The lines of the rules that match at the winning rank with another
+        // price than the one taken: the feed contradicts itself.
+        std::vector<int> contradicting;
+        int line = 0; // of the rule taken
+    };
+
+    // The fare from `origin` to `destination`.
+    Found fare(const std::string& origin, const std::string& destination) const {
+        if (flat_ >= 0)
+            return {flat_, {}, 0};
         bool routed = false;
-        long long best = -1;
+        std::vector<const Rule*> candidates;
         const auto consider = [&](const std::string& o, const std::string& d) {
             const auto it = rules_.find(o + '\x1F' + d);
             if (it == rules_.end())
@@ -258,10 +402,10 @@ public:
             for (const Rule& r : it->second) {
                 if (r.routed && !routed) {
                     routed = true;
-                    best = r.price;
-                } else if (r.routed == routed && (best < 0 || r.price < best)) {
-                    best = r.price;
+                    candidates.clear();
                 }
+                if (r.routed == routed)
+                    candidates.push_back(&r);
             }
         };
         if (!origin.empty() && !destination.empty())
@@ -271,30 +415,41 @@ public:
         if (!destination.empty())
             consider({}, destination);
         consider({}, {});
-        return best;
+        Found found;
+        for (const Rule* r : candidates)
+            if (found.price < 0 || r->price < found.price) {
+                found.price = r->price;
+                found.line = r->line;
+            }
+        for (const Rule* r : candidates)
+            if (r->price != found.price)
+                found.contradicting.push_back(r->line);
+        return found;
     }
 
 private:
     struct Rule {
         bool routed;
         long long price;
+        int line;
     };
     StringMap<std::vector<Rule>> rules_;
+    long long flat_ = -1;
 };
 
 // Readings of stop names in kana, by stop_id and by the name itself.
 struct Readings {
+    bool present = false; // the feed has translations.txt
     StringMap<std::string> byStopId, byName;
 };
 
-Readings readTranslations(Feed& feed, std::vector<std::string>& warnings) {
+Readings readTranslations(Feed& feed) {
     Readings readings;
-    std::string data;
-    if (!feed.read("translations.txt", data)) {
-        warnings.push_back("the feed has no translations.txt; no stop name gets a reading");
+    auto file = feed.file("translations.txt");
+    if (!file)
         return readings;
-    }
-    CsvReader csv("translations.txt", data);
+    readings.present = true;
+    CsvReader csv("translations.txt", std::move(file));
     const int cTable = csv.column("table_name");
     const int cTransId = csv.column("trans_id");
     if (cTable >= 0) {
@@ -308,23 +463,24 @@ Readings readTranslations(Feed& feed, std::vector<std::string>& warnings) {
             if (csv.field(cTable) != "stops" || csv.field(cField) != "stop_name" ||
                 lower(csv.field(cLanguage)) != "ja-hrkt")
                 continue;
-            const std::string_view translation = csv.field(cTranslation);
+            const std::string translation = trimmedName(csv.field(cTranslation));
             if (translation.empty())
                 continue;
             if (!csv.field(cRecord).empty())
-                readings.byStopId.emplace(std::string(csv.field(cRecord)),
-                                          std::string(translation));
-            else if (!csv.field(cValue).empty())
-                readings.byName.emplace(std::string(csv.field(cValue)), std::string(translation));
+                readings.byStopId.emplace(std::string(csv.field(cRecord)), translation);
+            else if (const std::string value = trimmedName(csv.field(cValue)); !value.empty())
+                readings.byName.emplace(value, translation);
         }
     } else if (cTransId >= 0) {
         // The older GTFS-JP layout: the Japanese text itself is the key.
         const int cLang = csv.requireColumn("lang");
         const int cTranslation = csv.requireColumn("translation");
         while (csv.next())
-            if (lower(csv.field(cLang)) == "ja-hrkt" && !csv.field(cTranslation).empty())
-                readings.byName.emplace(std::string(csv.field(cTransId)),
-                                        std::string(csv.field(cTranslation)));
+            if (lower(csv.field(cLang)) == "ja-hrkt")
+                if (std::string translation = trimmedName(csv.field(cTranslation));
+                    !translation.empty())
+                    readings.byName.emplace(trimmedName(csv.field(cTransId)),
+                                            std::move(translation));
     } else {
         throw Error("translations.txt line 1: the header is neither the GTFS layout (table_name, "
                     "field_name, language, translation, ...) nor the GTFS-JP one (trans_id, lang, "
@@ -349,9 +505,11 @@ QString firstUnencodable(const QString& text) {
 ImportResult importFeed(Feed& feed, const ImportRequest& request) {
     ImportResult result;
     std::vector<Trip> trips = findTrips(feed, request, result);
-    readStopTimes(feed, trips);
+    const size_t keep =
+        std::max<size_t>(hy3::kMaxRecords, request.to > 0 ? static_cast<size_t>(request.to) : 0) +
+        1;
+    readStopTimes(feed, trips, keep);
     const StringMap<Stop> stops = readStops(feed);
-
     const auto stopOf = [&](const StopTime& st) -> const Stop& {
         const auto it = stops.find(st.stopId);
         if (it == stops.end())
@@ -359,38 +517,39 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
                         quoted(st.stopId) + " is not in stops.txt");
         return it->second;
     };
+    const std::string routeWay =
+        "route " + quoted(request.routeId) +
+        (request.direction >= 0 ? " direction " + std::to_string(request.direction) : "");
 
     // The trip: the one asked for, or the longest stop pattern of the route.
     const Trip* chosen = nullptr;
     if (!request.tripId.empty()) {
         chosen = &trips.front();
-        if (chosen->stopTimes.empty())
+        if (chosen->total == 0)
             throw Error("stop_times.txt has no stop of trip " + quoted(request.tripId));
     } else {
         size_t longest = 0;
         for (const Trip& t : trips)
-            longest = std::max(longest, t.stopTimes.size());
+            longest = std::max(longest, t.total);
         if (longest == 0)
-            throw Error("stop_times.txt has no stop of any trip of route " +
-                        quoted(request.routeId) + " in direction " +
-                        std::to_string(request.direction));
+            throw Error("stop_times.txt has no stop of any trip of " + routeWay);
         std::vector<const Trip*> patterns; // one trip per distinct longest pattern
         for (const Trip& t : trips) {
-            if (t.stopTimes.size() != longest)
+            if (t.total != longest)
                 continue;
             const bool known = std::any_of(patterns.begin(), patterns.end(), [&](const Trip* p) {
-                return std::equal(
-                    p->stopTimes.begin(), p->stopTimes.end(), t.stopTimes.begin(),
-                    [](const StopTime& a, const StopTime& b) { return a.stopId == b.stopId; });
+                return std::equal(p->stopTimes.begin(), p->stopTimes.end(), t.stopTimes.begin(),
+                                  t.stopTimes.end(), [](const StopTime& a, const StopTime& b) {
+                                      return a.stopId == b.stopId;
+                                  });
             });
             if (!known)
                 patterns.push_back(&t);
         }
         if (patterns.size() > 1) {
-            std::string message = "route " + quoted(request.routeId) + " direction " +
-                                  std::to_string(request.direction) + " has " +
-                                  std::to_string(patterns.size()) + " different stop patterns of " +
-                                  std::to_string(longest) + " stops; choose one with --trip:";
+            std::string message = routeWay + " has " + std::to_string(patterns.size()) +
+                                  " different stop patterns of " + std::to_string(longest) +
+                                  " stops; choose one with --trip:";
             for (const Trip* p : patterns) {
                 message += "\n  --trip " + p->id + "  ";
                 for (size_t i = 0; i < p->stopTimes.size(); ++i)
@@ -402,62 +561,106 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
     }
     result.tripId = chosen->id;
 
-    // The limits of a fare file, each named by the first stop beyond it.
-    const auto& times = chosen->stopTimes;
-    const size_t n = times.size();
+    // --stops: a part of the trip, numbered from its first stop.
+    const size_t total = chosen->total;
+    size_t first = 0, n = total;
+    std::string part = "trip " + quoted(chosen->id) + " has " + std::to_string(total) + " stops";
+    if (request.from > 0) {
+        if (static_cast<size_t>(request.to) > total || request.from > request.to)
+            throw Error(part + "; --stops " + std::to_string(request.from) + "-" +
+                        std::to_string(request.to) + " must lie within 1-" + std::to_string(total));
+        first = static_cast<size_t>(request.from - 1);
+        n = static_cast<size_t>(request.to - request.from + 1);
+        part = "stops " + std::to_string(request.from) + "-" + std::to_string(request.to) +
+               " of trip " + quoted(chosen->id) + " are " + std::to_string(n);
+    }
+    const std::vector<StopTime>& all = chosen->stopTimes;
+    // Stop k of the part, labelled by its place in the trip as --stops counts it.
+    const auto label = [&](size_t k) {
+        return stopLabel(first + k + 1, stopOf(all[first + k]), all[first + k].stopId);
+    };
+    const auto range = [&](size_t from, size_t to) {
+        return "--stops " + std::to_string(first + from + 1) + "-" + std::to_string(first + to + 1);
+    };
     if (n > static_cast<size_t>(hy3::kMaxRecords))
-        throw Error(stopLabel(hy3::kMaxRecords + 1, stopOf(times[hy3::kMaxRecords]),
-                              times[hy3::kMaxRecords].stopId) +
-                    ": a fare file holds at most " + std::to_string(hy3::kMaxRecords) +
-                    " stops, trip " + quoted(chosen->id) + " has " + std::to_string(n));
-    if (n > static_cast<size_t>(hy3::kColumns))
-        throw Error(stopLabel(hy3::kColumns + 1, stopOf(times[hy3::kColumns]),
-                              times[hy3::kColumns].stopId) +
-                    ": would issue ticket number " + std::to_string(hy3::kColumns + 1) +
-                    ", but a fare file has ticket numbers 1 to " + std::to_string(hy3::kColumns) +
-                    " only (trip " + quoted(chosen->id) + " has " + std::to_string(n) + " stops)");
+        throw Error(label(hy3::kMaxRecords) + ": a fare file holds at most " +
+                    std::to_string(hy3::kMaxRecords) + " stops, " + part +
+                    "; import it in parts with --stops, such as " + range(0, hy3::kMaxRecords - 1) +
+                    " and " + range(hy3::kMaxRecords - 1, n - 1));
 
     std::vector<const Stop*> route(n);
     result.records.resize(n);
     for (size_t k = 0; k < n; ++k) {
-        const Stop& stop = stopOf(times[k]);
+        const Stop& stop = stopOf(all[first + k]);
         route[k] = &stop;
-        const QString name = QString::fromStdString(stop.name);
+        QString name = QString::fromStdString(stop.name);
+        if (request.shortNames)
+            name = withoutBracketedTail(name);
         if (name.isEmpty())
-            throw Error(stopLabel(k + 1, stop, times[k].stopId) + ": the stop has no stop_name");
+            throw Error(label(k) + ": the stop has no stop_name");
         const auto bytes = Cp932::encode(name);
         if (!bytes)
-            throw Error(stopLabel(k + 1, stop, times[k].stopId) + ": the character " +
-                        firstUnencodable(name).toStdString() + " has no code page 932 form");
+            throw Error(label(k) + ": the character " + firstUnencodable(name).toStdString() +
+                        " has no code page 932 form");
         if (bytes->size() > 0xFFFF)
-            throw Error(stopLabel(k + 1, stop, times[k].stopId) +
-                        ": the name takes more than 65535 bytes");
+            throw Error(label(k) + ": the name takes more than 65535 bytes");
         result.records[k].name = *bytes;
-        result.records[k].ticket = static_cast<qint16>(k + 1);
         result.names.push_back(name);
     }
 
-    // At stop k, column i holds the fare from stop i (i < k).
+    // fare[i][k]: from stop i to stop k (i < k), 0 where the feed has none.
+    std::vector<std::vector<qint16>> fare(n, std::vector<qint16>(n, 0));
     FareTable fares;
     if (fares.load(feed, result.routeId, result.warnings)) {
+        // Each pair of zones is looked up and warned about once.
+        struct ZoneFare {
+            long long price;
+            bool reversed;
+        };
+        std::map<std::pair<std::string, std::string>, ZoneFare> byZones;
+        const auto zoneFare = [&](const std::string& o, const std::string& d) {
+            if (const auto it = byZones.find({o, d}); it != byZones.end())
+                return it->second;
+            FareTable::Found found = fares.fare(o, d);
+            bool reversed = false;
+            if (found.price < 0 && request.symmetric) {
+                found = fares.fare(d, o);
+                reversed = found.price >= 0;
+            }
+            if (!found.contradicting.empty()) {
+                std::vector<std::string> lines;
+                for (const int line : found.contradicting)
+                    lines.push_back(std::to_string(line));
+                const std::string& from = reversed ? d : o;
+                const std::string& to = reversed ? o : d;
+                result.warnings.push_back(
+                    "fare_rules.txt: the rules from zone " + (from.empty() ? "(any)" : from) +
+                    " to zone " + (to.empty() ? "(any)" : to) + " contradict each other (line " +
+                    std::to_string(found.line) + " and line " + listed(lines) +
+                    "); the lowest fare, " + std::to_string(found.price) + " yen, is taken");
+            }
+            return byZones.emplace(std::make_pair(o, d), ZoneFare{found.price, reversed})
+                .first->second;
+        };
         std::vector<std::string> missing;
+        size_t filled = 0;
+        const auto zoneText = [](const std::string& z) { return z.empty() ? "none" : z; };
         for (size_t k = 0; k < n; ++k)
             for (size_t i = 0; i < k; ++i) {
-                const long long yen = fares.fare(route[i]->zone, route[k]->zone);
-                if (yen < 0) {
-                    missing.push_back(
-                        "stop " + std::to_string(i + 1) + " " + route[i]->name + " (zone " +
-                        (route[i]->zone.empty() ? "none" : route[i]->zone) + ") to stop " +
-                        std::to_string(k + 1) + " " + route[k]->name + " (zone " +
-                        (route[k]->zone.empty() ? "none" : route[k]->zone) + ")");
+                const ZoneFare found = zoneFare(route[i]->zone, route[k]->zone);
+                if (found.price < 0) {
+                    missing.push_back("stop " + std::to_string(first + i + 1) + " " +
+                                      route[i]->name + " (zone " + zoneText(route[i]->zone) +
+                                      ") to stop " + std::to_string(first + k + 1) + " " +
+                                      route[k]->name + " (zone " + zoneText(route[k]->zone) + ")");
                     continue;
                 }
-                if (yen > 32767)
-                    throw Error("the fare from " + stopLabel(i + 1, *route[i], times[i].stopId) +
-                                " to " + stopLabel(k + 1, *route[k], times[k].stopId) + " is " +
-                                std::to_string(yen) +
+                if (found.price > 32767)
+                    throw Error("the fare from " + label(i) + " to " + label(k) + " is " +
+                                std::to_string(found.price) +
                                 " yen, more than the 32767 a fare file holds");
-                result.records[k].columns[i] = static_cast<qint16>(yen);
+                filled += found.reversed ? 1 : 0;
+                fare[i][k] = static_cast<qint16>(found.price);
             }
         constexpr size_t kListed = 10;
         for (size_t m = 0; m < missing.size() && m < kListed; ++m)
@@ -465,17 +668,67 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
         if (missing.size() > kListed)
             result.warnings.push_back("and " + std::to_string(missing.size() - kListed) +
                                       " more pairs of stops without a fare rule");
+        if (filled > 0)
+            result.warnings.push_back("--symmetric: " + std::to_string(filled) +
+                                      (filled == 1
+                                           ? " pair of stops without a fare rule took the rule"
+                                           : " pairs of stops without a fare rule took the rule") +
+                                      " of the reverse direction");
+    }
+
+    // Ticket numbers. By fare section: a stop issues the number of the stop
+    // before when the fares from both to every later stop agree, so that
+    // riders from either pay alike wherever they leave.
+    std::vector<int> ticket(n, 1);
+    for (size_t k = 1; k < n; ++k) {
+        bool same = request.tickets == Tickets::Zone;
+        for (size_t j = k + 1; same && j < n; ++j)
+            same = fare[k - 1][j] == fare[k][j];
+        ticket[k] = ticket[k - 1] + (same ? 0 : 1);
+    }
+    result.ticketCount = ticket.back();
+    if (result.ticketCount > hy3::kColumns) {
+        const size_t at = static_cast<size_t>(
+            std::find(ticket.begin(), ticket.end(), hy3::kColumns + 1) - ticket.begin());
+        throw Error(label(at) + ": would issue ticket number " + std::to_string(hy3::kColumns + 1) +
+                    ", but a fare file has ticket numbers 1 to " + std::to_string(hy3::kColumns) +
+                    " only (" + part + "); import a part with " + range(0, at - 1) +
+                    (request.tickets == Tickets::Stop
+                         ? ", or number the tickets by fare section with --tickets zone"
+                         : ""));
+    }
+    if (result.ticketCount > kDisplayCells) {
+        const size_t at = static_cast<size_t>(
+            std::find(ticket.begin(), ticket.end(), kDisplayCells + 1) - ticket.begin());
+        result.warnings.push_back(
+            "the route needs ticket numbers 1 to " + std::to_string(result.ticketCount) +
+            ", more than the " + std::to_string(kDisplayCells) +
+            " cells of the display; the fares of ticket numbers above " +
+            std::to_string(kDisplayCells) + " are never shown (" + label(at) + " issues ticket " +
+            std::to_string(kDisplayCells + 1) + "); import parts with --stops, such as " +
+            range(0, at - 1) + " and " + range(at - 1, n - 1));
+    }
+    // Column t at stop k: the fare to stop k from the stops before it that
+    // issued ticket t; they issue the numbers in order, so the first stands for all.
+    std::vector<size_t> firstIssuing(static_cast<size_t>(result.ticketCount) + 1, n);
+    for (size_t k = 0; k < n; ++k) {
+        size_t& f = firstIssuing[static_cast<size_t>(ticket[k])];
+        f = std::min(f, k);
+        result.records[k].ticket = static_cast<qint16>(ticket[k]);
+        for (int t = 1; t <= ticket[k]; ++t)
+            if (const size_t i = firstIssuing[static_cast<size_t>(t)]; i < k)
+                result.records[k].columns[static_cast<size_t>(t - 1)] = fare[i][k];
     }
 
     if (!request.readings)
         return result;
     // Readings, each name once.
-    const Readings readings = readTranslations(feed, result.warnings);
+    const Readings readings = readTranslations(feed);
     std::vector<std::string> unread;
     for (size_t k = 0; k < n; ++k) {
         const QString& name = result.names[k];
         const std::string* kana = nullptr;
-        if (auto it = readings.byStopId.find(times[k].stopId); it != readings.byStopId.end())
+        if (auto it = readings.byStopId.find(all[first + k].stopId); it != readings.byStopId.end())
             kana = &it->second;
         else if (auto byName = readings.byName.find(route[k]->name);
                  byName != readings.byName.end())
@@ -491,18 +744,21 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             result.readings.emplace_back(name, reading);
             std::erase(unread, route[k]->name);
         } else if (same->second != reading) {
-            result.warnings.push_back("stop " + std::to_string(k + 1) + " " + route[k]->name +
-                                      ": the reading " + *kana +
+            result.warnings.push_back("stop " + std::to_string(first + k + 1) + " " +
+                                      route[k]->name + ": the reading " + *kana +
                                       " differs from the one of an earlier stop "
                                       "of the same name, " +
                                       same->second.toStdString() + ", which is kept");
         }
     }
-    if (!unread.empty() && readings.byName.size() + readings.byStopId.size() > 0) {
+    if (!unread.empty()) {
         std::string list;
         for (const auto& u : unread)
             list += (list.empty() ? "" : ", ") + u;
-        result.warnings.push_back("translations.txt has no ja-Hrkt reading of " + list);
+        result.warnings.push_back(
+            (readings.present ? "translations.txt has no ja-Hrkt reading of "
+                              : "the feed has no translations.txt, so no ja-Hrkt reading of ") +
+            list);
     }
     return result;
 }
@@ -594,6 +850,10 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
     for (qsizetype i = 0; i < args.size() && ok; ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
+        if (a == "-h" || a == "--help") {
+            std::fputs(kImportGtfsHelp, stdout);
+            return 0;
+        }
         if (a == "--trip" && hasValue)
             request.tripId = args[++i].toStdString();
         else if (a == "--route" && hasValue)
@@ -603,7 +863,23 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
             ok = d == "0" || d == "1";
             request.direction = d.toInt();
             haveDirection = true;
-        } else if (a == "-o" && hasValue)
+        } else if (a == "--tickets" && hasValue) {
+            const QString t = args[++i];
+            ok = t == "zone" || t == "stop";
+            request.tickets = t == "stop" ? Tickets::Stop : Tickets::Zone;
+        } else if (a == "--stops" && hasValue) {
+            const QStringList ends = args[++i].split(QLatin1Char('-'));
+            bool fromOk = false, toOk = false;
+            if (ends.size() == 2) {
+                request.from = ends[0].toInt(&fromOk);
+                request.to = ends[1].toInt(&toOk);
+            }
+            ok = fromOk && toOk && request.from >= 1 && request.to >= request.from;
+        } else if (a == "--symmetric")
+            request.symmetric = true;
+        else if (a == "--short-names")
+            request.shortNames = true;
+        else if (a == "-o" && hasValue)
             out = args[++i];
         else if (a == "--words" && hasValue)
             words = args[++i];
@@ -616,15 +892,15 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
     }
     request.readings = !words.isEmpty();
     const bool byTrip = !request.tripId.empty();
-    const bool byRoute = !request.routeId.empty() && haveDirection;
+    const bool byRoute = !request.routeId.empty();
     ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
-         (byTrip ? request.routeId.empty() && !haveDirection : true) && out != words;
+         !(byTrip && haveDirection) && out != words;
     if (!ok) {
         std::fputs("usage:\n", stderr);
         std::fputs(kImportGtfsUsage, stderr);
+        std::fputs("       hy3tool import-gtfs --help     every option, with examples\n", stderr);
         return 2;
     }
-
     const std::string feedName = feedPath.toStdString();
     const auto fail = [&](const std::string& where, const std::string& message) {
         std::fprintf(stderr, "hy3tool: %s: %s\n", where.c_str(), message.c_str());
@@ -656,8 +932,9 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         if (!words.isEmpty())
             if (const int rc = save(words, merged))
                 return rc;
-        std::printf("%s: %zu stops of trip %s (route %s)\n", out.toLocal8Bit().constData(),
-                    result.records.size(), result.tripId.c_str(), result.routeId.c_str());
+        std::printf("%s: %zu stops of trip %s (route %s), ticket numbers 1 to %d\n",
+                    out.toLocal8Bit().constData(), result.records.size(), result.tripId.c_str(),
+                    result.routeId.c_str(), result.ticketCount);
         return 0;
     } catch (const Error& e) {
         return fail(feedName, e.what());

@@ -1,8 +1,9 @@
 #pragma once
 
 // One trip of a GTFS(-JP) feed as a route's fare data: its stops in running
-// order, stop k issuing ticket k, the adult zone fares from fare_rules.txt,
-// and the kana readings of the stop names from translations.txt.
+// order, their ticket numbers by fare section (or stop k issuing ticket k),
+// the adult zone fares from fare_rules.txt, and the kana readings of the stop
+// names from translations.txt.
 
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
@@ -19,11 +20,20 @@
 
 namespace gtfs {
 
+enum class Tickets {
+    Zone, // consecutive stops with the same fares to every later stop share a number
+    Stop, // stop k issues ticket k
+};
+
 struct ImportRequest {
     std::string tripId;   // a trip, or:
     std::string routeId;  // the longest stop pattern of this route's trips
-    int direction = -1;   // in this direction_id
+    int direction = -1;   // in this direction_id; -1: the route's trips carry none
     bool readings = true; // read translations.txt
+    Tickets tickets = Tickets::Zone;
+    int from = 0, to = 0;    // only stops from..to of the trip (1-based, inclusive); 0: all
+    bool symmetric = false;  // a zone pair without a rule takes the reverse pair's
+    bool shortNames = false; // names without a trailing bracketed pole or platform
 };
 
 struct ImportResult {
@@ -33,6 +43,7 @@ struct ImportResult {
     // Stop name and its kana reading, each name once, in running order.
     std::vector<std::pair<QString, QString>> readings;
     std::vector<std::string> warnings; // one line each
+    int ticketCount = 0;               // the highest ticket number issued
 };
 
 // Throws Error for a malformed feed, a trip or route that is not there, two

@@ -2,7 +2,12 @@
 
 #include "RouteFiles.h"
 #include "RouteShot.h"
+#include "RouteWords.h"
 #include "app/Program.h"
+#include "companion/AtomicWriter.h"
+#include "companion/UserFile.h"
+#include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,8 +16,11 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -28,6 +36,22 @@ namespace {
 
 constexpr int kFareColumns = 40;
 
+QString sourceText(KanaReader::Source source) {
+    switch (source) {
+    case KanaReader::Source::Route:
+        return QStringLiteral("この路線の読み");
+    case KanaReader::Source::Words:
+        return QStringLiteral("利用者の読み");
+    case KanaReader::Source::Gazetteer:
+        return QStringLiteral("市区町村名の一覧");
+    case KanaReader::Source::Dictionary:
+        return QStringLiteral("辞書");
+    case KanaReader::Source::Guess:
+        return QStringLiteral("推測（確かめてください）");
+    }
+    return {};
+}
+
 QString fileFilters() {
     return QStringLiteral("運賃データ (*.hy3);;CSV (*.csv);;すべてのファイル (*)");
 }
@@ -39,6 +63,8 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     grid_->setModel(&model_);
     findings_ = new QListWidget;
     findings_->setAccessibleName(QStringLiteral("確認結果"));
+    // One line each: the list is laid out without measuring every finding.
+    findings_->setUniformItemSizes(true);
     display_ = new QLabel;
     display_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     display_->setMinimumWidth(320);
@@ -55,13 +81,35 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     rightLayout->addWidget(new QLabel(QStringLiteral("表示器")));
     rightLayout->addWidget(display_);
     rightLayout->addWidget(lateNight_);
+
+    auto* readings = new QGroupBox(QStringLiteral("読み"));
+    auto* form = new QFormLayout(readings);
+    reading_ = new QLabel;
+    reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readingSource_ = new QLabel;
+    readingEdit_ = new QLineEdit;
+    readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
+    readingSave_ = new QPushButton(QStringLiteral("読みを登録(&R)"));
+    speakButton_ = new QPushButton(QStringLiteral("読み上げ(&P)"));
+    form->addRow(QStringLiteral("音声の読み:"), reading_);
+    form->addRow(QStringLiteral("出どころ:"), readingSource_);
+    form->addRow(QStringLiteral("修正(&Y):"), readingEdit_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(readingSave_);
+    buttons->addWidget(speakButton_);
+    buttons->addStretch();
+    form->addRow(buttons);
+    rightLayout->addWidget(readings);
     rightLayout->addStretch();
+    connect(readingSave_, &QPushButton::clicked, this, &EditorWindow::saveReading);
+    connect(readingEdit_, &QLineEdit::returnPressed, this, &EditorWindow::saveReading);
+    connect(speakButton_, &QPushButton::clicked, this, &EditorWindow::speak);
 
     auto* split = new QSplitter(Qt::Horizontal);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
     setCentralWidget(split);
 
     status_ = new QLabel;
@@ -96,11 +144,15 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     });
     connect(findings_, &QListWidget::itemClicked, findings_, &QListWidget::itemActivated);
 
-    resize(1200, 720);
+    resize(1280, 800);
+    split->setSizes({640, 640});
     newRoute();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The voice plays on the display program's sound device: it goes first.
+    voice_.reset();
+}
 
 void EditorWindow::buildMenus() {
     auto add = [this](QMenu* menu, const QString& text, const QKeySequence& key, auto slot) {
@@ -152,6 +204,13 @@ void EditorWindow::buildMenus() {
     connect(lateNight_, &QCheckBox::toggled, late, &QAction::setChecked);
     add(view, QStringLiteral("表示の設定ファイル(&S)..."), QKeySequence(),
         [this] { chooseSettings(); });
+
+    QMenu* voice = menuBar()->addMenu(QStringLiteral("読み(&R)"));
+    add(voice, QStringLiteral("読みを修正(&E)"), QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
+        readingEdit_->setFocus();
+        readingEdit_->selectAll();
+    });
+    add(voice, QStringLiteral("読み上げ(&S)"), QKeySequence(Qt::Key_F5), [this] { speak(); });
 }
 
 int EditorWindow::currentRow() const {
@@ -173,6 +232,8 @@ void EditorWindow::updateTitle() {
 
 void EditorWindow::newRoute() {
     path_.clear();
+    if (reader_)
+        reader_->setRouteWords({});
     model_.reset({hy3::Record{}});
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -191,6 +252,8 @@ bool EditorWindow::openFile(const QString& path) {
         return false;
     }
     path_ = path;
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
     model_.reset(std::move(*records));
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -241,6 +304,9 @@ bool EditorWindow::saveAs() {
         updateTitle();
         return false;
     }
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+    showReading();
     return true;
 }
 
@@ -348,7 +414,19 @@ void EditorWindow::refreshNow() {
 }
 
 void EditorWindow::recheck() {
-    checks_ = checkRoute(model_.records(), lintOptions_);
+    RouteChecks checks = checkRoute(model_.records(), lintOptions_);
+    // The list is made anew only when what it says changed: most values typed
+    // leave the findings as they were.
+    const bool same =
+        std::equal(checks.findings.begin(), checks.findings.end(), checks_.findings.begin(),
+                   checks_.findings.end(), [](const CheckedFinding& a, const CheckedFinding& b) {
+                       return a.text == b.text && a.row == b.row && a.column == b.column;
+                   });
+    checks_ = std::move(checks);
+    model_.setMarks(checks_.marks);
+    if (same)
+        return;
+    findings_->setUpdatesEnabled(false);
     findings_->clear();
     for (const CheckedFinding& f : checks_.findings) {
         auto* item = new QListWidgetItem(f.text, findings_);
@@ -357,7 +435,7 @@ void EditorWindow::recheck() {
         if (f.finding.level == review::Level::Warning)
             item->setForeground(QColor(160, 64, 0));
     }
-    model_.setMarks(checks_.marks);
+    findings_->setUpdatesEnabled(true);
 }
 
 Program& EditorWindow::display() {
@@ -390,6 +468,87 @@ void EditorWindow::showStop() {
     }
     ShowStop(p, row + 1);
     display_->setPixmap(p.mainWindow().grab());
+    showReading();
+}
+
+KanaReader* EditorWindow::reader() {
+    if (!reader_ && readerError_.isEmpty()) {
+        reader_ = KanaReader::create({}, &readerError_, SpeechSettings::defaultWordsPath());
+        if (!reader_ && readerError_.isEmpty())
+            readerError_ = QStringLiteral("辞書を読み込めません");
+        if (reader_)
+            reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+    }
+    return reader_.get();
+}
+
+void EditorWindow::showReading() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const QString name = model_.cellText(row, kNameColumn);
+    KanaReader* r = reader();
+    if (!r) {
+        reading_->setText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
+        readingSource_->clear();
+        return;
+    }
+    if (name.isEmpty()) {
+        reading_->clear();
+        readingSource_->clear();
+        return;
+    }
+    const KanaReader::NameReading nr = r->nameReading(name);
+    reading_->setText(nr.kana);
+    readingSource_->setText(sourceText(nr.source));
+    readingSource_->setStyleSheet(
+        nr.source == KanaReader::Source::Guess ? QStringLiteral("color: #b00000;") : QString());
+}
+
+void EditorWindow::saveReading() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const QString name = model_.cellText(row, kNameColumn);
+    const QString kana = readingEdit_->text();
+    if (name.isEmpty())
+        return say(QStringLiteral("停留所名がないので読みを登録できません"), true);
+    if (path_.isEmpty())
+        return say(
+            QStringLiteral("先に路線を保存してください（読みは路線のファイルの隣に書きます）"),
+            true);
+    if (auto why = checkReading(kana))
+        return say(*why, true);
+    const QString wordsPath = routeWordsPathOf(path_);
+    UserFile::Error e = UserFile::Error::None;
+    auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
+    if (!existing && e != UserFile::Error::Missing)
+        return say(QStringLiteral("%1 を読めません: %2")
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                   true);
+    if (auto why = writeFileAtomically(wordsPath,
+                                       setWordReading(existing.value_or(QByteArray()), name, kana)))
+        return say(QStringLiteral("%1 に書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
+                   true);
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+    readingEdit_->clear();
+    showReading();
+    say(QStringLiteral("「%1」の読みを %2 に登録しました")
+            .arg(name, QFileInfo(wordsPath).fileName()));
+}
+
+void EditorWindow::speak() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    if (!voice_)
+        voice_ = display().sound().makeSpeechEngine();
+    if (!voice_)
+        return say(QStringLiteral("音声を使えません"), true);
+    voice_->setRouteWordsFile(routeWordsPathOf(path_));
+    // As the stop is announced on the way to it.
+    voice_->speak(QStringLiteral("次は、%1です。").arg(model_.cellText(row, kNameColumn)));
 }
 
 QImage EditorWindow::displayImage() const {

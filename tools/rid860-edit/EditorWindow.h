@@ -14,10 +14,14 @@
 #include <functional>
 #include <memory>
 
+class KanaReader;
 class Program;
+class SpeechEngine;
 class QAction;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QListWidget;
 
 namespace edit {
@@ -40,6 +44,7 @@ public:
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
     QListWidget& findings() { return *findings_; }
+    QLabel& displayView() { return *display_; }
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
     // Redraws the display and the findings now rather than at the next turn
@@ -62,6 +67,11 @@ private:
     void showStop();
     void recheck();
     void updateTitle();
+    // The reading the voice gives the selected stop's name, and where it came from.
+    void showReading();
+    void saveReading();
+    void speak();
+    KanaReader* reader();
     void say(const QString& text, bool error = false);
     Program& display();
     int currentRow() const;
@@ -73,6 +83,14 @@ private:
     QCheckBox* lateNight_;
     QLabel* status_;
     QAction* wideColumns_ = nullptr;
+    QLabel* reading_;
+    QLabel* readingSource_;
+    QLineEdit* readingEdit_;
+    QPushButton* readingSave_;
+    QPushButton* speakButton_;
+    std::unique_ptr<KanaReader> reader_;
+    QString readerError_;
+    std::unique_ptr<SpeechEngine> voice_;
     RouteChecks checks_;
     review::LintOptions lintOptions_;
     QString path_;

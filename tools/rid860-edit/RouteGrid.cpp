@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace edit {
 
@@ -23,12 +24,38 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return w;
 }
 
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    const QVariant mark = index.data(Qt::BackgroundRole);
+    if (selected)
+        painter->fillRect(option.rect, pal.brush(QPalette::Highlight));
+    else if (mark.canConvert<QBrush>())
+        painter->fillRect(option.rect, mark.value<QBrush>());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect r = option.rect.adjusted(3, 0, -3, 0);
+    const QFontMetrics& fm = option.fontMetrics;
+    const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+    painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(r, align | Qt::TextSingleLine,
+                      fm.horizontalAdvance(text) > r.width()
+                          ? fm.elidedText(text, Qt::ElideRight, r.width())
+                          : text);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+}
+
 RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {
     setItemDelegate(&delegate_);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(true);
+    // A cell is one line: wrapping would lay out every cell's text anew at each paint.
+    setWordWrap(false);
     // Fixed row heights and column widths: a 301 × 152 table is laid out
     // without measuring every cell.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -16,6 +16,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A cell drawn straight from its text: the style's own item drawing lays
+    // out each text anew, too slow to repaint a screenful at every keystroke.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 signals:
     void checked(const QString& reason) const;

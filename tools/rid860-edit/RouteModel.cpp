@@ -157,14 +157,21 @@ CellBlock RouteModel::copyBlock(int top, int left, int bottom, int right) const 
 
 void RouteModel::setMarks(QHash<quint32, QString> marks) {
     std::swap(marks_, marks);
-    // Repaint the cells that were marked and those that are now.
-    for (const QHash<quint32, QString>* h : {&marks, &marks_}) {
-        for (auto it = h->cbegin(); it != h->cend(); ++it) {
-            const int r = static_cast<int>(it.key() >> 8), c = static_cast<int>(it.key() & 0xFF);
-            if (r < rowCount() && c < kGridColumns)
-                emit dataChanged(index(r, c), index(r, c), {Qt::BackgroundRole, Qt::ToolTipRole});
-        }
+    // Repaint only the cells whose mark came, went or changed: a typed value
+    // changes a finding or two of a route's hundreds.
+    const auto changed = [this](quint32 key) {
+        const int r = static_cast<int>(key >> 8), c = static_cast<int>(key & 0xFF);
+        if (r < rowCount() && c < kGridColumns)
+            emit dataChanged(index(r, c), index(r, c), {Qt::BackgroundRole, Qt::ToolTipRole});
+    };
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        const auto now = marks_.constFind(it.key());
+        if (now == marks_.cend() || *now != *it)
+            changed(it.key());
     }
+    for (auto it = marks_.cbegin(); it != marks_.cend(); ++it)
+        if (!marks.contains(it.key()))
+            changed(it.key());
 }
 
 void RouteModel::splice(int first, int count, const std::vector<hy3::Record>& with) {

@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QtJapanese::install(app);
     QApplication::setApplicationName(QStringLiteral("rid860-edit"));
+#ifdef RID_EDIT_APP_ID
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(RID_EDIT_APP_ID));
+#endif
     edit::EditorWindow window;
     window.show();
     // A file that does not open has been explained in a box; the window

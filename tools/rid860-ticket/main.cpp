@@ -16,8 +16,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rid860-ticket check FILE.4SP\n"
+    "usage: rid860-ticket check [--quiet] FILE.4SP\n"
     "           the capability list as the options page shows it, or the first error\n"
+    "           (--quiet: the error alone)\n"
     "       rid860-ticket render FILE.4SP --stop NAME --ticket N [--index I] [--route R]\n"
     "           [--date MM-DD-YYYY|YYYY/MM/DD] [--time HH:MM:SS] [--company K] -o TICKET.png\n"
     "           the ticket as the preview draws it; K is the company's position from 0\n"
@@ -38,13 +39,15 @@ int usage() {
     return 2;
 }
 
-int check(const QString& path) {
+int check(const QString& path, bool quiet) {
     TicketHost host;
     host.report = nullptr;
     TicketPluginError err;
     const auto p = host.load(path, &err);
     if (!p)
         return fail(path + QStringLiteral(": ") + err.describe());
+    if (quiet)
+        return 0;
     PlginInfo info;
     info.fields = p->fields;
     for (const QString& line : plginCapabilityLines(info))
@@ -116,6 +119,13 @@ int render(const QStringList& args) {
     return 0;
 }
 
+// The tool's output is its own lines; Qt's remarks about its surroundings
+// (no runtime folder, no screen) are not, so only failures are told.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "rid860-ticket: %s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,18 +133,21 @@ int main(int argc, char** argv) {
         std::puts("rid860-ticket (rid860) " RID_VERSION);
         return 0;
     }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    qInstallMessageHandler(quietHandler);
     // The drawing needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const QString cmd = args.value(0);
-    if (cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (cmd == QLatin1String("check") && args.size() == 2)
-        return check(args[1]);
+        return check(args[1], false);
+    if (cmd == QLatin1String("check") && args.size() == 3 && args[1] == QLatin1String("--quiet"))
+        return check(args[2], true);
     if (cmd == QLatin1String("render") && args.size() >= 2)
         return render(args.mid(1));
     return usage();

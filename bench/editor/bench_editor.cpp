@@ -1,0 +1,146 @@
+// The editor's window, offscreen, on a 301-stop route with names of 6 to 14
+// characters, every stop issuing a ticket up to the 40 cells and showing the
+// fares of the tickets issued so far.
+#include "EditorWindow.h"
+#include "RouteFiles.h"
+
+#include "companion/Cp932.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kStops = 301;
+
+std::vector<hy3::Record> longRoute() {
+    QString pool;
+    for (char16_t c = 0x4E00; pool.size() < 560; c += 7)
+        if (Cp932::encode(QString(QChar(c))))
+            pool += QChar(c);
+    std::vector<hy3::Record> route(kStops);
+    qsizetype next = 0;
+    for (int k = 1; k <= kStops; ++k) {
+        hy3::Record& r = route[static_cast<size_t>(k - 1)];
+        QString name;
+        for (int i = 0; i < 6 + k % 9; ++i)
+            name += pool[next++ % pool.size()];
+        r.name = *Cp932::encode(name);
+        r.ticket = static_cast<qint16>(k <= 40 ? k : 0);
+        for (int c = 1; c <= std::min(k, 40); ++c)
+            r.columns[static_cast<size_t>(c - 1)] = static_cast<qint16>(100 + 10 * (k - c));
+    }
+    return route;
+}
+
+QString routeFile;
+
+// What the user sees after a change: the next turn of the event loop paints
+// every part the change made dirty (the cells, the findings, the display).
+void paintAll() {
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+edit::EditorWindow& window() {
+    static edit::EditorWindow* w = [] {
+        auto* made = new edit::EditorWindow;
+        made->show();
+        // The display's windows, the stop-name probe and the reader are made
+        // once, at the window's first route.
+        made->openFile(routeFile);
+        made->refreshNow();
+        QApplication::processEvents();
+        return made;
+    }();
+    return *w;
+}
+
+void BM_Open301StopsToGridPainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    for (auto _ : state) {
+        if (!w.openFile(routeFile)) {
+            state.SkipWithError("the route did not open");
+            return;
+        }
+        w.refreshNow();
+        paintAll();
+    }
+    state.counters["stops"] = w.model().rowCount();
+    state.counters["findings"] = w.findings().count();
+    state.counters["goal_ms"] = 150;
+}
+BENCHMARK(BM_Open301StopsToGridPainted)->Unit(benchmark::kMillisecond);
+
+void BM_TypedFareToDisplayAndFindings(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.grid().setCurrentIndex(w.model().index(150, edit::gridColumnOf(3)));
+    w.refreshNow();
+    int v = 0;
+    for (auto _ : state) {
+        // A fare that alternates between one the cell shows and one it cannot,
+        // so the findings change with every value.
+        const QString text = QString::number(++v % 2 ? 12345 : 480);
+        if (!w.model().setCellText(150, edit::gridColumnOf(3), text)) {
+            state.SkipWithError("the fare was refused");
+            return;
+        }
+        w.refreshNow();
+        paintAll();
+    }
+    state.counters["findings"] = w.findings().count();
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_TypedFareToDisplayAndFindings)->Unit(benchmark::kMillisecond);
+
+void BM_Undo1000CellPaste(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    edit::CellBlock block;
+    for (int r = 0; r < 25; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 40; ++c)
+            cells << QString::number(200 + r + c);
+        block.push_back(cells);
+    }
+    w.grid().setCurrentIndex(w.model().index(100, edit::gridColumnOf(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!w.model().pasteBlock(100, edit::gridColumnOf(1), block)) {
+            state.SkipWithError("the paste was refused");
+            return;
+        }
+        w.refreshNow();
+        paintAll();
+        state.ResumeTiming();
+        w.model().undoStack().undo();
+        w.refreshNow();
+        paintAll();
+    }
+    state.counters["cells"] = 25 * 40;
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_Undo1000CellPaste)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    routeFile = dir.filePath(QStringLiteral("301.hy3"));
+    if (edit::saveRoute(routeFile, longRoute()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The editor's window offscreen: the display beside the grid follows each
+// value and the late-night switch, the findings follow the route and lead to
+// their cells.
+#include "EditorWindow.h"
+#include "RouteFiles.h"
+
+#include "companion/Cp932.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace edit;
+
+namespace {
+
+std::vector<hy3::Record> route() {
+    std::vector<hy3::Record> v(3);
+    const char* names[] = {"駅前", "中町", "終点"};
+    for (int k = 0; k < 3; ++k) {
+        v[k].name = Cp932::encode(QString::fromUtf8(names[k])).value();
+        v[k].ticket = static_cast<qint16>(k + 1);
+        for (int c = 0; c <= k; ++c)
+            v[k].columns[c] = static_cast<qint16>(150 + 30 * (k - c));
+    }
+    return v;
+}
+
+struct Window : ::testing::Test {
+    void SetUp() override {
+        path = dir.filePath("7.hy3");
+        ASSERT_EQ(saveRoute(path, route()), std::nullopt);
+        ASSERT_TRUE(w.openFile(path));
+        w.refreshNow();
+    }
+    QTemporaryDir dir;
+    QString path;
+    EditorWindow w;
+};
+
+} // namespace
+
+TEST_F(Window, TheDisplayFollowsEachValueAndTheLateNightSwitch) {
+    w.grid().setCurrentIndex(w.model().index(1, kNameColumn));
+    w.refreshNow();
+    const QImage stop2 = w.displayImage();
+    ASSERT_FALSE(stop2.isNull());
+
+    ASSERT_TRUE(w.model().setCellText(1, gridColumnOf(1), "990"));
+    w.refreshNow();
+    const QImage typed = w.displayImage();
+    EXPECT_NE(typed, stop2);
+    w.model().undoStack().undo();
+    w.refreshNow();
+    EXPECT_EQ(w.displayImage(), stop2);
+
+    auto* late = w.findChild<QCheckBox*>();
+    ASSERT_NE(late, nullptr);
+    late->setChecked(true);
+    EXPECT_NE(w.displayImage(), stop2);
+    late->setChecked(false);
+    EXPECT_EQ(w.displayImage(), stop2);
+
+    // Another stop, another picture; the display is of the selected one.
+    w.grid().setCurrentIndex(w.model().index(2, kNameColumn));
+    EXPECT_NE(w.displayImage(), stop2);
+}
+
+TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
+    const int before = w.findings().count();
+    ASSERT_TRUE(w.model().setCellText(2, gridColumnOf(2), "12345"));
+    w.refreshNow();
+    ASSERT_EQ(w.findings().count(), before + 1);
+    QListWidgetItem* found = nullptr;
+    for (int i = 0; i < w.findings().count(); ++i)
+        if (w.findings().item(i)->text().contains(QStringLiteral("停留所3 列2")))
+            found = w.findings().item(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
+    EXPECT_TRUE(w.model().markOf(1, gridColumnOf(2)).isEmpty());
+
+    w.grid().setCurrentIndex(w.model().index(0, kNameColumn));
+    emit w.findings().itemClicked(found);
+    EXPECT_EQ(w.grid().currentIndex(), w.model().index(2, gridColumnOf(2)));
+
+    // Undone, the finding and its mark go.
+    w.model().undoStack().undo();
+    w.refreshNow();
+    EXPECT_EQ(w.findings().count(), before);
+    EXPECT_TRUE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
+}
+
+TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("7.hy3[*] - rid860-edit"));
+    EXPECT_FALSE(w.isWindowModified());
+    ASSERT_TRUE(w.model().setCellText(0, kTicketColumn, "5"));
+    EXPECT_TRUE(w.isWindowModified());
+    ASSERT_TRUE(w.save());
+    EXPECT_FALSE(w.isWindowModified());
+    QString why;
+    const auto saved = openRoute(path, &why);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[0].ticket, 5);
+}
