@@ -2,9 +2,13 @@
 
 #include "options/Captions.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
@@ -82,6 +87,18 @@ QPushButton* pageButton(QWidget* p, const char* name, const QString& text, int x
     auto* b = place(new QPushButton(text, p), name, x, y, w, h);
     b->setCheckable(true);
     b->setAutoDefault(false);
+    const int room = w - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    QFont font = b->font();
+    auto widest = [&] {
+        int most = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            most = std::max(most, QFontMetrics(font).horizontalAdvance(line));
+        return most;
+    };
+    for (int px = QFontInfo(font).pixelSize(); widest() > room && px > 8;) {
+        font.setPixelSize(--px);
+        b->setFont(font);
+    }
     return b;
 }
 
@@ -134,9 +151,11 @@ void frmOption::keyPressEvent(QKeyEvent* e) {
 
 void frmOption::build() {
     // Page buttons and page frames.
+    // Each caption breaks between words (never inside 整理券); a line too
+    // wide for its button is drawn smaller rather than cut.
     static const char* const kButtons[6] = {"運賃データと\n放送用データ",
-                                            "パネルと整理\n券番号表示",
-                                            "デジタル部品\nと情報用数字",
+                                            "パネルと\n整理券番号表示",
+                                            "デジタル部品と\n情報用数字",
                                             "停名の設定",
                                             "サウンド",
                                             "整理券\nプレビュー"};
