@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -28,6 +31,8 @@ std::string platformName(int argc, char** argv) {
     return env ? env : "";
 }
 
+xcb_connection_t* probeConnection = nullptr;
+
 bool set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -46,13 +51,51 @@ bool displayMissing(int argc, char** argv, std::string& why) {
     }
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);
-    if (failed)
+    if (failed) {
+        xcb_disconnect(c);
         why = std::string("cannot connect to DISPLAY=") + std::getenv("DISPLAY");
+    } else {
+        // Kept open until Qt has its own connection: a bare X server resets
+        // when its last client leaves and refuses the next one meanwhile.
+        probeConnection = c;
+    }
     return failed;
 }
 
+QtMessageHandler previousHandler = nullptr;
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        // Qt's own text goes on to advise reinstalling, which would not help.
+        const QString first = message.section(QStringLiteral(". "), 0, 0);
+        std::fprintf(stderr,
+                     "rid860: the windows could not be opened: %s\n"
+                     "It opens two windows: run it on a desktop, or under Xvfb.\n",
+                     first.toLocal8Bit().constData());
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n",
+                     qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
 } // namespace
+
+PlatformStartGuard::PlatformStartGuard() {
+    previousHandler = qInstallMessageHandler(startHandler);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    if (probeConnection)
+        xcb_disconnect(probeConnection);
+    probeConnection = nullptr;
+}
 
 std::optional<int> runCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -9,11 +9,14 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv) {
     if (const auto status = runCommandLine(argc, argv))
         return *status;
+    std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication app(argc, argv);
+    startGuard.reset();
     QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);

@@ -2,7 +2,13 @@
 
 #include "backlight/PanelImageLoader.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <array>
 
@@ -22,17 +28,34 @@ constexpr std::array<ModeOptions, 3> kModes{{
 
 } // namespace
 
-bool FileExists(const QString& path) {
+bool NothingAt(const QString& path) {
     if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+        return true;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
 }
+
+namespace {
+
+// The file as it stands: a changed file is told anew.
+QString signature(const QString& path, int code) {
+    const QFileInfo info(path);
+    return QStringLiteral("%1\n%2\n%3\n%4")
+        .arg(path)
+        .arg(code)
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
 
 QString backlightFailureText(int code) {
     QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code);
     switch (code) {
     case 7:
+        // The loader's 7 is a picture over its size cap, not a fault of ours.
+        text += QStringLiteral("　画像が大きすぎます。この部分では扱えません。");
+        break;
     case 28:
     case 51:
         text += QStringLiteral("　内部的なエラーです。ほしなみ舎へ報告してください。エラー場所："
@@ -63,13 +86,18 @@ void Backlight::Option4_Click(int mode) {
     const ColorRef colour = options_.colour(m.colour);
     if (options_.isSelected(OptId::Option3_1) && options_.isSelected(m.userPanel)) {
         const QString path = options_.text(m.path);
-        if (FileExists(path)) {
+        if (!NothingAt(path)) {
             const PanelImageLoad loaded = PanelImageLoader::load(path);
-            if (loaded.code != 0)
+            if (loaded.code == 0) {
+                view_.showPicture(loaded.image);
+            } else if (const QString sig = signature(path, loaded.code); sig != told_) {
+                told_ = sig;
                 prompter_.ask(QStringLiteral("エラー"), backlightFailureText(loaded.code),
                               Prompter::Buttons::Ok, Prompter::Icon::Critical);
-            else
-                view_.showPicture(loaded.image);
+                // Posted after the box is gone: its own event loop must not
+                // end the turn that applies the settings.
+                QTimer::singleShot(0, &turn_, [this] { told_.clear(); });
+            }
         }
     } else {
         view_.showBuiltIn(mode);

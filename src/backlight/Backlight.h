@@ -6,6 +6,7 @@
 #include "settings/OptionValues.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 // The main window as the backlight sets it: its background picture and the
@@ -20,9 +21,10 @@ public:
     virtual void setLabelColour(ColorRef colour) = 0;
 };
 
-// True when something other than a folder exists at `path`; an empty path
-// names nothing.
-bool FileExists(const QString& path);
+// True when nothing at all is at `path` (an empty path, a name that does
+// not exist, a link to nothing): the one case the user panel passes over in
+// silence. A folder or a loop of links is something, and is told.
+bool NothingAt(const QString& path);
 
 // The failure message's text for `code`, as the backlight shows it.
 QString backlightFailureText(int code);
@@ -41,4 +43,9 @@ private:
     const OptionValues& options_;
     PanelPictureView& view_;
     Prompter& prompter_;
+    // Loading the settings applies the backlight twice in one go; a broken
+    // picture is told once for the same unchanged file until control returns
+    // to the event loop, so every later click tells it again.
+    QString told_;
+    QObject turn_;
 };

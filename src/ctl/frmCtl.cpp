@@ -90,7 +90,27 @@ void frmCtl::build() {
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
 
-    // ---- announcement frame
+    buildTapeFrame();
+    buildPreview();
+    buildButtons();
+    buildSliders();
+    buildBacklight();
+    buildStepButtons();
+    // The list panel and the keypad panel lie on top of each other.
+    for (int k = 0; k < 2; ++k)
+        Frame1[static_cast<size_t>(k)] =
+            place(new CtlFrame(QString(), kBlack, kWhite, this), 2, -4, 135 - 2, 171 + 4);
+    buildListPanel();
+    buildKeypadPanel();
+
+    stackFrontToBack({grpK_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2,
+                      Command8, Check1, Command2[1], Command2[0], Frame1[0], Frame1[1], Label4});
+
+    nameControls();
+}
+
+// grpK_Tape: the four announcement buttons.
+void frmCtl::buildTapeFrame() {
     grpK_Tape =
         place(new CtlFrame(panel_.tapeFrameCaption(), kTapeGrey, kYellow, this), 139, 84, 86, 85);
     cmdTapeBack =
@@ -99,8 +119,10 @@ void frmCtl::build() {
         place(new CtlButton(QStringLiteral("送り"), grpK_Tape, kTapeGreen), 44, 15, 38, 46);
     cmdTapeStop = place(new CtlButton(QStringLiteral("■"), grpK_Tape), 5, 62, 39, 20);
     cmdTapeSet = place(new CtlButton(QStringLiteral("調整"), grpK_Tape), 44, 62, 38, 20);
+}
 
-    // ---- ticket preview
+// The ticket preview beside the panel, with its company list.
+void frmCtl::buildPreview() {
     Check4 = place(new CtlButton(QStringLiteral(">>"), this), 329, 3, 22, 20);
     Check4->setCheckable(true);
     Combo1 = place(new QComboBox(this), 362, 144, 200, 20);
@@ -109,11 +131,16 @@ void frmCtl::build() {
         place(label(this, QStringLiteral("整理券プレビュー"), kWhite, QColor()), 358, 9, 90, 15);
     MnuHide = new QMenu(this);
     MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+}
 
+// "設定..." and "ﾊﾞｰｼﾞｮﾝ".
+void frmCtl::buildButtons() {
     Command4 = place(new CtlButton(QStringLiteral("設定..."), this), 230, 150, 56, 20);
     Command8 = place(new CtlButton(QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), this), 286, 150, 58, 20);
+}
 
-    // ---- sliders and late-night fare
+// Frame6: the two scroll sliders and the late-night fare.
+void frmCtl::buildSliders() {
     Frame6 = place(new CtlFrame(QString(), kBlack, kWhite, this), 230, 52, 115, 94);
     Check2 = place(new QCheckBox(QStringLiteral("深夜料金"), Frame6), 7, 75, 101, 18);
     {
@@ -149,8 +176,10 @@ void frmCtl::build() {
     }
     stackFrontToBack(
         {Check2, HScroll1[1], HScroll1[0], Label1[1], Label3[1], Label3[0], Label1[0]});
+}
 
-    // ---- backlight
+// Frame2: the three backlight buttons.
+void frmCtl::buildBacklight() {
     Frame2 =
         place(new CtlFrame(QStringLiteral("バックライト"), kBlack, kWhite, this), 231, 4, 113, 48);
     const QColor backlightText[3] = {kBlack, QColor(255, 0, 0), QColor(0, 0, 255)};
@@ -164,19 +193,20 @@ void frmCtl::build() {
         Option4[static_cast<size_t>(i)] = b;
     }
     Option4[0]->setChecked(true);
+}
 
+// "表示消去" and the two data steps.
+void frmCtl::buildStepButtons() {
     Check1 = place(new CtlButton(QStringLiteral("表示消去"), this), 142, 5, 85, 25);
     Check1->setCheckable(true);
     Command2[1] =
         place(new CtlButton(QStringLiteral("データ送り"), this, kYellow), 182, 33, 46, 50);
     Command2[0] =
         place(new CtlButton(QStringLiteral("データ戻し"), this, kYellow), 138, 33, 43, 50);
+}
 
-    // ---- route entry: the list panel and the keypad panel on top of each other
-    for (int k = 0; k < 2; ++k)
-        Frame1[static_cast<size_t>(k)] =
-            place(new CtlFrame(QString(), kBlack, kWhite, this), 2, -4, 135 - 2, 171 + 4);
-
+// Frame1(0): route and section chosen on digit lists.
+void frmCtl::buildListPanel() {
     CtlFrame* lists = Frame1[0];
     const QFont listFont = face(kGothic, 12.75);
     for (int i = 0; i < 3; ++i) {
@@ -186,7 +216,7 @@ void frmCtl::build() {
     Command1[0] = place(new CtlButton(QStringLiteral("リセット"), lists), 7, 97, 123, 21);
     Picture1 = place(new QWidget(lists), 71, 55, 11, 31);
     Picture1->setAutoFillBackground(true);
-    Picture1->setPalette(pal);
+    Picture1->setPalette(palette());
     for (int i = 0; i < 5; ++i) {
         List2[static_cast<size_t>(i)] = place(new DigitList(lists), 6 + 13 * i, 61, 31, 21);
         List2[static_cast<size_t>(i)]->setFont(listFont);
@@ -199,7 +229,10 @@ void frmCtl::build() {
     Label5->setFont(face(kPGothic, 14.25));
     stackFrontToBack({List3[2], List3[1], List3[0], Command1[0], Picture1, List2[4], List2[3],
                       List2[2], List2[1], List2[0], Label7, Label6, Label5});
+}
 
+// Frame1(1): route and section typed on the keypad.
+void frmCtl::buildKeypadPanel() {
     CtlFrame* keypad = Frame1[1];
     const int keyLeft[3] = {22, 54, 86};
     const int keyRows[4] = {38, 65, 93, 121};
@@ -231,11 +264,10 @@ void frmCtl::build() {
     Label9->setBorder(true);
     Label9->setAttribute(Qt::WA_TransparentForMouseEvents);
     stackFrontToBack({Label2[2], Label2[1], Label2[0], Label9});
+}
 
-    stackFrontToBack({grpK_Tape, Check4, Combo1, picSeirikenPrev, Command4, Frame6, Frame2,
-                      Command8, Check1, Command2[1], Command2[0], Frame1[0], Frame1[1], Label4});
-
-    // Names for tests and for anyone inspecting the window.
+// Names for tests and for anyone inspecting the window.
+void frmCtl::nameControls() {
     const std::pair<QWidget*, const char*> names[] = {
         {grpK_Tape, "grpK_Tape"},     {cmdTapeBack, "cmdTapeBack"},
         {cmdTapeNext, "cmdTapeNext"}, {cmdTapeStop, "cmdTapeStop"},

@@ -100,7 +100,17 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The panel's areas, built in the order they stack.
     void build();
+    void buildTapeFrame();
+    void buildPreview();
+    void buildButtons();
+    void buildSliders();
+    void buildBacklight();
+    void buildStepButtons();
+    void buildListPanel();
+    void buildKeypadPanel();
+    void nameControls();
     void connectReactions();
     void refresh();
     void showVersion();

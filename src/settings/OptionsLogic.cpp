@@ -49,8 +49,9 @@ QString OptionsLogic::soundFilter() {
     return pairs({"Waveサウンド(*.wav)", "*.wav", "MIDIサウンド(*.mid)", "*.mid"});
 }
 QString OptionsLogic::panelFilter() {
-    return pairs(
-        {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"});
+    // Every format the panel picture's loader reads is offered.
+    return pairs({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)",
+                  "*.jpg", "PNG画像(*.png)", "*.png"});
 }
 QString OptionsLogic::pluginFilter() {
     return pairs({"整理券プラグイン(*.4SP)", "*.4SP"});

@@ -7,6 +7,7 @@
 #include "display/Form1.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,12 +123,47 @@ TEST(Backlight, MissingUserPanelChangesNothingButTheColourAndSaysNothing) {
     rig.backlight.Option4_Click(1);
     EXPECT_EQ(rig.view.calls, (QStringList{QStringLiteral("colour c0ffc0")}));
     EXPECT_TRUE(rig.prompter.shown.empty());
-    // An empty path and a folder name no file either.
+    // An empty path and a link to nothing name no file either.
     rig.userPanelOn1(QString());
     rig.backlight.Option4_Click(1);
-    rig.userPanelOn1(rig.dir.path());
+    const QString dangling = rig.dir.filePath(QStringLiteral("dangling.bmp"));
+    ASSERT_EQ(::symlink("nowhere.bmp", QFile::encodeName(dangling).constData()), 0);
+    rig.userPanelOn1(dangling);
     rig.backlight.Option4_Click(1);
     EXPECT_TRUE(rig.prompter.shown.empty());
+}
+
+// Something that is there but no file is told, as any other failure is.
+TEST(Backlight, FolderOrLinkLoopIsToldAsAPlaceThatIsNotAFile) {
+    Rig rig;
+    const QString loop = rig.dir.filePath(QStringLiteral("loop.bmp"));
+    ASSERT_EQ(::symlink("loop.bmp", QFile::encodeName(loop).constData()), 0);
+    for (const QString& path : {rig.dir.path(), loop}) {
+        rig.prompter.shown.clear();
+        rig.userPanelOn1(path);
+        rig.backlight.Option4_Click(1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rig.prompter.shown.size(), 1u) << path.toStdString();
+        EXPECT_TRUE(rig.prompter.shown[0].text.contains(QStringLiteral("エラーコード：76")))
+            << rig.prompter.shown[0].text.toStdString();
+    }
+}
+
+// Loading the settings applies the backlight twice; a broken picture is told
+// once for that, and again at the next click or when the file has changed.
+TEST(Backlight, BrokenPictureIsToldOncePerTurnOfTheEventLoop) {
+    Rig rig;
+    const QString path = rig.file("broken.bmp", "not a picture");
+    rig.userPanelOn1(path);
+    rig.backlight.Option4_Click(1);
+    rig.backlight.Option4_Click(1);
+    EXPECT_EQ(rig.prompter.shown.size(), 1u);
+    rig.file("broken.bmp", "not a picture either, and longer");
+    rig.backlight.Option4_Click(1);
+    EXPECT_EQ(rig.prompter.shown.size(), 2u) << "the file changed";
+    QCoreApplication::processEvents();
+    rig.backlight.Option4_Click(1);
+    EXPECT_EQ(rig.prompter.shown.size(), 3u) << "a later click";
 }
 
 TEST(Backlight, TextFileNamedBmpGives481AndTheLabelsStillTakeTheColour) {
@@ -152,8 +189,15 @@ TEST(Backlight, FailureTextsByCode) {
         QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
     const QString device = QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
     const std::pair<int, QString> cases[] = {
-        {7, internal},  {28, internal}, {51, internal}, {53, notFound}, {75, notFound},
-        {76, notFound}, {57, device},   {68, device},   {5, QString()},
+        {7, QStringLiteral("　画像が大きすぎます。この部分では扱えません。")},
+        {28, internal},
+        {51, internal},
+        {53, notFound},
+        {75, notFound},
+        {76, notFound},
+        {57, device},
+        {68, device},
+        {5, QString()},
     };
     for (const auto& [code, tail] : cases)
         EXPECT_EQ(backlightFailureText(code), head + QString::number(code) + tail) << code;
@@ -204,9 +248,31 @@ TEST(PanelImageLoader, HostileFilesGiveTheirCodesWithoutBlockingOrAllocating) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(PanelImageLoader::load(c.path).code, c.code) << c.name;
-    // A truncated picture is either refused or shown as far as it goes.
-    const PanelImageLoad t = PanelImageLoader::load(rig.file("cut.png", truncatedPng));
-    EXPECT_TRUE(t.code == 481 || (t.code == 0 && t.image.size() == QSize(64, 64))) << t.code;
+    EXPECT_EQ(PanelImageLoader::load(rig.file("cut.png", truncatedPng)).code, 481);
+}
+
+// A picture whose data ends early is no picture: the panel would otherwise
+// show whatever the missing rows were left holding.
+TEST(PanelImageLoader, PictureCutShortIsNotAPicture) {
+    Rig rig;
+    QImage img(624, 341, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    for (const char* format : {"BMP", "PNG", "JPG"}) {
+        QByteArray whole;
+        QBuffer buf(&whole);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&buf, format)) << format;
+        const QString name = QStringLiteral("whole.") + QString::fromLatin1(format).toLower();
+        ASSERT_EQ(PanelImageLoader::load(rig.file(name.toLatin1().constData(), whole)).code, 0)
+            << format;
+        for (qsizetype cut : {qsizetype(200), qsizetype(5000), whole.size() / 2}) {
+            const PanelImageLoad l = PanelImageLoader::load(rig.file("cut", whole.left(cut)));
+            EXPECT_EQ(l.code, 481) << format << " cut at " << cut << " of " << whole.size();
+            EXPECT_TRUE(l.image.isNull());
+        }
+    }
 }
 
 TEST(Form1Backlight, PanelsAreDrawnUnscaledFromTheTopLeft) {

@@ -26,5 +26,24 @@ rc=$?
 ((rc == 1)) || fail "with an unreachable display rid860 ended with $rc: $out"
 [[ $out == *"no display found (cannot connect to DISPLAY=:64999)"* ]] || fail "unreachable display: $out"
 [[ $out != *"Reinstalling"* ]] || fail "Qt's abort message was shown: $out"
+# A display that answers the check and then refuses Qt (here Qt is sent to
+# another, dead one): status 1 and a plain message, not SIGABRT.
+if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null; then
+    work=$(mktemp -d)
+    xvfb_pid=""
+    source "$(dirname "$0")/../support/xvfb.sh"
+    if start_xvfb "$work" 320x240; then
+        out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" -display :64998 2>&1)
+        rc=$?
+        ((rc == 1)) || fail "with a display that refuses Qt rid860 ended with $rc: $out"
+        [[ $out == *"the windows could not be opened"* ]] || fail "display refusing Qt: $out"
+        [[ $out != *"Reinstalling"* ]] || fail "Qt's abort advice was shown: $out"
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    else
+        fail "Xvfb did not start"
+    fi
+    rm -rf "$work"
+fi
 ((fails == 0)) && echo "help, version and a missing display: passed"
 ((fails == 0))

@@ -22,13 +22,16 @@ namespace {
 
 using O = OptId;
 
-struct WindowRig {
+struct LogicRig {
     OptionValues values{QDate(2026, 12, 20)};
     FakeDialogs dialogs;
     FakePlugins plugins;
     FakeTicketPanel panel;
     RecordingPrompter prompter;
     OptionsLogic logic{values, {dialogs, plugins, panel, prompter}};
+};
+
+struct WindowRig : LogicRig {
     frmOption window{logic};
     template <class W> W* get(const char* name) {
         auto* w = qobject_cast<W*>(window.control(QString::fromUtf8(name)));
@@ -152,6 +155,36 @@ TEST(frmOption, WidgetsAndLogicShowTheSameValues) {
     EXPECT_EQ(rig.get<QComboBox>("Combo4(4)")->count(), 150);
     EXPECT_EQ(rig.get<QComboBox>("Combo4(2)")->count(), 40);
     EXPECT_EQ(rig.get<QComboBox>("Combo1")->itemText(149), QStringLiteral("150"));
+}
+
+// Building a window changes no option (filling its lists is no choice), and
+// the logic goes on safely after the window has gone.
+TEST(frmOption, TheWindowComesAndGoesOverTheLogic) {
+    LogicRig rig;
+    OptionsLogic& logic = rig.logic;
+    logic.set(O::Combo4_4, 7);
+    logic.set(O::Combo2, -1);
+    const OptionRecord before = logic.GetOptionInfo();
+    int changes = 0;
+    QObject::connect(&logic, &OptionsLogic::valueChanged, [&](OptId) { ++changes; });
+    {
+        frmOption window{logic};
+        EXPECT_EQ(
+            qobject_cast<QComboBox*>(window.control(QStringLiteral("Combo4(4)")))->currentIndex(),
+            7);
+        EXPECT_EQ(
+            qobject_cast<QComboBox*>(window.control(QStringLiteral("Combo2")))->currentIndex(), -1);
+    }
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(logic.GetOptionInfo(), before);
+    logic.set(O::Combo4_4, 9);
+    logic.set(O::Check1, 0);
+    logic.Option1_Click(3);
+    frmOption again{logic};
+    EXPECT_EQ(qobject_cast<QComboBox*>(again.control(QStringLiteral("Combo4(4)")))->currentIndex(),
+              9);
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(again.control(QStringLiteral("Check1")))->isChecked());
+    EXPECT_FALSE(again.control(QStringLiteral("Frame3"))->isEnabled());
 }
 
 TEST(frmOption, TheWindowIsGreyFixedAndCaptioned) {

@@ -141,6 +141,9 @@ TEST(OptionsLogic, ChoosersChangeOnlyWhatTheUserChose) {
     rig.logic.Command6_Click(0);
     EXPECT_EQ(rig.values.text(O::txtSelectPanel_0), QStringLiteral("/pics/off.bmp"));
     EXPECT_EQ(rig.dialogs.lastTitle, QStringLiteral("パネル画像の選択"));
+    static const char kPictures[] = "ビットマップ(*.bmp)\0*.bmp\0GIF画像(*.gif)\0*.gif\0"
+                                    "JPEG画像(*.jpg)\0*.jpg\0PNG画像(*.png)\0*.png\0\0";
+    EXPECT_EQ(rig.dialogs.lastFilter, QString::fromUtf8(kPictures, sizeof kPictures - 1));
 
     rig.dialogs.date = {2008, 3, 2};
     rig.logic.Command7_Click();

@@ -10,7 +10,10 @@ start_xvfb() {
     for _ in $(seq 20); do
         n=$((RANDOM % 20000 + 200))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        # -noreset: a bare server resets when its last client leaves, and
+        # refuses connections while it does; the readiness check and the
+        # program's own display check are such last clients.
+        Xvfb ":$n" -screen 0 "${geometry}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
         for _ in $(seq 100); do
             kill -0 "$xvfb_pid" 2>/dev/null || break
