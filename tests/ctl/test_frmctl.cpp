@@ -1,9 +1,9 @@
 // The control panel window driven as a user would, offscreen.
 
-#include "CtlDoubles.h"
 #include "app/QtPorts.h"
 #include "ctl/frmCtl.h"
 #include "dialogs/Dlg110.h"
+#include "support/PanelRig.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The control panel's rules without its window.
 
-#include "CtlDoubles.h"
+#include "support/PanelRig.h"
 
 #include <gtest/gtest.h>
 
