@@ -5,6 +5,7 @@
 #include "display/ChimeiLayout.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
+#include "display/PanelPictureBuiltIn.h"
 #include "fare/Ports.h"
 
 #include <QCloseEvent>
@@ -49,7 +50,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         degit_[static_cast<size_t>(n)] = d;
         connect(d, &K_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
 
-        QLabel* l = makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
+        QLabel* l =
+            makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
         l->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
         l->setGeometry(labelX(n), labelY(n), kLabelWidth, kLabelHeight);
         label_[static_cast<size_t>(n)] = l;
