@@ -24,13 +24,7 @@ void Form1Backlight::showPicture(const QImage& picture) {
 }
 
 void Form1Backlight::setLabelColour(ColorRef colour) {
-    const QColor c = toQColor(colour);
-    for (int i = 1; i <= kFareCells; ++i) {
-        QLabel* l = form_.lblSeiriNum(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, c);
-        l->setPalette(pal);
-    }
+    form_.setLabelColour(toQColor(colour));
 }
 
 void CtlTicketPreview::clear() {

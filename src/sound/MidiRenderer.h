@@ -21,6 +21,11 @@ public:
     static constexpr int kTailMs = 1500;
     // The largest file read.
     static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+    // Samples no louder than this count as silence.
+    static constexpr int kSilenceLevel = 8;
+    // The fade at the end of a song, so that a note cut by the cap or the
+    // tail ends without a click.
+    static constexpr int kFadeMs = 5;
 
     // The soundfonts tried in order when none is given.
     static QStringList defaultSoundfonts();
@@ -42,6 +47,10 @@ public:
     bool begin(const QByteArray& midi);
     bool nextBlock(std::int16_t* stereo);
     void end();
+
+    // Drops the trailing silence of interleaved stereo `pcm` (whole frames)
+    // and fades the last kFadeMs at `sampleRate` out to nothing.
+    static void trimAndFade(std::vector<std::int16_t>& pcm, int sampleRate);
 
     // The soundfont in use after the first render, empty when none loaded.
     QString soundfont() const { return loadedFont_; }
