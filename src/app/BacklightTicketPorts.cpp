@@ -31,20 +31,12 @@ void CtlTicketPreview::clear() {
     ctl_.Preview()->clear();
 }
 
-void CtlTicketPreview::draw(const TicketPreviewRequest& r) {
+void CtlTicketPreview::draw(const QString& pluginPath, const TicketFields& fields) {
     QImage& image = ctl_.Preview()->image();
     if (image.isNull())
         return;
-    TicketFields f;
-    f.stopName = r.stopName;
-    f.dateText = r.dateText;
-    f.timeText = r.timeText;
-    f.route = r.routeNumber;
-    f.ticket = r.ticketNumber;
-    f.index = r.stop;
-    f.company = r.company;
     QPainter painter(&image);
-    host_.DrawSeiriken(r.pluginPath, painter, f);
+    host_.DrawSeiriken(pluginPath, painter, fields);
 }
 
 void CtlTicketPreview::refresh() {

@@ -57,7 +57,7 @@ private:
 class NoTicketPreview : public TicketPreviewPort {
 public:
     void clear() override {}
-    void draw(const TicketPreviewRequest&) override {}
+    void draw(const QString&, const TicketFields&) override {}
     void refresh() override {}
 };
 
