@@ -5,6 +5,7 @@
 #include "app/BacklightTicketPorts.h"
 #include "backlight/Backlight.h"
 #include "display/Form1.h"
+#include "support/RecordingPrompter.h"
 
 #include <QApplication>
 #include <QImage>

@@ -16,10 +16,12 @@
 // one second later, when any work start-up leaves in the background is over.
 // Then the program is killed and the next one starts.
 //
-// A third program, the same one-window program linked with the audio and
-// speech libraries the program links (SDL2, SDL2_mixer, FluidSynth,
-// espeak-ng, MeCab) but calling none of them, shows what loading those
-// libraries alone adds to a start.
+// The goal is set against the same one-window program showing a line of
+// Japanese text (`--japanese`), which has to find and load a Japanese face as
+// the program does. A fourth program, the one-window program linked with the
+// audio and speech libraries (SDL2, SDL2_mixer, FluidSynth, espeak-ng, MeCab)
+// but calling none of them, shows what loading those libraries before main
+// would add; the program itself opens them only after its first paint.
 #include <benchmark/benchmark.h>
 
 #include <xcb/damage.h>
@@ -285,8 +287,8 @@ double median(std::vector<double> v) {
 }
 
 struct Summary {
-    double programMs = -1, minimalMs = -1, minimalLibsMs = -1, programMappedMs = -1,
-           minimalMappedMs = -1;
+    double programMs = -1, minimalMs = -1, japaneseMs = -1, minimalLibsMs = -1,
+           programMappedMs = -1, minimalMappedMs = -1;
     double rssShownMb = -1, rssSettledMb = -1;
 } summary;
 
@@ -313,12 +315,12 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     env.push_back("SDL_AUDIODRIVER=dummy");
 
     const int rounds = int(state.range(0));
-    std::vector<double> program, minimal, minimalLibs, programMapped, minimalMapped, rssShown,
-        rssSettled;
+    std::vector<double> program, minimal, japanese, minimalLibs, programMapped, minimalMapped,
+        rssShown, rssSettled;
     for (auto _ : state) {
         // Round 0 warms the page cache and the font cache; it is not counted.
         for (int r = 0; r <= rounds; ++r) {
-            Sample p, m, l;
+            Sample p, m, j, l;
             // Rotate which goes first, so none always follows another.
             const auto program_ = [&] {
                 p = watcher.run({RID_PROGRAM_EXE}, env, RID_DEMO_DATA, 2, true);
@@ -326,13 +328,16 @@ void BM_StartUpSideBySide(benchmark::State& state) {
             const auto minimal_ = [&] {
                 m = watcher.run({RID_MINIMAL_EXE}, env, RID_DEMO_DATA, 1, false);
             };
+            const auto japanese_ = [&] {
+                j = watcher.run({RID_MINIMAL_EXE, "--japanese"}, env, RID_DEMO_DATA, 1, false);
+            };
             const auto libs_ = [&] {
                 l = watcher.run({RID_MINIMAL_LIBS_EXE}, env, RID_DEMO_DATA, 1, false);
             };
-            const std::function<void()> order[3] = {program_, minimal_, libs_};
-            for (int k = 0; k < 3; ++k)
-                order[(r + k) % 3]();
-            if (!p.ok || !m.ok || !l.ok) {
+            const std::function<void()> order[4] = {program_, minimal_, japanese_, libs_};
+            for (int k = 0; k < 4; ++k)
+                order[(r + k) % 4]();
+            if (!p.ok || !m.ok || !j.ok || !l.ok) {
                 state.SkipWithError(!p.ok ? "the program did not show both windows within 30 s"
                                           : "a one-window program did not show its window");
                 return;
@@ -342,6 +347,7 @@ void BM_StartUpSideBySide(benchmark::State& state) {
             program.push_back(p.shownMs);
             programMapped.push_back(p.mappedMs);
             minimal.push_back(m.shownMs);
+            japanese.push_back(j.shownMs);
             minimalMapped.push_back(m.mappedMs);
             minimalLibs.push_back(l.shownMs);
             rssShown.push_back(double(p.rssShownKb) / 1024);
@@ -350,6 +356,7 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     }
     summary.programMs = median(program);
     summary.minimalMs = median(minimal);
+    summary.japaneseMs = median(japanese);
     summary.minimalLibsMs = median(minimalLibs);
     summary.programMappedMs = median(programMapped);
     summary.minimalMappedMs = median(minimalMapped);
@@ -357,7 +364,9 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     summary.rssSettledMb = *std::max_element(rssSettled.begin(), rssSettled.end());
     state.counters["program_ms"] = summary.programMs;
     state.counters["minimal_ms"] = summary.minimalMs;
+    state.counters["japanese_ms"] = summary.japaneseMs;
     state.counters["ratio"] = summary.programMs / summary.minimalMs;
+    state.counters["ratio_japanese"] = summary.programMs / summary.japaneseMs;
     state.counters["minimal_audio_libs_ms"] = summary.minimalLibsMs;
     state.counters["program_mapped_ms"] = summary.programMappedMs;
     state.counters["minimal_mapped_ms"] = summary.minimalMappedMs;
@@ -374,9 +383,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (summary.programMs < 0)
         return 0;
-    std::printf("start-up to both windows shown: rid860 %.1f ms / one-window Qt program %.1f ms = "
-                "%.2f (goal: at most 2)\n",
-                summary.programMs, summary.minimalMs, summary.programMs / summary.minimalMs);
+    std::printf("start-up to both windows shown: rid860 %.1f ms / one-window Qt program showing "
+                "Japanese text %.1f ms = %.2f (goal: at most 1.5)\n",
+                summary.programMs, summary.japaneseMs, summary.programMs / summary.japaneseMs);
+    std::printf("against the empty one-window program: %.1f ms, ratio %.2f\n", summary.minimalMs,
+                summary.programMs / summary.minimalMs);
     std::printf("the one-window program linked with the audio and speech libraries: %.1f ms\n",
                 summary.minimalLibsMs);
     std::printf("resident memory once shown: %.1f MB, 1 s later at most %.1f MB (goal: at most "

@@ -5,6 +5,7 @@
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
+#include "support/PortDoubles.h"
 #include "support/RatioReporter.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 // the windows either succeeds or stops with the load's message.
 #include "SettingsDoubles.h"
 
-#include "companion/Prompter.h"
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
+#include "support/RecordingPrompter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -19,15 +19,14 @@ ChimeiCtl_DX* makeStopName(Form1& form) {
 } // namespace
 
 Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
-    : speechEngine_(std::async(std::launch::async, [this] { return sound_.makeSpeechEngine(); })),
-      chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
+    : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
       optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),
       optionsWindow_(
           optionsLogic_, [this] { SetProp(options_, displayTargets_); },
           [this]() -> QWidget* { return &ctl_; }),
-      tape_(options_, sound_.snd, [this] { return takeSpeechEngine(); }),
+      tape_(options_, snd_, [this] { return soundHost_.takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
-             {sound_.snd, stopNamePort_, fareCells_, presentation_, mainWindowPort_, tapePort_,
+             {snd_, stopNamePort_, fareCells_, presentation_, mainWindowPort_, tapePort_,
               settings_, optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
       displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, panel_),
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
@@ -44,18 +43,11 @@ Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
     // A close request on the display asks the panel's quit question; the
     // panel's close is the one way the program ends.
     form1_.closeRequested = [this] { ctl_.close(); };
-}
-
-std::unique_ptr<SpeechEngine> Program::takeSpeechEngine() {
-    // The one made in advance serves the first start; any later one is made
-    // on the spot.
-    if (speechEngine_.valid())
-        return speechEngine_.get();
-    return sound_.makeSpeechEngine();
+    QObject::connect(&soundHost_, &SoundModuleHost::ready, &ctl_, [this] { panel_.StartTape(); });
 }
 
 void Program::start() {
-    sound_.snd.CloseSndAll();
+    snd_.CloseSndAll();
     ClearFareCells(fareCells_);
     settings_.SetDefaultOptions();
     ctl_.show();
@@ -71,4 +63,5 @@ void Program::start() {
     form1_.update();
     form1_.show();
     settings_.LoadSettings();
+    soundHost_.openAfterFirstPaint(form1_, ctl_);
 }

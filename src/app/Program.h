@@ -4,6 +4,7 @@
 #include "app/Form1Ports.h"
 #include "app/OptionsAdapters.h"
 #include "app/QtPorts.h"
+#include "app/SoundModuleHost.h"
 #include "app/SoundPorts.h"
 #include "companion/Prompter.h"
 #include "ctl/frmCtl.h"
@@ -18,11 +19,10 @@
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
 #include "sound/KTape.h"
-#include "sound/SoundSystem.h"
+#include "sound/SndAPI.h"
 
 #include <QString>
 
-#include <future>
 #include <memory>
 
 // One run of the program: the program-wide state, the three windows and the
@@ -38,9 +38,10 @@
 // earlier one only keeps the reference while the graph is built, and uses
 // it once the user acts.
 //
-// The speech engine (MeCab's dictionary, espeak-ng's voice) is made on a
-// worker thread while the windows are built, so that its cost does not hold
-// up showing them; the control panel's load takes it from there.
+// The sound side (the audio device, MIDI, MeCab's dictionary, espeak-ng's
+// voice) is a module opened once both windows have painted, so that none of
+// it holds up showing them; the speech support then starts on its own, and
+// anything that needs sound before that waits for it (SoundModuleHost).
 class Program {
 public:
     // `settingsPath`: the settings file read at start and written at the
@@ -59,7 +60,7 @@ public:
     OptionValues& options() { return options_; }
     Form1& mainWindow() { return form1_; }
     ChimeiCtl_DX& stopName() { return *chimei_; }
-    SoundSystem& sound() { return sound_; }
+    SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
     ControlPanel& panel() { return panel_; }
     FarePresentation& presentation() { return presentation_; }
@@ -73,11 +74,11 @@ public:
     LazyOptionsWindow& optionsWindow() { return optionsWindow_; }
 
 private:
-    std::unique_ptr<SpeechEngine> takeSpeechEngine();
-
-    // First, so the speech engine can be on its way before the windows exist.
-    SoundSystem sound_;
-    std::future<std::unique_ptr<SpeechEngine>> speechEngine_;
+    // First, so that it goes last: the announcements and the channels below
+    // play on its device.
+    SoundModuleHost soundHost_;
+    ModuleChannels channels_{soundHost_};
+    SndAPI snd_{channels_};
 
     SystemClock clock_;
     StopTable stopTable_;
@@ -107,7 +108,7 @@ private:
     ControlPanel panel_;
     frmCtl ctl_{panel_};
     // The voice's dialog opens over the control panel, so the port follows it.
-    TapeAdapter tapePort_{tape_, &ctl_};
+    TapeAdapter tapePort_{tape_, soundHost_, &ctl_};
 
     CtlTicketPanel ticketPanel_{ctl_};
     DisplayTargets displayTargets_;

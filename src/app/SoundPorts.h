@@ -1,24 +1,60 @@
 #pragma once
 
+#include "app/SoundModuleHost.h"
 #include "fare/CtlPorts.h"
 #include "sound/KTape.h"
 #include "sound/SndAPI.h"
 
 class QWidget;
 
+// The sound channels on the module's device. Closing before the module is
+// open has nothing to close, so it does not open it.
+class ModuleChannels : public AudioChannels {
+public:
+    explicit ModuleChannels(SoundModuleHost& host) : host_(host) {}
+    void close(int channel) override {
+        if (host_.isOpen())
+            host_.backend().channels().close(channel);
+    }
+    void openWave(int channel, const QString& path) override {
+        host_.backend().channels().openWave(channel, path);
+    }
+    void openMidi(int channel, const QString& path) override {
+        host_.backend().channels().openMidi(channel, path);
+    }
+    void play(int channel, bool wait) override { host_.backend().channels().play(channel, wait); }
+    void stop(int channel) override {
+        if (host_.isOpen())
+            host_.backend().channels().stop(channel);
+    }
+
+private:
+    SoundModuleHost& host_;
+};
+
 // The announcement module as the control panel drives it, with the voice's
-// adjustment dialog that needs a window.
+// adjustment dialog that needs a window. What it is asked before the sound
+// module is ready waits for it, so that a route set pressed at once still
+// speaks.
 class TapeAdapter : public AnnouncementPort {
 public:
     // `owner`: the window the adjustment dialog is modal over.
-    TapeAdapter(KTape& t, QWidget* owner) : t_(t), owner_(owner) {}
+    TapeAdapter(KTape& t, SoundModuleHost& host, QWidget* owner)
+        : t_(t), host_(host), owner_(owner) {}
     TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
+        host_.awaitReady();
         return t_.LoadTapeData(folder, route);
     }
     bool InitTape() override { return t_.InitTape(); }
     void ReleaseTape() override { t_.ReleaseTape(); }
-    void TapeNext() override { t_.TapeNext(); }
-    void TapeBack() override { t_.TapeBack(); }
+    void TapeNext() override {
+        host_.awaitReady();
+        t_.TapeNext();
+    }
+    void TapeBack() override {
+        host_.awaitReady();
+        t_.TapeBack();
+    }
     void StopTape() override { t_.StopTape(); }
     // The voice's dialog over the engine's settings; nothing without an engine.
     void ShowTapeAdjust() override;
@@ -28,5 +64,6 @@ public:
 
 private:
     KTape& t_;
+    SoundModuleHost& host_;
     QWidget* owner_;
 };

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <deque>
-#include <vector>
-
 // Every message the user sees goes through a Prompter, so that tests can
 // read the message and give the answer a user would.
 class Prompter {
@@ -21,28 +18,4 @@ public:
 
     // A plain message: OK only, no icon, the application title.
     void message(const QString& text) { ask(appTitle(), text, Buttons::Ok, Icon::None); }
-};
-
-// Records every message and answers from a script (Ok / the first listed answer).
-class RecordingPrompter : public Prompter {
-public:
-    struct Shown {
-        QString title;
-        QString text;
-        Buttons buttons;
-        Icon icon;
-    };
-    std::vector<Shown> shown;
-    std::deque<Answer> nextAnswers;
-
-    void setNextAnswer(Answer a) { nextAnswers.push_back(a); }
-    Answer ask(const QString& title, const QString& text, Buttons buttons, Icon icon) override {
-        shown.push_back({title, text, buttons, icon});
-        if (!nextAnswers.empty()) {
-            Answer a = nextAnswers.front();
-            nextAnswers.pop_front();
-            return a;
-        }
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    }
 };

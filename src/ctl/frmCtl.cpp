@@ -40,6 +40,11 @@ QFont face(const QString& family, double points, bool bold = false) {
     QFont f(family);
     f.setPixelSize(qRound(points * 96.0 / 72.0));
     f.setBold(bold);
+    // The panel's own captions are all in the face, so no fallback faces are
+    // looked up for them at start; text that comes from the user's files
+    // (the company list) merges fallbacks again. A bold face is left to
+    // merging, which is what emboldens the IPA faces (they have no bold).
+    f.setStyleStrategy(bold ? QFont::PreferDefault : QFont::NoFontMerging);
     return f;
 }
 
@@ -126,6 +131,9 @@ void frmCtl::buildPreview() {
     Check4 = place(new CtlButton(QStringLiteral(">>"), this), 329, 3, 22, 20);
     Check4->setCheckable(true);
     Combo1 = place(new QComboBox(this), 362, 144, 200, 20);
+    QFont companies = face(kPGothic, 9);
+    companies.setStyleStrategy(QFont::PreferDefault);
+    Combo1->setFont(companies);
     picSeirikenPrev = place(new PreviewSurface(this), 361, 26, 220, 93);
     Label4 =
         place(label(this, QStringLiteral("整理券プレビュー"), kWhite, QColor()), 358, 9, 90, 15);

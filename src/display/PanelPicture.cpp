@@ -21,7 +21,10 @@ QFont gothic(int pixelSize, bool bold) {
     QFont f(DisplayFonts::gothic());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // The picture's captions are all in the face: no fallback faces to look
+    // up, but for bold, which merging emboldens (the IPA faces have no bold).
+    f.setStyleStrategy(bold ? QFont::PreferAntialias
+                            : QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoFontMerging));
     return f;
 }
 

@@ -20,6 +20,9 @@ ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValu
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
+}
+
+void ControlPanel::StartTape() {
     const bool speech = ports_.tape.InitTape();
     enables_.tapeFrame = speech;
     tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();

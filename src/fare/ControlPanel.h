@@ -77,8 +77,12 @@ public:
     RouteOps& Ops() { return routeOps_; }
     const RouteState& State() const { return state_; }
 
-    // The window's load: titles the main window and starts the speech support.
+    // The window's load: titles the main window. The announcement frame stays
+    // off until StartTape.
     void Load(const QString& exeBaseName);
+    // Starts the speech support and sets the announcement frame from its
+    // answer; the program calls it once its sound module is open.
+    void StartTape();
 
     // Keypad key 0..9, 10 "系統", 11 "区間".
     void KeypadKey(int k);

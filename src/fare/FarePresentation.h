@@ -53,14 +53,6 @@ private:
     unsigned generation_ = 0;
 };
 
-// The ticket preview while there is no plugin host: draws nothing.
-class NoTicketPreview : public TicketPreviewPort {
-public:
-    void clear() override {}
-    void draw(const QString&, const TicketFields&) override {}
-    void refresh() override {}
-};
-
 // Sets Value 0 on cells 1..40, in that order.
 void ClearFareCells(FareValuesPort& cells);
 

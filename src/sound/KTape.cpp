@@ -3,7 +3,7 @@
 #include "companion/OsInfo.h"
 #include "companion/UserFile.h"
 #include "settings/OptionValues.h"
-#include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +59,7 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     // The route's own readings come with every route set, so that the last
     // route's never speak for this one.
     if (engine_)
-        engine_->setRouteWordsFile(KanaReader::routeWordsPath(path));
+        engine_->setRouteWordsFile(SpeechSettings::routeWordsPath(path));
     const auto bytes = UserFile::read(path, kMaxFileBytes);
     if (!bytes) {
         fail();

@@ -442,14 +442,6 @@ void KanaReader::setRouteWords(Words words) {
     indexWords();
 }
 
-QString KanaReader::routeWordsPath(const QString& tapeFile) {
-    const QFileInfo info(tapeFile);
-    const QString name = info.fileName();
-    if (!name.endsWith(QLatin1String("tp.csv"), Qt::CaseInsensitive) || name.size() <= 6)
-        return {};
-    return info.dir().filePath(name.left(name.size() - 6) + QStringLiteral("-words.txt"));
-}
-
 void KanaReader::note(Source s) {
     if (trace_ && (!*trace_ || static_cast<int>(s) > static_cast<int>(**trace_)))
         *trace_ = s;

@@ -71,9 +71,6 @@ public:
     // The route's own readings (<route>-words.txt beside its announcement
     // file), ahead of the user's words; an empty list drops the last route's.
     void setRouteWords(Words words);
-    // <folder><route>-words.txt for the announcement file <folder><route>tp.csv
-    // (or <route>Tp.csv); empty for a file not so named.
-    static QString routeWordsPath(const QString& tapeFile);
 
     // Where the reading of a name came from, for a data preparer to check:
     // the route's words, the user's, the gazetteer, the dictionary with every

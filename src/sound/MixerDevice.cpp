@@ -112,7 +112,7 @@ bool MixerDevice::activate() {
     silence_.assign(static_cast<size_t>(kBufferFrames) * kOutChannels * sizeof(std::int16_t), 0);
     silenceChunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
     Mix_RegisterEffect(kSpeechChannel, &MixerDevice::speechEffect, nullptr, this);
-    Mix_Volume(kSpeechChannel, speechVolume_);
+    Mix_Volume(kSpeechChannel, MIX_MAX_VOLUME);
     Mix_PlayChannel(kSpeechChannel, silenceChunk_, -1);
     ++activations_;
     return true;
@@ -368,11 +368,4 @@ void MixerDevice::speechWaitRoom(int maxFrames, std::uint64_t epoch) {
     while (open_ && epoch == speechEpoch_ &&
            speech_.size() / kOutChannels > static_cast<size_t>(maxFrames))
         speechCv_.wait_for(lock, std::chrono::milliseconds(20));
-}
-
-void MixerDevice::setSpeechVolume(int volume) {
-    std::lock_guard lock(deviceMutex_);
-    speechVolume_ = std::clamp(volume, 0, MIX_MAX_VOLUME);
-    if (active_)
-        Mix_Volume(kSpeechChannel, speechVolume_);
 }

@@ -80,8 +80,6 @@ public:
     int speechQueuedFrames() const;
     // Blocks while more than `maxFrames` are queued, until the epoch moves on.
     void speechWaitRoom(int maxFrames, std::uint64_t epoch);
-    // 0..128, SDL_mixer's scale.
-    void setSpeechVolume(int volume);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -104,7 +102,6 @@ private:
     mutable std::recursive_mutex deviceMutex_;
     bool active_ = false;
     int activations_ = 0;
-    int speechVolume_ = 128;
     Clock::time_point lastBusy_;
 
     std::mutex watchMutex_;

@@ -45,3 +45,11 @@ bool SpeechSettings::save(const QString& path) const {
                                .toUtf8();
     return !writeFileAtomically(path, ini);
 }
+
+QString SpeechSettings::routeWordsPath(const QString& tapeFile) {
+    const QFileInfo info(tapeFile);
+    const QString name = info.fileName();
+    if (!name.endsWith(QLatin1String("tp.csv"), Qt::CaseInsensitive) || name.size() <= 6)
+        return {};
+    return info.dir().filePath(name.left(name.size() - 6) + QStringLiteral("-words.txt"));
+}

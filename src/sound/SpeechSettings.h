@@ -17,6 +17,10 @@ struct SpeechSettings {
     static QString defaultPath();
     // ~/.config/rid860/speech-words.txt: the user's own readings of words.
     static QString defaultWordsPath();
+    // <folder><route>-words.txt, the route's own readings, for the
+    // announcement file <folder><route>tp.csv (or <route>Tp.csv); empty for a
+    // file not so named.
+    static QString routeWordsPath(const QString& tapeFile);
     // Defaults for a missing file or missing keys; values clamped to range.
     static SpeechSettings load(const QString& path);
     bool save(const QString& path) const;

@@ -5,6 +5,7 @@
 #include "backlight/Backlight.h"
 #include "backlight/PanelImageLoader.h"
 #include "display/Form1.h"
+#include "support/RecordingPrompter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // with a file name the window's picture is written there and the program ends.
 
 #include "ctl/frmCtl.h"
-#include "CtlDoubles.h"
+#include "support/PanelRig.h"
 
 #include <QApplication>
 #include <QTimer>

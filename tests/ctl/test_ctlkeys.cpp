@@ -1,8 +1,8 @@
 // The control panel driven from the keyboard, offscreen.
 
-#include "CtlDoubles.h"
 #include "ctl/CtlKeys.h"
 #include "ctl/frmCtl.h"
+#include "support/PanelRig.h"
 
 #include <QAction>
 #include <QApplication>

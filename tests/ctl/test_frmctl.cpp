@@ -1,9 +1,9 @@
 // The control panel window driven as a user would, offscreen.
 
-#include "CtlDoubles.h"
 #include "app/QtPorts.h"
 #include "ctl/frmCtl.h"
 #include "dialogs/Dlg110.h"
+#include "support/PanelRig.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +39,8 @@ struct WindowRig : PanelRig {
         window.exeBaseName = QStringLiteral("rid860");
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // As the program does once its sound module is open.
+        panel.StartTape();
     }
     ~WindowRig() {
         // The window asks before it goes; let it go.
@@ -497,7 +499,7 @@ TEST(frmCtlPreview, RightClickOffersACopyOfThePicture) {
     w.MnuHide->hide();
 }
 
-TEST(frmCtlLoad, TitlesTheMainWindowAndStartsSpeech) {
+TEST(frmCtlLoad, TitlesTheMainWindowAndShowsTheSpeechFrame) {
     WindowRig rig;
     EXPECT_EQ(rig.log.calls.mid(0, 2),
               (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860"),

@@ -3,13 +3,14 @@
 // stop of the section.
 #include "DegitReader.h"
 #include "app/Form1Ports.h"
-#include "companion/Prompter.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
+#include "support/PortDoubles.h"
+#include "support/RecordingPrompter.h"
 #include "support/RouteDoubles.h"
 
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "companion/Prompter.h"
 #include "companion/TextB.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
+#include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "companion/Prompter.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
+#include "support/RecordingPrompter.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Each command that writes a file, run as a user would, with its output on
 // a real full disk and at names that are no regular file: it must say so,
 // end with status 1 and leave what was there as it was.
-#include "ToolRun.h"
 #include "support/FullDisk.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 

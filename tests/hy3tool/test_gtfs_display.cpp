@@ -2,15 +2,16 @@
 // stepped through stop by stop: under each ticket number the digits show what
 // a rider who boarded at a stop that issued it pays by the feed's rules.
 #include "FeedReference.h"
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include "app/Form1Ports.h"
-#include "companion/Prompter.h"
 #include "display/DegitReader.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
 #include "settings/OptionValues.h"
+#include "support/PortDoubles.h"
+#include "support/RecordingPrompter.h"
 #include "support/RouteDoubles.h"
 
 #include <QTemporaryDir>

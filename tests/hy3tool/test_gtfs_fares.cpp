@@ -4,7 +4,7 @@
 #include "FeedReference.h"
 #include "GtfsFeed.h"
 #include "GtfsImport.h"
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

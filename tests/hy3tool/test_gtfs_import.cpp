@@ -7,6 +7,7 @@
 #include "Hy3Csv.h"
 #include "fare/DataIo.h"
 #include "sound/KanaReader.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,11 +48,6 @@ bool writeFile(const QString& path, const std::string& bytes) {
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
                static_cast<qint64>(bytes.size());
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The feed as a folder.
@@ -110,23 +106,6 @@ std::vector<std::string> names(const gtfs::ImportResult& r) {
 bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ToolRun hy3tool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(HY3TOOL), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
 }
 
 TEST(GtfsCsv, QuotingBomLineEndsAndColumnsByName) {

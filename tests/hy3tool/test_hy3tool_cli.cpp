@@ -3,7 +3,7 @@
 #include "companion/TextB.h"
 #include "fare/DataIo.h"
 
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // files that are damaged or not files at all.
 #include "support/FareFile.h"
 
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // The options window as a view over its logic, offscreen.
 #include "SettingsDoubles.h"
 
-#include "companion/Prompter.h"
 #include "options/Captions.h"
 #include "options/frmOption.h"
+#include "support/RecordingPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>

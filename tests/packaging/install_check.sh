@@ -29,7 +29,8 @@ expected+=("share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
     share/doc/rid860/LICENSE.gazetteer
     share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png
     share/rid860/demo/1.hy3 share/rid860/demo/1tp.csv
-    share/rid860/demo/25.hy3 share/rid860/demo/25tp.csv)
+    share/rid860/demo/25.hy3 share/rid860/demo/25tp.csv
+    lib/rid860/librid860-sound.so)
 # The route editor has a menu entry of its own.
 desktops=("share/applications/$id.desktop")
 if [[ " ${commands[*]} " == *" rid860-edit "* ]]; then
@@ -48,6 +49,18 @@ done < <(find "$usr" \( -type f -o -type l \))
 for c in "${commands[@]}"; do
     [[ -x $usr/bin/$c ]] || fail "/usr/bin/$c is not executable"
 done
+# The sound module the program opens after its first paint: every library
+# it needs is to be had.
+if out=$(ldd "$usr/lib/rid860/librid860-sound.so" 2>&1); then
+    [[ $out != *"not found"* ]] || fail "the sound module lacks a library: $out"
+else
+    fail "the sound module does not load: $out"
+fi
+# ... and the program itself links none of them: they are loaded after its first paint.
+if [[ -x $usr/bin/rid860 ]]; then
+    linked=$(ldd "$usr/bin/rid860" | grep -E -o 'lib(SDL2|SDL2_mixer|fluidsynth|espeak-ng|mecab)[-.][^ ]*' || true)
+    [[ -z $linked ]] || fail "rid860 links audio or speech libraries before main: $linked"
+fi
 
 # --- the two validators, in their strictest mode
 metainfo=$usr/share/metainfo/$id.metainfo.xml

@@ -7,6 +7,7 @@
 #include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -355,7 +356,7 @@ TEST(EditWords, TheVoiceReadsTheWrittenLineBack) {
     QTemporaryDir dir;
     const QString path = routeWordsPathOf(dir.filePath("25.hy3"));
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("25-words.txt"));
-    EXPECT_EQ(KanaReader::routeWordsPath(dir.filePath("25tp.csv")), path);
+    EXPECT_EQ(SpeechSettings::routeWordsPath(dir.filePath("25tp.csv")), path);
     const QByteArray text = setWordReading("# mine\n", QStringLiteral("港町,北口"),
                                            QStringLiteral("ミナトマチキタグチ"));
     ASSERT_EQ(writeFileAtomically(path, text), std::nullopt);

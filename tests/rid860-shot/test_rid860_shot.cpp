@@ -3,7 +3,7 @@
 #include "ModalAnswerer.h"
 #include "PngFile.h"
 #include "RouteShot.h"
-#include "ToolRun.h"
+#include "support/ToolRun.h"
 
 #include "app/Program.h"
 #include "companion/ColorRef.h"

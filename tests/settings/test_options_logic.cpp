@@ -2,10 +2,10 @@
 // store's load and save over recording doubles.
 #include "SettingsDoubles.h"
 
-#include "companion/Prompter.h"
 #include "settings/OptionsLogic.h"
 #include "settings/SettingsStore.h"
 #include "support/FullDisk.h"
+#include "support/RecordingPrompter.h"
 
 #include <QDir>
 #include <QFile>

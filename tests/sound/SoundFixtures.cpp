@@ -70,11 +70,6 @@ QByteArray midiFile(const std::vector<Note>& notes) {
     return f + track;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 double toneLevel(const std::vector<std::int16_t>& stereo, int rate, double hz) {
     const double w = 2 * M_PI * hz / rate;
     const double c = 2 * std::cos(w);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FareFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,7 +24,7 @@ struct Note {
 // minute (a tick is 1/960 s), piano.
 QByteArray midiFile(const std::vector<Note>& notes);
 
-bool writeFile(const QString& path, const QByteArray& bytes);
+using fixture::writeFile;
 
 // Strength of `hz` in interleaved stereo samples (Goertzel on the left).
 double toneLevel(const std::vector<std::int16_t>& stereo, int rate, double hz);

@@ -3,6 +3,7 @@
 #include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
 #include "sound/NumberReading.h"
 
 #include <QDir>
@@ -378,7 +379,7 @@ TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
         {"/data/routes/7.csv", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KanaReader::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
+        EXPECT_EQ(SpeechSettings::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
             << c.tape;
 }
 

@@ -164,3 +164,11 @@ struct FakePump : EventPump {
     void processEvents() override {}
     void pause(int ms) override { log.add(QStringLiteral("pause %1").arg(ms)); }
 };
+
+// A ticket preview that draws nothing, where a test looks elsewhere.
+class NoTicketPreview : public TicketPreviewPort {
+public:
+    void clear() override {}
+    void draw(const QString&, const TicketFields&) override {}
+    void refresh() override {}
+};

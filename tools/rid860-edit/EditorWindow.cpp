@@ -543,7 +543,7 @@ void EditorWindow::speak() {
     if (row < 0 || row >= model_.rowCount())
         return;
     if (!voice_)
-        voice_ = display().sound().makeSpeechEngine();
+        voice_ = display().soundModule().backend().makeSpeechEngine();
     if (!voice_)
         return say(QStringLiteral("音声を使えません"), true);
     voice_->setRouteWordsFile(routeWordsPathOf(path_));

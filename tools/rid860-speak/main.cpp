@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
             for (const TapeEntry& e : data->entries)
                 if (!e.Text.trimmed().isEmpty())
                     texts << e.Text;
-            routeWords = KanaReader::routeWordsPath(file);
+            routeWords = SpeechSettings::routeWordsPath(file);
         } else if (a == u"--") {
             texts << args.mid(i + 1);
             break;

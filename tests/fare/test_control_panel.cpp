@@ -1,6 +1,6 @@
 // The control panel's rules without its window.
 
-#include "CtlDoubles.h"
+#include "support/PanelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -223,11 +223,18 @@ TEST(ControlPanelTape, StepTestLooksAtThePositionReached) {
               (QStringList{QStringLiteral("StopTape"), QStringLiteral("ShowTapeAdjust")}));
 }
 
-TEST(ControlPanelTape, LoadStartsSpeechAndTitlesTheMainWindow) {
+// The load titles the main window at once; speech starts later, when the
+// sound module is open, and until then the frame stays off.
+TEST(ControlPanelTape, LoadTitlesTheMainWindowAndStartTapeSetsTheFrame) {
     for (bool speech : {true, false}) {
         PanelRig rig;
         rig.tape.speech = speech;
         rig.panel.Load(QStringLiteral("rid860"));
+        EXPECT_EQ(rig.log.calls,
+                  (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860")}));
+        EXPECT_FALSE(rig.panel.Enabled().tapeFrame);
+        EXPECT_EQ(rig.panel.TapeFrameCaption(), QStringLiteral("音合使用不可"));
+        rig.panel.StartTape();
         EXPECT_EQ(rig.log.calls, (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860"),
                                               QStringLiteral("InitTape")}));
         EXPECT_EQ(rig.panel.Enabled().tapeFrame, speech);
@@ -253,6 +260,7 @@ TEST(ControlPanelTape, RouteSetSetsTheFrameFromTheLoadsAnswer) {
         PanelRig rig;
         rig.tape.speech = true;
         rig.panel.Load(QStringLiteral("rid860"));
+        rig.panel.StartTape();
         ASSERT_TRUE(rig.panel.Enabled().tapeFrame);
         rig.tape.speech = c.speech;
         rig.tape.load = c.load;

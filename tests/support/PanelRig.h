@@ -3,12 +3,12 @@
 // The control panel over the recording doubles of tests/support, with a fare
 // folder of its own.
 
-#include "companion/Prompter.h"
 #include "fare/ControlPanel.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
 #include "support/PortDoubles.h"
+#include "support/RecordingPrompter.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "SoundFixtures.h"
 #include "companion/OsInfo.h"
+#include "support/FareFile.h"
 
 #include <QTemporaryDir>
 
@@ -18,7 +18,7 @@ TEST(OsInfo, NameFromOsRelease) {
     };
     for (const auto& c : cases) {
         const QString p = dir.filePath("os-release");
-        Fixtures::writeFile(p, c.content);
+        fixture::writeFile(p, c.content);
         EXPECT_EQ(GetOsInfoFrom(p), QString::fromUtf8(c.name));
     }
     EXPECT_FALSE(GetOsInfoFrom(dir.filePath("missing")).isEmpty());

@@ -10,7 +10,7 @@
 #include <QStringList>
 
 struct ToolRun {
-    int exitCode = -1; // -1 when it did not end by itself within 30 s
+    int exitCode = -1; // -1 when it did not end by itself within 60 s
     QByteArray out, err;
 };
 
@@ -18,7 +18,7 @@ inline ToolRun runTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     ToolRun r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
@@ -26,9 +26,11 @@ inline ToolRun runTool(const QString& program, const QStringList& args) {
     return r;
 }
 
+#ifdef HY3TOOL
 inline ToolRun hy3tool(const QStringList& args) {
     return runTool(QStringLiteral(HY3TOOL), args);
 }
+#endif
 
 inline QByteArray readAll(const QString& path) {
     QFile f(path);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sound/SndAPI.h"
+#include "sound/SpeechEngine.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// What the audio and speech libraries (SDL2_mixer, FluidSynth, espeak-ng,
+// MeCab) give the program: the four sound channels on the one audio device
+// and a maker of speech engines that speak on it. The program opens it as a
+// module of its own once its windows are on the screen, so that none of
+// those libraries is loaded or relocated before the first paint; the tools
+// and tests link it directly.
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+    virtual AudioChannels& channels() = 0;
+    // Null when the voice or the dictionary is missing; the cause goes to
+    // standard error. Safe to call from another thread than the one that
+    // made the back-end, one call at a time.
+    virtual std::unique_ptr<SpeechEngine> makeSpeechEngine() = 0;
+    // Called from the audio thread with every mixed buffer; for measurements.
+    virtual void setPostMixTap(std::function<void(const std::int16_t*, int frames)> tap) = 0;
+};
+
+// The module's one entry point, looked up by name.
+#define RID_SOUND_BACKEND_ENTRY "rid860_create_sound_backend"
+extern "C" {
+using RidCreateSoundBackend = SoundBackend* (*)();
+}
