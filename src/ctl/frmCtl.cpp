@@ -3,6 +3,7 @@
 #include "ctl/CtlKeys.h"
 
 #include "companion/DisplayFonts.h"
+#include "companion/ScreenPlacement.h"
 
 #include "dialogs/Dlg110.h"
 
@@ -394,9 +395,15 @@ void frmCtl::refresh() {
     }
     Check4->setText(panel_.PreviewToggleCaption());
     Check4->setToolTip(panel_.PreviewToggleToolTip());
-    // Only the width changes; a fixed size keeps the window's left edge.
-    if (const int w = clientWidthFor(panel_.PanelWidth()); width() != w)
+    // Only the width changes; a fixed size keeps the window's left edge,
+    // unless the wider window would pass the screen's right edge.
+    if (const int w = clientWidthFor(panel_.PanelWidth()); width() != w) {
         setFixedSize(w, kClientHeight);
+        if (isVisible())
+            move(ScreenPlacement::keepRightEdge(
+                QRect(pos(), frameGeometry().size().expandedTo(QSize(w, kClientHeight))),
+                ScreenPlacement::screens()));
+    }
     const int mode = panel_.BacklightMode();
     if (!Option4[static_cast<size_t>(mode)]->isChecked())
         Option4[static_cast<size_t>(mode)]->setChecked(true);
@@ -444,7 +451,9 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const {
 }
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info) {
-    move(qRound(info.Left / 15.0), qRound(info.Top / 15.0));
+    const QPoint saved(qRound(info.Left / 15.0), qRound(info.Top / 15.0));
+    move(
+        ScreenPlacement::inReach(QRect(saved, frameGeometry().size()), ScreenPlacement::screens()));
     panel_.ApplyCtrlDataInfo(info);
 }
 
