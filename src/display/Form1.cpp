@@ -5,6 +5,7 @@
 #include "display/ChimeiLayout.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
+#include "display/PanelPictureBuiltIn.h"
 #include "fare/Ports.h"
 
 #include <QCloseEvent>
