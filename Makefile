@@ -9,6 +9,8 @@ ifeq ($(CI),true)
 CMAKE_ARGS += -DRID_WERROR=ON
 endif
 FUZZ_SECONDS ?= 30
+# Leaks are errors, but for the one-time allocations named in the file.
+LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/leak-suppressions.txt:print_suppressions=0
 # The build's own progress lines are enough; the nested makes of CMake's
 # generator would add two lines per target.
 MAKEFLAGS  += --no-print-directory
@@ -44,7 +46,7 @@ sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRID_SANITIZE=ON -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
-		ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$(LSAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
 fuzz: deps
@@ -52,12 +54,19 @@ fuzz: deps
 		-DRID_TESTS=OFF -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@set -e; for f in build-fuzz/bin/fuzz_*; do \
-		echo "== $$f ($(FUZZ_SECONDS) s)"; \
-		mkdir -p build-fuzz/corpus/$$(basename $$f); \
-		log=build-fuzz/$$(basename $$f).log; rc=0; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build-fuzz/corpus/$$(basename $$f) >$$log 2>&1 || rc=$$?; \
+		name=$$(basename $$f); \
+		max=$$(awk -v n=$$name '$$1 == n { print $$2 }' fuzz/max_len); \
+		if [ -z "$$max" ]; then echo "$$name has no -max_len in fuzz/max_len"; exit 1; fi; \
+		echo "== $$name ($(FUZZ_SECONDS) s, -max_len=$$max)"; \
+		mkdir -p build-fuzz/corpus/$$name; \
+		log=build-fuzz/$$name.log; rc=0; \
+		QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=$(LSAN_OPTIONS) \
+			$$f -max_len=$$max -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=build-fuzz/$$name- build-fuzz/corpus/$$name >$$log 2>&1 || rc=$$?; \
 		tail -n 12 $$log; \
-		echo "coverage of $$(basename $$f): $$(grep -o 'cov: [0-9]*' $$log | tail -n 1 | cut -d' ' -f2) edges"; \
+		seeds=$$(grep -m 1 'INITED' $$log | grep -o 'cov: [0-9]*' | cut -d' ' -f2); \
+		last=$$(grep -o 'cov: [0-9]*' $$log | tail -n 1 | cut -d' ' -f2); \
+		echo "coverage of $$name: $${seeds:-?} edges from its corpus at the start, $${last:-?} after $(FUZZ_SECONDS) s"; \
 		test $$rc -eq 0; \
 	done
 

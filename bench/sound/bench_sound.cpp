@@ -232,6 +232,27 @@ void RenderMidi30sWithSoundfontLoad(benchmark::State& state) {
 }
 BENCHMARK(RenderMidi30sWithSoundfontLoad)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// A million notes at the first tick, each ended half a beat later (8 MB, the
+// largest file read): the synth is given what a second of sound may hold.
+void RenderNoteFlood(benchmark::State& state) {
+    QByteArray track;
+    for (int i = 0; i < 1000000; ++i)
+        track += QByteArray("\x00\x90", 2) + char(36 + i % 60) + char(100);
+    track += QByteArray("\x83\x60\x80\x24\x00", 5);
+    for (int i = 1; i < 1000000; ++i)
+        track += QByteArray("\x00\x80", 2) + char(36 + i % 60) + char(0);
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+    QByteArray midi("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        midi += char((track.size() >> shift) & 0xFF);
+    midi += track;
+    MidiRenderer r(48000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.render(midi).data());
+    state.counters["file_MB"] = static_cast<double>(midi.size()) / 1e6;
+}
+BENCHMARK(RenderNoteFlood)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 struct NoSound : SoundPort {
     void PlaySnd(const QString&, const QString&, bool) override {}
 };

@@ -3,6 +3,8 @@
 #include "companion/FareCells.h"
 #include "options/frmOption.h"
 
+#include "companion/ScreenPlacement.h"
+
 #include "display/K_Degit.h"
 
 #include "dialogs/Vx3Dialogs.h"
@@ -24,13 +26,7 @@ void DisplayTargets::SeirikenNumSet(int mode, int zeroFill) {
 }
 
 void DisplayTargets::setLabelColour(ColorRef colour) {
-    const QColor c = toQColor(colour);
-    for (int i = 1; i <= kFareCells; ++i) {
-        QLabel* l = form_.lblSeiriNum(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, c);
-        l->setPalette(pal);
-    }
+    form_.setLabelColour(toQColor(colour));
 }
 
 void DisplayTargets::setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) {
@@ -83,7 +79,9 @@ FormRecord WindowInfo::GetFormInfo() const {
 }
 
 void WindowInfo::SetFormInfo(const FormRecord& r) {
-    form_.move(qRound(r.Left / 15.0), qRound(r.Top / 15.0));
+    const QPoint saved(qRound(r.Left / 15.0), qRound(r.Top / 15.0));
+    form_.move(ScreenPlacement::inReach(QRect(saved, form_.frameGeometry().size()),
+                                        ScreenPlacement::screens()));
 }
 
 QString Vx3OptionDialogs::chooseFolder(const QString& title) {

@@ -91,6 +91,7 @@ void SoundModuleHost::open() {
         library_.unload();
         backend_ = std::make_unique<SilentBackend>();
     }
+    emit opened();
     SoundBackend* backend = backend_.get();
     firstEngine_ = std::async(std::launch::async, [this, backend] {
         auto engine = backend->makeSpeechEngine();

@@ -49,6 +49,9 @@ public:
     bool isReady() const { return ready_; }
 
 signals:
+    // Once, within the call that opens the module, as soon as the back-end is
+    // there (before anything plays on it).
+    void opened();
     // Once: the module is open and the first speech engine has been made
     // (or is known to be missing).
     void ready();

@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 QString caseFreePattern(const QString& pattern) {
@@ -55,6 +57,12 @@ QString Vx3FileDlg(QWidget* owner, int, const QString& filter, const QString& in
     dlg.setOption(QFileDialog::HideNameFilterDetails);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters(fileDialogFilters(filter));
+    // Sizes and dates are short: each column takes the width of what it
+    // shows rather than a fixed one that cuts "541 bytes" to "541…tes".
+    if (auto* files = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        files->header()->setStretchLastSection(false);
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     const int result = exec ? exec(dlg) : dlg.exec();
     if (result != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();

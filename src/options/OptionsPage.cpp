@@ -1,6 +1,11 @@
 #include "options/OptionsPage.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStyle>
+
+#include <algorithm>
 
 OptionsPage::OptionsPage(OptionsLogic& logic, int index, const QString& title, QWidget* parent)
     : QGroupBox(title, parent), logic_(logic) {
@@ -33,6 +38,19 @@ QPushButton* pageButton(QWidget* p, const char* name, const QString& text, int x
     auto* b = place(new QPushButton(text, p), name, x, y, w, h);
     b->setCheckable(true);
     b->setAutoDefault(false);
+    // A caption line too wide for the button is drawn smaller, never cut.
+    const int room = w - 2 * b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    QFont font = b->font();
+    auto widest = [&] {
+        int most = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            most = std::max(most, QFontMetrics(font).horizontalAdvance(line));
+        return most;
+    };
+    for (int px = QFontInfo(font).pixelSize(); widest() > room && px > 8;) {
+        font.setPixelSize(--px);
+        b->setFont(font);
+    }
     return b;
 }
 

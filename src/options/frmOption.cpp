@@ -60,9 +60,11 @@ void frmOption::keyPressEvent(QKeyEvent* e) {
 
 void frmOption::build() {
     // Page buttons, each followed by its page.
+    // Each caption breaks between words (never inside 整理券); a line too
+    // wide for its button is drawn smaller rather than cut.
     static const char* const kButtons[6] = {"運賃データと\n放送用データ",
-                                            "パネルと整理\n券番号表示",
-                                            "デジタル部品\nと情報用数字",
+                                            "パネルと\n整理券番号表示",
+                                            "デジタル部品と\n情報用数字",
                                             "停名の設定",
                                             "サウンド",
                                             "整理券\nプレビュー"};

@@ -751,7 +751,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
                 if (text[at + n - 1].isHighSurrogate())
                     --n;
             }
-            out += mecabReading(text.mid(at, n));
+            out += mecabReading(text.mid(at, n), afterName && at == 0);
             at += n;
         }
         return out;

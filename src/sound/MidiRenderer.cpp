@@ -8,6 +8,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -21,9 +22,6 @@ void quietFluidSynth() {
     }();
     (void)done;
 }
-
-constexpr int kSilenceLevel = 8;
-constexpr int kFadeMs = 5;
 
 } // namespace
 
@@ -91,15 +89,55 @@ bool MidiRenderer::begin(const QByteArray& midi) {
     player_ = new_fluid_player(synth_);
     if (!player_)
         return false;
-    if (fluid_player_add_mem(player_, midi.constData(), static_cast<size_t>(midi.size())) !=
+    frames_ = 0;
+    songEnd_ = -1;
+    spentNs_ = 0;
+    played_ = 0;
+    second_ = -1;
+    inSecond_ = 0;
+    held_.fill(0);
+    if (fluid_player_set_playback_callback(player_, &MidiRenderer::onEvent, this) != FLUID_OK ||
+        fluid_player_add_mem(player_, midi.constData(), static_cast<size_t>(midi.size())) !=
             FLUID_OK ||
         fluid_player_play(player_) != FLUID_OK) {
         end();
         return false;
     }
-    frames_ = 0;
-    songEnd_ = -1;
     return true;
+}
+
+int MidiRenderer::onEvent(void* self, fluid_midi_event_t* event) {
+    return static_cast<MidiRenderer*>(self)->filter(event);
+}
+
+// Runs inside fluid_synth_write_s16, on the renderer's thread, for each
+// event the player has come to.
+int MidiRenderer::filter(fluid_midi_event_t* event) {
+    const int type = fluid_midi_event_get_type(event);
+    const bool noteOn = type == 0x90 && fluid_midi_event_get_velocity(event) > 0;
+    const bool noteOff = type == 0x80 || (type == 0x90 && !noteOn);
+    int* held = nullptr;
+    if (noteOn || noteOff)
+        held = &held_[static_cast<size_t>((fluid_midi_event_get_channel(event) & 15) * 128 +
+                                          (fluid_midi_event_get_key(event) & 127))];
+    if (noteOff) {
+        if (*held == 0)
+            return FLUID_OK; // its note was left out
+        --*held;
+    } else {
+        const qint64 second = frames_ / rate_;
+        if (second != second_) {
+            second_ = second;
+            inSecond_ = 0;
+        }
+        if (inSecond_ >= kMaxEventsPerSecond)
+            return FLUID_OK;
+        ++inSecond_;
+        if (noteOn)
+            ++*held;
+    }
+    ++played_;
+    return fluid_synth_handle_midi_event(synth_, event);
 }
 
 bool MidiRenderer::nextBlock(std::int16_t* block) {
@@ -115,7 +153,14 @@ bool MidiRenderer::nextBlock(std::int16_t* block) {
     if (songEnd_ >= 0 &&
         (frames_ - songEnd_ >= tailFrames || fluid_synth_get_active_voice_count(synth_) == 0))
         return false;
-    if (fluid_synth_write_s16(synth_, kBlockFrames, block, 0, 2, block, 1, 2) != FLUID_OK)
+    if (spentNs_ > static_cast<std::int64_t>(budgetMs_) * 1000000)
+        return false;
+    const auto started = std::chrono::steady_clock::now();
+    const int written = fluid_synth_write_s16(synth_, kBlockFrames, block, 0, 2, block, 1, 2);
+    spentNs_ += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now() - started)
+                    .count();
+    if (written != FLUID_OK)
         return false;
     frames_ += kBlockFrames;
     if (songEnd_ < 0) {
@@ -144,19 +189,21 @@ std::vector<std::int16_t> MidiRenderer::render(const QByteArray& midi) {
     while (nextBlock(block))
         pcm.insert(pcm.end(), block, block + kBlockFrames * 2);
     end();
+    trimAndFade(pcm, rate_);
+    return pcm;
+}
 
+void MidiRenderer::trimAndFade(std::vector<std::int16_t>& pcm, int sampleRate) {
     size_t last = pcm.size();
     while (last > 0 && std::abs(pcm[last - 1]) <= kSilenceLevel)
         --last;
     last += last % 2;
     pcm.resize(last);
-    // A note cut by the cap or the tail ends in a short fade, not a click.
-    const size_t fade = std::min(pcm.size() / 2, static_cast<size_t>(rate_ * kFadeMs / 1000));
+    const size_t fade = std::min(pcm.size() / 2, static_cast<size_t>(sampleRate * kFadeMs / 1000));
     for (size_t i = 0; i < fade; ++i) {
         const size_t frame = pcm.size() / 2 - fade + i;
         const double g = 1.0 - static_cast<double>(i + 1) / static_cast<double>(fade);
         pcm[frame * 2] = static_cast<std::int16_t>(pcm[frame * 2] * g);
         pcm[frame * 2 + 1] = static_cast<std::int16_t>(pcm[frame * 2 + 1] * g);
     }
-    return pcm;
 }

@@ -1,7 +1,7 @@
 #include "sound/MixerChannels.h"
 
-#include "sound/MixerDevice.h"
 #include "companion/UserFile.h"
+#include "sound/MixerDevice.h"
 #include "sound/WavFile.h"
 
 #include <QFile>
@@ -49,9 +49,10 @@ void MixerChannels::openWave(int channel, const QString& path) {
     if (!device_.isOpen())
         return;
     Slot& s = slots_[channel];
-    const auto bytes = UserFile::read(path, kMaxWaveBytes);
+    auto bytes = UserFile::read(path, kMaxWaveBytes);
     if (!bytes || !WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds))
         return;
+    WavClampDataSize(*bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size()));
     if (!rw)
         return;

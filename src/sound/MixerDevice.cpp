@@ -194,7 +194,11 @@ Mix_Chunk* MixerDevice::loadWav(SDL_RWops* rw) {
         SDL_RWclose(rw);
         return nullptr;
     }
-    return Mix_LoadWAV_RW(rw, 1);
+    // Closed here rather than by the mixer: SDL_mixer 2.6 leaves the source
+    // open when it knows no format in the bytes.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    return chunk;
 }
 
 void MixerDevice::freeChunk(Mix_Chunk* chunk) {

@@ -80,3 +80,18 @@ bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds) {
     const qint64 frames = dataBytes / align;
     return frames / rate <= maxSeconds;
 }
+
+void WavClampDataSize(QByteArray& bytes) {
+    if (!bytes.startsWith("RIFF") || bytes.size() < 12 || bytes.mid(8, 4) != "WAVE")
+        return;
+    qsizetype at = 12;
+    while (at + 8 <= bytes.size()) {
+        const qint64 size = rd32(bytes, at + 4);
+        const qsizetype body = at + 8;
+        const qint64 have = std::min<qint64>(size, bytes.size() - body);
+        if (bytes.mid(at, 4) == "data" && have < size)
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 4 + i] = static_cast<char>((have >> (8 * i)) & 0xFF);
+        at = body + static_cast<qsizetype>(have) + (have & 1);
+    }
+}

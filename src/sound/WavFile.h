@@ -14,3 +14,10 @@ QByteArray WavFile(const std::int16_t* samples, qint64 count, int rate, int chan
 // that fails inside the converter) is refused before it is decoded. Data
 // that is not RIFF gets true: the decoder judges it.
 bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds);
+
+// Sets a data chunk that claims more bytes than the file holds (a recording
+// cut short, a stream written before its length was known, a damaged size) to
+// what is there: the decoder allocates what the header claims before it
+// reads, four gigabytes for a size of 0xFFFFFFFF. Other bytes are left as
+// they are.
+void WavClampDataSize(QByteArray& bytes);

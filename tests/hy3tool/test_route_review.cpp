@@ -2,6 +2,10 @@
 #include "RouteDiff.h"
 #include "RouteLint.h"
 
+#include "companion/TextB.h"
+#include "display/ChimeiCtl_DX.h"
+#include "display/ChimeiLayout.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,9 +85,12 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
         {"the first stop never shows the prefix",
          [](Route& r) { r.name(1, QStringLiteral("一二三四五六七")); }, nullptr, Level::Warning, 0,
          0, ""},
+        // The line pads "A駅前" to "A 駅前": nothing is cut, and the padding counts.
         {"double-byte characters after a half-width one",
-         [](Route& r) { r.name(3, QStringLiteral("A駅前")); }, "cut-character", Level::Warning, 3,
-         0, "駅 前"},
+         [](Route& r) { r.name(3, QStringLiteral("A駅前")); }, nullptr, Level::Warning, 0, 0, ""},
+        {"padding makes a name scroll",
+         [](Route& r) { r.name(1, QStringLiteral("A一二三四五六七BC")); }, "scrolls", Level::Info,
+         1, 0, "scrolls (8 fit)"},
         {"half-width pairs keep the grid", [](Route& r) { r.name(3, QStringLiteral("AB駅前")); },
          nullptr, Level::Warning, 0, 0, ""},
         {"control character", [](Route& r) { r.name(4, QStringLiteral("駅前\t")); }, "no-dots",
@@ -98,7 +105,8 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
             EXPECT_TRUE(found.empty()) << found.front().message.toStdString();
             continue;
         }
-        ASSERT_EQ(found.size(), 1u) << found.front().message.toStdString();
+        ASSERT_EQ(found.size(), 1u)
+            << (found.empty() ? std::string("(none)") : found.front().message.toStdString());
         const Finding& f = found.front();
         EXPECT_EQ(f.kind, QLatin1String(c.kind));
         EXPECT_EQ(f.level, c.level);
@@ -163,7 +171,7 @@ TEST(RouteLint, TheStopNameLinesOwnDotsJudgeCharacters) {
 TEST(RouteLint, TextLinesAndJson) {
     Route r(3);
     r.fare(2, 1, 10000);
-    r.name(3, QStringLiteral("\"駅\"")); // the quote moves 駅 off the 2-byte grid
+    r.name(3, QStringLiteral("\"駅\x7F\"")); // DEL lights no dot
     const auto found = lint(r);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(review::FormatFinding("r.hy3", found[0]),
@@ -171,7 +179,7 @@ TEST(RouteLint, TextLinesAndJson) {
                              "the 4 digits of a cell: it shows as 0000")
                   .arg(r[2].Name));
     EXPECT_TRUE(review::FormatFinding("r.hy3", found[1])
-                    .startsWith(QStringLiteral("r.hy3: stop 3 \"\"駅\"\": warning: ")));
+                    .startsWith(QStringLiteral("r.hy3: stop 3 \"\"駅\x7F\"\": warning: ")));
 
     QJsonParseError error;
     const QJsonDocument doc =
@@ -186,7 +194,7 @@ TEST(RouteLint, TextLinesAndJson) {
     const QJsonObject first = list.at(0).toObject(), second = list.at(1).toObject();
     EXPECT_EQ(first["kind"].toString(), "fare-range");
     EXPECT_EQ(first["column"].toInt(), 1);
-    EXPECT_EQ(second["name"].toString(), QStringLiteral("\"駅\""));
+    EXPECT_EQ(second["name"].toString(), QStringLiteral("\"駅\x7F\""));
     EXPECT_TRUE(second["column"].isNull());
 
     const QJsonObject route =
@@ -263,3 +271,51 @@ TEST(RouteDiff, CsvForASpreadsheet) {
 }
 
 } // namespace
+
+// lint and the stop-name line judge a name alike: every character lint does
+// not name as unshown lights dots in its cell of the line, and each it names
+// lights none.
+TEST(RouteLint, AgreesWithTheStopNameLine) {
+    const QString names[] = {
+        QStringLiteral("Nパーキング日高"), QStringLiteral("1番線"),  QStringLiteral("A駅前"),
+        QStringLiteral("ｱ駅ｲ前"),          QStringLiteral("AB駅前"), QStringLiteral("駅\t前"),
+    };
+    review::LintOptions options;
+    options.drawsDots = review::StopNameDotProbe();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Route r(2);
+        r.name(2, name);
+        QString unshown;
+        for (const Finding& f : lint(r, options))
+            if (f.stop == 2 && f.kind != QLatin1String("scrolls"))
+                unshown += f.message;
+
+        ChimeiCtl_DX line;
+        line.SetChimei(name);
+        const QImage& img = line.textImage();
+        const QRgb lit = qRgb(255, 190, 0);
+        const QString padded = PadToUnits(name);
+        const int units = (LenB_ASCII(padded) + 1) / 2;
+        const Chimei::Layout layout = Chimei::layoutFor(units, false);
+        for (int i = 1; i <= units; ++i) {
+            const QString unit = MidB_ASCII(padded, 2 * i - 1, 2);
+            bool dots = false;
+            for (int x = layout.start + layout.pitch * (i - 1);
+                 x < layout.start + layout.pitch * (i - 1) + Chimei::CellWidth && x < img.width();
+                 ++x)
+                for (int y = 0; y < img.height() && !dots; ++y)
+                    dots = img.pixel(x, y) == lit;
+            for (QChar c : unit) {
+                if (c == u' ')
+                    continue;
+                const QString shownAs =
+                    c < u' '
+                        ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper()
+                        : QString(c);
+                EXPECT_EQ(dots, !unshown.contains(shownAs))
+                    << "cell " << i << ": " << unit.toStdString();
+            }
+        }
+    }
+}

@@ -56,6 +56,15 @@ TEST(frmOption, EveryOptionHasItsControlAndPagesSwitch) {
             EXPECT_EQ(rig.get<QGroupBox>(f.constData())->isVisible(), i == j) << i << j;
         }
         EXPECT_TRUE(rig.get<QPushButton>(b.constData())->isChecked());
+        // The two-line captions break between words, never inside one.
+        const QString text = rig.get<QPushButton>(b.constData())->text();
+        for (const char* word : {"運賃", "データ", "放送用", "パネル", "整理券", "番号", "表示",
+                                 "デジタル", "部品", "情報用", "数字", "プレビュー"}) {
+            const QString w = QString::fromUtf8(word);
+            if (QString(text).remove(QLatin1Char('\n')).contains(w)) {
+                EXPECT_TRUE(text.contains(w)) << text.toStdString() << " splits " << word;
+            }
+        }
     }
 }
 

@@ -303,7 +303,9 @@ TEST(EditFiles, WhatDoesNotOpenOrSaveSaysWhyAndKeepsTheOldFile) {
     {
         QFile f(damaged);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\x02\x00\x05\x00ab", 6));
+        f.write(QByteArray("\x02\x00\x05\x00"
+                           "ab",
+                           6)); // apart: "\x00ab" would read as one byte, 0xAB
     }
     for (const QString& path : {folder, damaged, dir.filePath("missing.csv")}) {
         SCOPED_TRACE(path.toStdString());

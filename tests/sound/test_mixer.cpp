@@ -5,12 +5,15 @@
 #include "sound/MixerChannels.h"
 #include "sound/MixerDevice.h"
 #include "sound/SndAPI.h"
+#include "sound/WavFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -229,6 +232,46 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     EXPECT_LT(t.elapsed(), 4000);
 }
 
+// The decoder allocates what the data chunk claims before it reads: a size
+// past the end of the file becomes the size of what is there.
+TEST(WavClamp, ADataSizePastTheEndIsWhatIsThere) {
+    const QByteArray good = Fixtures::sineWav(440, 100, 8000);
+    const qsizetype dataAt = good.indexOf("data");
+    ASSERT_GT(dataAt, 0);
+    auto sizeOf = [&](const QByteArray& b) {
+        quint32 v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(b[dataAt + 4 + i]);
+        return v;
+    };
+    const quint32 present = sizeOf(good);
+    const struct {
+        const char* what;
+        quint32 claimed;
+        qsizetype keep; // bytes of the file kept
+        quint32 after;
+    } cases[] = {
+        {"a true size", present, good.size(), present},
+        {"size unknown", 0xFFFFFFFFu, good.size(), present},
+        {"cut short", present, good.size() - 100, present - 100},
+        {"cut inside the size", present, dataAt + 6, present},
+    };
+    for (const auto& c : cases) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i)
+            b[dataAt + 4 + i] = static_cast<char>((c.claimed >> (8 * i)) & 0xFF);
+        b.truncate(c.keep);
+        const QByteArray before = b;
+        WavClampDataSize(b);
+        ASSERT_EQ(b.size(), before.size()) << c.what;
+        if (c.keep >= dataAt + 8)
+            EXPECT_EQ(sizeOf(b), c.after) << c.what;
+        else
+            EXPECT_EQ(b, before) << c.what;
+        EXPECT_EQ(b.left(dataAt + 4), before.left(dataAt + 4)) << c.what;
+    }
+}
+
 TEST_F(Mixer, MidiOnTwoChannelsPlaysAtOnce) {
     const QString a = file("a.mid", Fixtures::midiFile({{0, 2000, 60}}));
     const QString b = file("b.mid", Fixtures::midiFile({{0, 2000, 67}}));
@@ -261,6 +304,69 @@ TEST(MidiRender, NoteWithoutNoteOffIsCutAfterTheTail) {
     const double seconds = static_cast<double>(pcm.size()) / 2 / 22050;
     EXPECT_GT(Fixtures::peak(pcm), 1000);
     EXPECT_LE(seconds, 1.0 + MidiRenderer::kTailMs / 1000.0 + 0.05);
+}
+
+// The end of a song, whether rendered at once or streamed: silence off in
+// whole frames, then a fade to nothing over the last few milliseconds.
+TEST(MidiRender, TrimAndFadeEndsOnWholeFramesWithoutAClick) {
+    const int rate = 8000; // 40 frames of fade
+    struct Case {
+        const char* name;
+        size_t loudFrames, quietSamples, wantFrames;
+    };
+    for (const Case c : {Case{"long song", 100, 30, 100}, Case{"odd silence", 100, 31, 100},
+                         Case{"shorter than the fade", 10, 4, 10}, Case{"all silence", 0, 9, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int16_t> pcm(c.loudFrames * 2, 20000);
+        pcm.insert(pcm.end(), c.quietSamples, MidiRenderer::kSilenceLevel);
+        MidiRenderer::trimAndFade(pcm, rate);
+        ASSERT_EQ(pcm.size(), c.wantFrames * 2);
+        if (pcm.empty())
+            continue;
+        EXPECT_EQ(pcm[pcm.size() - 1], 0);
+        EXPECT_EQ(pcm[pcm.size() - 2], 0);
+        EXPECT_TRUE(std::is_sorted(pcm.rbegin(), pcm.rend())); // falling, never jumping back up
+        const size_t fade = std::min<size_t>(c.wantFrames, rate * MidiRenderer::kFadeMs / 1000);
+        if (c.wantFrames > fade) {
+            EXPECT_EQ(pcm[(c.wantFrames - fade - 1) * 2], 20000); // untouched before the fade
+        }
+    }
+}
+
+// A file may start a hundred thousand notes at its first tick, which would
+// keep the synth busy for minutes: one second of sound is given at most what
+// a MIDI cable carries, the notes left out end without a sound, and what fits
+// still plays, the song's later notes included.
+TEST(MidiRender, NotesPastWhatASecondHoldsAreLeftOut) {
+    constexpr int kMax = MidiRenderer::kMaxEventsPerSecond;
+    // The player adds an event or two of its own to the song's.
+    const struct {
+        const char* what;
+        int atFirstTick;
+        qint64 least, most; // events played: program change, notes on and off, the later note
+    } cases[] = {
+        {"within the bound", 500, 1 + 500 + 500 + 2, 1 + 500 + 500 + 2 + 4},
+        {"past the bound", 100000, kMax, 2 * kMax + 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<Fixtures::Note> notes;
+        for (int i = 0; i < c.atFirstTick; ++i)
+            notes.push_back({0, 480, 36 + i % 60});
+        notes.push_back({960, 480, 72}); // at 1 s, for half a second
+        MidiRenderer r(22050);
+        const auto pcm = r.render(Fixtures::midiFile(notes));
+        EXPECT_GE(r.eventsPlayed(), c.least) << c.what;
+        EXPECT_LE(r.eventsPlayed(), c.most) << c.what;
+        EXPECT_GT(Fixtures::peak(pcm), 1000) << c.what;
+        EXPECT_GT(static_cast<double>(pcm.size()) / 2 / 22050, 1.4) << c.what;
+    }
+}
+
+TEST(MidiRender, RenderingStopsWhenTheSongsTimeIsSpent) {
+    MidiRenderer r(22050);
+    r.setRenderBudgetMs(0); // spent with the first block
+    const auto pcm = r.render(Fixtures::midiFile({{0, 4800, 60}}));
+    EXPECT_LE(pcm.size(), size_t{MidiRenderer::kBlockFrames} * 2);
 }
 
 TEST(MidiRender, RefusesWhatIsNoMidiFile) {

@@ -1,6 +1,7 @@
 #include "RouteLint.h"
 
 #include "companion/Cp932.h"
+#include "companion/TextB.h"
 #include "display/ChimeiLayout.h"
 #include "display/ChimeiSampler.h"
 #include "display/K_DegitModel.h"
@@ -146,8 +147,13 @@ private:
     }
 
     void name(int k) {
+        // The line pads a name so that no double-byte character starts on
+        // the second byte of a 2-byte cell ("1番線" → "1 番線") and so none is
+        // cut; whether it scrolls is judged on that text, with the line's own
+        // functions.
         const QString& name = table_[k].Name;
-        const QByteArray bytes = Cp932::encodeLenient(name);
+        const QString shown = PadToUnits(name);
+        const QByteArray bytes = Cp932::encodeLenient(shown);
         const int n = static_cast<int>(bytes.size());
         if (Chimei::scrolls(n, false))
             add(Level::Info, "scrolls", k, 0,
@@ -158,29 +164,13 @@ private:
                                "prefix is on (6 fit beside it)")
                     .arg(n / 2));
 
-        // The line cuts a name into 2-byte cells by bytes: a double-byte
-        // character that starts at an odd byte (after a half-width one) falls
-        // across two cells and neither shows it.
-        std::vector<char32_t> cut, blank;
-        qsizetype at = 0;
-        for (char32_t c : name.toUcs4()) {
-            if (at >= bytes.size())
-                break;
-            const bool wide =
-                Cp932::isLeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size();
-            if (wide && at % 2 == 1)
-                cut.push_back(c);
+        std::vector<char32_t> blank;
+        for (char32_t c : shown.toUcs4()) {
             if (c < 0x20 || c == 0x7F)
                 blank.push_back(c);
             else if (c != u' ' && c != 0x3000 && options_.drawsDots && !options_.drawsDots(c))
                 blank.push_back(c);
-            at += wide ? 2 : 1;
         }
-        if (!cut.empty())
-            add(Level::Warning, "cut-character", k, 0,
-                QStringLiteral("%1 straddle two 2-byte cells after a half-width character and "
-                               "are not shown")
-                    .arg(charList(cut)));
         if (!blank.empty())
             add(Level::Warning, "no-dots", k, 0,
                 QStringLiteral(
