@@ -175,3 +175,12 @@ void Form1::Degit_DblClick(int index) {
     if (controlPanel_)
         controlPanel_->setEnabled(true);
 }
+
+void Form1::setLabelColour(const QColor& colour) {
+    for (int i = 1; i <= kFareCells; ++i) {
+        QLabel* l = lblSeiriNum(i);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+    }
+}

@@ -1,5 +1,8 @@
 #include "display/PanelPictureBuiltIn.h"
+
 #include "display/PanelPicture.h"
+
+#include <QResource>
 
 // Outside any namespace, as Qt's resource initialiser must be; a resource in a
 // static library is dropped by the linker unless something calls it.
@@ -10,12 +13,16 @@ static void initBuiltInPanelResource() {
 namespace PanelPicture {
 
 QImage builtIn() {
-    // Drawing the picture's captions would load three faces of their own at
-    // start-up, before the first paint; the build drew it once already.
+    // Drawing the picture's captions would load faces of their own at
+    // start-up, before the first paint; the build drew it once already and
+    // kept its pixels as they lie in memory, uncompressed, so that they are
+    // taken as they are.
     initBuiltInPanelResource();
-    QImage kept(QStringLiteral(":/display/builtin-panel.png"));
-    if (kept.size() == QSize(kWidth, kHeight))
-        return kept.convertToFormat(QImage::Format_RGB32);
+    const QResource kept(QStringLiteral(":/display/builtin-panel.rgb32"));
+    constexpr qint64 kBytes = qint64(kWidth) * kHeight * 4;
+    if (kept.isValid() && kept.compressionAlgorithm() == QResource::NoCompression &&
+        kept.size() == kBytes)
+        return QImage(kept.data(), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
     return draw();
 }
 
