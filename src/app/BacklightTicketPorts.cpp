@@ -24,33 +24,19 @@ void Form1Backlight::showPicture(const QImage& picture) {
 }
 
 void Form1Backlight::setLabelColour(ColorRef colour) {
-    const QColor c = toQColor(colour);
-    for (int i = 1; i <= kFareCells; ++i) {
-        QLabel* l = form_.lblSeiriNum(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, c);
-        l->setPalette(pal);
-    }
+    form_.setLabelColour(toQColor(colour));
 }
 
 void CtlTicketPreview::clear() {
     ctl_.Preview()->clear();
 }
 
-void CtlTicketPreview::draw(const TicketPreviewRequest& r) {
+void CtlTicketPreview::draw(const QString& pluginPath, const TicketFields& fields) {
     QImage& image = ctl_.Preview()->image();
     if (image.isNull())
         return;
-    TicketFields f;
-    f.stopName = r.stopName;
-    f.dateText = r.dateText;
-    f.timeText = r.timeText;
-    f.route = r.routeNumber;
-    f.ticket = r.ticketNumber;
-    f.index = r.stop;
-    f.company = r.company;
     QPainter painter(&image);
-    host_.DrawSeiriken(r.pluginPath, painter, f);
+    host_.DrawSeiriken(pluginPath, painter, fields);
 }
 
 void CtlTicketPreview::refresh() {

@@ -31,7 +31,7 @@ class CtlTicketPreview : public TicketPreviewPort {
 public:
     CtlTicketPreview(frmCtl& ctl, TicketHost& host) : ctl_(ctl), host_(host) {}
     void clear() override;
-    void draw(const TicketPreviewRequest& request) override;
+    void draw(const QString& pluginPath, const TicketFields& fields) override;
     void refresh() override;
 
 private:

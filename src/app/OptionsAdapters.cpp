@@ -26,13 +26,7 @@ void DisplayTargets::SeirikenNumSet(int mode, int zeroFill) {
 }
 
 void DisplayTargets::setLabelColour(ColorRef colour) {
-    const QColor c = toQColor(colour);
-    for (int i = 1; i <= kFareCells; ++i) {
-        QLabel* l = form_.lblSeiriNum(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, c);
-        l->setPalette(pal);
-    }
+    form_.setLabelColour(toQColor(colour));
 }
 
 void DisplayTargets::setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) {

@@ -45,7 +45,7 @@ public:
         chimei_.setTsugiwaFontMode(static_cast<qint16>(mode));
     }
     void setTsugiwaBold(bool bold) override { chimei_.setTsugiwaBold(bold); }
-    int backlightMode() const override { return panel_.backlightMode(); }
+    int backlightMode() const override { return panel_.BacklightMode(); }
     void Option4_Click(int mode) override { panel_.Option4_Click(mode); }
     void showBuiltInPanel() override;
 

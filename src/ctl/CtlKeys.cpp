@@ -25,11 +25,14 @@ const QList<PanelKey>& PanelKeys() {
             [](frmCtl& w) { return Buttons{w.Command2[1]}; }),
         key({Qt::Key_PageUp}, "PageUp", QStringLiteral("データ戻し"),
             [](frmCtl& w) { return Buttons{w.Command2[0]}; }),
-        key({Qt::Key_Return, Qt::Key_Enter}, "Enter", QStringLiteral("系統設定"),
-            [](frmCtl& w) { return Buttons{w.Command1[0], w.Command1[1]}; },
+        key(
+            {Qt::Key_Return, Qt::Key_Enter}, "Enter", QStringLiteral("系統設定"),
+            [](frmCtl& w) {
+                return Buttons{w.Command1[0], w.Command1[1]};
+            },
             [](frmCtl& w) {
                 return static_cast<QAbstractButton*>(
-                    w.Command1[static_cast<size_t>(w.panel().frontPanel())]);
+                    w.Command1[static_cast<size_t>(w.panel().FrontPanel())]);
             }),
         key({Qt::Key_Delete}, "Delete", QStringLiteral("表示消去"),
             [](frmCtl& w) { return Buttons{w.Check1}; }),

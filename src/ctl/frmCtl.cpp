@@ -80,7 +80,7 @@ frmCtl::frmCtl(ControlPanel& panel, QWidget* parent)
     build();
     connectReactions();
     InstallPanelKeys(*this);
-    connect(&panel_, &ControlPanel::changed, this, &frmCtl::refresh);
+    connect(&panel_, &ControlPanel::Changed, this, &frmCtl::refresh);
     refresh();
 }
 
@@ -118,7 +118,7 @@ void frmCtl::build() {
 // grpK_Tape: the four announcement buttons.
 void frmCtl::buildTapeFrame() {
     grpK_Tape =
-        place(new CtlFrame(panel_.tapeFrameCaption(), kTapeGrey, kYellow, this), 139, 84, 86, 85);
+        place(new CtlFrame(panel_.TapeFrameCaption(), kTapeGrey, kYellow, this), 139, 84, 86, 85);
     cmdTapeBack =
         place(new CtlButton(QStringLiteral("戻し"), grpK_Tape, kTapeGreen), 5, 15, 39, 46);
     cmdTapeNext =
@@ -357,7 +357,7 @@ void frmCtl::connectReactions() {
 }
 
 void frmCtl::refresh() {
-    const ControlPanel::Enables& e = panel_.enables();
+    const ControlPanel::Enables& e = panel_.Enabled();
     setEnabled(e.panel);
     Frame1[0]->setEnabled(e.entryPanels);
     Frame1[1]->setEnabled(e.entryPanels);
@@ -368,43 +368,43 @@ void frmCtl::refresh() {
     grpK_Tape->setEnabled(e.tapeFrame);
     for (CtlButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet})
         b->setEnabled(e.tapeButtons);
-    if (grpK_Tape->caption() != panel_.tapeFrameCaption())
-        grpK_Tape->setCaption(panel_.tapeFrameCaption());
+    if (grpK_Tape->caption() != panel_.TapeFrameCaption())
+        grpK_Tape->setCaption(panel_.TapeFrameCaption());
 
-    Label2[0]->setText(panel_.routeField());
-    Label2[2]->setText(panel_.sectionField());
+    Label2[0]->setText(panel_.RouteField());
+    Label2[2]->setText(panel_.SectionField());
 
-    const int front = panel_.frontPanel();
-    Frame1[static_cast<size_t>(panel_.backFrame())]->stackUnder(Frame1[static_cast<size_t>(front)]);
+    const int front = panel_.FrontPanel();
+    Frame1[static_cast<size_t>(panel_.BackFrame())]->stackUnder(Frame1[static_cast<size_t>(front)]);
 
     for (int k = 0; k < 2; ++k) {
         EndScrollBar* s = HScroll1[static_cast<size_t>(k)];
-        if (s->panelValue() != panel_.sliderValue(k)) {
+        if (s->panelValue() != panel_.SliderValue(k)) {
             const QSignalBlocker block(s);
-            s->setPanelValue(panel_.sliderValue(k));
+            s->setPanelValue(panel_.SliderValue(k));
         }
-        Label1[static_cast<size_t>(k)]->setText(panel_.sliderLabel(k));
+        Label1[static_cast<size_t>(k)]->setText(panel_.SliderLabel(k));
     }
-    if (Check2->isChecked() != panel_.lateNight()) {
+    if (Check2->isChecked() != panel_.LateNight()) {
         const QSignalBlocker block(Check2);
-        Check2->setChecked(panel_.lateNight());
+        Check2->setChecked(panel_.LateNight());
     }
-    if (Check4->isChecked() != panel_.previewOpen()) {
+    if (Check4->isChecked() != panel_.PreviewOpen()) {
         const QSignalBlocker block(Check4);
-        Check4->setChecked(panel_.previewOpen());
+        Check4->setChecked(panel_.PreviewOpen());
     }
-    Check4->setText(panel_.previewToggleCaption());
-    Check4->setToolTip(panel_.previewToggleToolTip());
+    Check4->setText(panel_.PreviewToggleCaption());
+    Check4->setToolTip(panel_.PreviewToggleToolTip());
     // Only the width changes; a fixed size keeps the window's left edge,
     // unless the wider window would pass the screen's right edge.
-    if (const int w = clientWidthFor(panel_.panelWidth()); width() != w) {
+    if (const int w = clientWidthFor(panel_.PanelWidth()); width() != w) {
         setFixedSize(w, kClientHeight);
         if (isVisible())
             move(ScreenPlacement::keepRightEdge(
                 QRect(pos(), frameGeometry().size().expandedTo(QSize(w, kClientHeight))),
                 ScreenPlacement::screens()));
     }
-    const int mode = panel_.backlightMode();
+    const int mode = panel_.BacklightMode();
     if (!Option4[static_cast<size_t>(mode)]->isChecked())
         Option4[static_cast<size_t>(mode)]->setChecked(true);
 }

@@ -44,7 +44,7 @@ public:
 
     // Option4_Click: the backlight reaction, also run by the options.
     void Option4_Click(int mode) { panel_.Option4_Click(mode); }
-    bool LateNight() const { return panel_.lateNight(); }
+    bool LateNight() const { return panel_.LateNight(); }
     // Selected company of Combo1, -1 for none.
     int CompanyIndex() const;
     QComboBox* CompanyList() const { return Combo1; }

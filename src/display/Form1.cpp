@@ -5,6 +5,7 @@
 #include "display/ChimeiLayout.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
+#include "display/PanelPictureBuiltIn.h"
 #include "fare/Ports.h"
 
 #include <QCloseEvent>
@@ -49,7 +50,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         degit_[static_cast<size_t>(n)] = d;
         connect(d, &K_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
 
-        QLabel* l = makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
+        QLabel* l =
+            makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
         l->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
         l->setGeometry(labelX(n), labelY(n), kLabelWidth, kLabelHeight);
         label_[static_cast<size_t>(n)] = l;
@@ -172,4 +174,13 @@ void Form1::Degit_DblClick(int index) {
     }
     if (controlPanel_)
         controlPanel_->setEnabled(true);
+}
+
+void Form1::setLabelColour(const QColor& colour) {
+    for (int i = 1; i <= kFareCells; ++i) {
+        QLabel* l = lblSeiriNum(i);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, colour);
+        l->setPalette(pal);
+    }
 }

@@ -24,6 +24,9 @@ public:
     K_Degit* Degit(int index) const { return degit_.at(static_cast<size_t>(index)); }
     // lblSeiriNum(1)..(40) head the cells; lblSeiriNum(0) is a hidden spare.
     QLabel* lblSeiriNum(int index) const { return label_.at(static_cast<size_t>(index)); }
+    // The text colour of lblSeiriNum(1)..(40), which the backlight and the
+    // options both set.
+    void setLabelColour(const QColor& colour);
     K_Degit* TimeDegit(int index) const { return time_.at(static_cast<size_t>(index)); }
     // The place of the stop-name element, which is put into it as a child.
     QWidget* ChimeiHost() const { return chimeiHost_; }

@@ -38,7 +38,7 @@ void outline(QPainter& p, int x0, int y0, int x1, int y1) {
 
 } // namespace
 
-QImage builtIn() {
+QImage draw() {
     DisplayFonts::install();
     QImage img(kWidth, kHeight, QImage::Format_RGB32);
     img.fill(kGround);

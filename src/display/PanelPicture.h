@@ -13,7 +13,9 @@ constexpr int kHeight = 342;
 constexpr int kColumnLines[] = {37, 94, 151, 208, 264, 321, 377, 434, 490, 547, 604};
 constexpr int kRowLines[] = {105, 146, 188, 229, 271};
 
-QImage builtIn();
+// The picture drawn with the installed faces. The display starts with the
+// one drawn when the program was built (PanelPictureBuiltIn.h).
+QImage draw();
 
 // The window icon: one lit digit on the display's ground.
 QImage icon();

@@ -26,7 +26,7 @@ void ControlPanel::StartTape() {
     const bool speech = ports_.tape.InitTape();
     enables_.tapeFrame = speech;
     tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::KeypadKey(int k) {
@@ -46,22 +46,22 @@ void ControlPanel::KeypadKey(int k) {
     } else {
         return;
     }
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::SelectRouteDigit(int i, int digit) {
     routeDigits_.at(static_cast<size_t>(i)) = digit;
     ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::SelectSectionDigit(int i, int digit) {
     sectionDigits_.at(static_cast<size_t>(i)) = digit;
     ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), kS1, false);
-    emit changed();
+    emit Changed();
 }
 
-QString ControlPanel::listRouteText() const {
+QString ControlPanel::ListRouteText() const {
     QString s;
     for (int d : routeDigits_)
         if (d >= 0 && d <= 9)
@@ -69,7 +69,7 @@ QString ControlPanel::listRouteText() const {
     return s;
 }
 
-QString ControlPanel::listSectionText() const {
+QString ControlPanel::ListSectionText() const {
     QString s;
     for (int d : sectionDigits_)
         if (d >= 0 && d <= 9)
@@ -81,14 +81,14 @@ void ControlPanel::RouteSet(int index) {
     if (index == 1)
         routeOps_.RouteSet(routeField_, sectionField_);
     else
-        routeOps_.RouteSet(listRouteText(), listSectionText());
+        routeOps_.RouteSet(ListRouteText(), ListSectionText());
 }
 
 void ControlPanel::PanelDoubleClick(int k) {
     if (k != 0 && k != 1)
         return;
     backFrame_ = k;
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::DisplayClear(bool clear) {
@@ -104,7 +104,7 @@ void ControlPanel::DisplayClear(bool clear) {
         enables_.stepButtons = false;
         enables_.tapeFrame = false;
         enables_.frame6 = false;
-        emit changed();
+        emit Changed();
         return;
     }
     cleared_ = false;
@@ -114,13 +114,13 @@ void ControlPanel::DisplayClear(bool clear) {
     if (ports_.mainWindow.ClockInUse())
         ports_.mainWindow.StartClock();
     enables_.tapeFrame = ports_.tape.SpeechAvailable();
-    emit changed();
+    emit Changed();
     ports_.presenter.DispData(state_.CurrentIndex + 1);
 }
 
 void ControlPanel::SetLateNight(bool on) {
     state_.LateNight = on;
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::SelectCompany(int index) {
@@ -129,14 +129,14 @@ void ControlPanel::SelectCompany(int index) {
 
 void ControlPanel::SetPreviewOpen(bool open) {
     previewOpen_ = open;
-    emit changed();
+    emit Changed();
 }
 
-QString ControlPanel::previewToggleCaption() const {
+QString ControlPanel::PreviewToggleCaption() const {
     return previewOpen_ ? QStringLiteral("<<") : QStringLiteral(">>");
 }
 
-QString ControlPanel::previewToggleToolTip() const {
+QString ControlPanel::PreviewToggleToolTip() const {
     return previewOpen_ ? QStringLiteral("整理券プレビューを隠します")
                         : QStringLiteral("整理券プレビューを開きます");
 }
@@ -151,7 +151,7 @@ void ControlPanel::SliderChanged(int k, int value) {
     sliders_.at(static_cast<size_t>(k)) = value;
     ports_.stopName.setSpeed(static_cast<qint16>(sliders_[0]));
     ports_.stopName.setScrollStartWait(sliders_[1]);
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::Option4_Click(int mode) {
@@ -159,7 +159,7 @@ void ControlPanel::Option4_Click(int mode) {
         return;
     backlight_ = mode;
     ports_.backlight.Option4_Click(mode);
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::TapeNextPressed() {
@@ -192,11 +192,11 @@ void ControlPanel::TapeSetPressed() {
 void ControlPanel::OpenOptions() {
     ports_.mainWindow.SetEnabled(false);
     enables_.panel = false;
-    emit changed();
+    emit Changed();
     ports_.optionsWindow.ShowModal();
     ports_.mainWindow.SetEnabled(true);
     enables_.panel = true;
-    emit changed();
+    emit Changed();
     ports_.stopName.SetChimei(QString());
     ports_.stopName.SetChimei(table_[state_.CurrentIndex + 1].Name);
 }
@@ -253,7 +253,7 @@ void ControlPanel::ApplyCtrlDataInfo(const CtrlDataInfo& info) {
 void ControlPanel::EnableStepping() {
     enables_.stepButtons = !cleared_;
     enables_.clearButton = true;
-    emit changed();
+    emit Changed();
 }
 
 void ControlPanel::TapeLoaded(TapeLoad result) {
@@ -271,5 +271,5 @@ void ControlPanel::TapeLoaded(TapeLoad result) {
         enables_.tapeButtons = true;
         break;
     }
-    emit changed();
+    emit Changed();
 }

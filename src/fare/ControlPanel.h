@@ -34,7 +34,7 @@ using CtrlDataInfo = CtrlDataRecord;
 // The control panel without its window: route entry on the keypad and the
 // digit lists, the route set and steps, the display clear, the sliders, the
 // announcement buttons, the options and the quit. The window shows this
-// state and forwards its controls' reactions here; changed() tells it to
+// state and forwards its controls' reactions here; Changed() tells it to
 // show the state anew.
 class ControlPanel : public QObject, public ControlPanelPort {
     Q_OBJECT
@@ -74,8 +74,8 @@ public:
 
     ControlPanel(StopTable& table, RouteState& state, const OptionValues& options, Ports ports);
 
-    RouteOps& routeOps() { return routeOps_; }
-    const RouteState& routeState() const { return state_; }
+    RouteOps& Ops() { return routeOps_; }
+    const RouteState& State() const { return state_; }
 
     // The window's load: titles the main window. The announcement frame stays
     // off until StartTape.
@@ -86,18 +86,18 @@ public:
 
     // Keypad key 0..9, 10 "系統", 11 "区間".
     void KeypadKey(int k);
-    KeypadTarget keypadTarget() const { return target_; }
-    const QString& routeField() const { return routeField_; }
-    const QString& sectionField() const { return sectionField_; }
+    KeypadTarget Target() const { return target_; }
+    const QString& RouteField() const { return routeField_; }
+    const QString& SectionField() const { return sectionField_; }
 
     // A digit chosen in List2(i) (route, i 0..4) or List3(i) (section, i 0..2).
     void SelectRouteDigit(int i, int digit);
     void SelectSectionDigit(int i, int digit);
-    int routeDigit(int i) const { return routeDigits_.at(static_cast<size_t>(i)); }
-    int sectionDigit(int i) const { return sectionDigits_.at(static_cast<size_t>(i)); }
+    int RouteDigit(int i) const { return routeDigits_.at(static_cast<size_t>(i)); }
+    int SectionDigit(int i) const { return sectionDigits_.at(static_cast<size_t>(i)); }
     // The selected digits joined in list order; a list without selection adds nothing.
-    QString listRouteText() const;
-    QString listSectionText() const;
+    QString ListRouteText() const;
+    QString ListSectionText() const;
 
     // Command1(0) (lists) or Command1(1) (keypad).
     void RouteSet(int index);
@@ -106,43 +106,43 @@ public:
 
     // Double click on Frame1(k): panel k goes behind the other.
     void PanelDoubleClick(int k);
-    int backFrame() const { return backFrame_; }
-    int frontPanel() const { return backFrame_ == 0 ? 1 : 0; }
+    int BackFrame() const { return backFrame_; }
+    int FrontPanel() const { return backFrame_ == 0 ? 1 : 0; }
 
     // Check1 "表示消去".
     void DisplayClear(bool clear);
-    bool displayCleared() const { return cleared_; }
+    bool DisplayCleared() const { return cleared_; }
 
     // Check2 "深夜料金", kept in the route state for the fare presentation.
     void SetLateNight(bool on);
-    bool lateNight() const { return state_.LateNight; }
+    bool LateNight() const { return state_.LateNight; }
 
     // Combo1, the company the ticket preview draws for; -1 for none.
     void SelectCompany(int index);
-    int companyIndex() const { return state_.Company; }
+    int CompanyIndex() const { return state_.Company; }
 
     // Check4, the ticket preview toggle.
     void SetPreviewOpen(bool open);
-    bool previewOpen() const { return previewOpen_; }
-    int panelWidth() const { return previewOpen_ ? 600 : 359; }
-    QString previewToggleCaption() const;
-    QString previewToggleToolTip() const;
+    bool PreviewOpen() const { return previewOpen_; }
+    int PanelWidth() const { return previewOpen_ ? 600 : 359; }
+    QString PreviewToggleCaption() const;
+    QString PreviewToggleToolTip() const;
 
     // HScroll1(k) changed to `value`; out of range throws RidError.
     void SliderChanged(int k, int value);
-    int sliderValue(int k) const { return sliders_.at(static_cast<size_t>(k)); }
-    QString sliderLabel(int k) const { return QString::number(sliderValue(k)); }
+    int SliderValue(int k) const { return sliders_.at(static_cast<size_t>(k)); }
+    QString SliderLabel(int k) const { return QString::number(SliderValue(k)); }
 
     // Option4(mode), the backlight buttons.
     void Option4_Click(int mode);
-    int backlightMode() const { return backlight_; }
+    int BacklightMode() const { return backlight_; }
 
     // The announcement buttons.
     void TapeNextPressed();
     void TapeBackPressed();
     void TapeStopPressed();
     void TapeSetPressed();
-    QString tapeFrameCaption() const { return tapeCaption_; }
+    QString TapeFrameCaption() const { return tapeCaption_; }
 
     // "設定...": the options window modally, then the stop name drawn anew.
     void OpenOptions();
@@ -161,7 +161,7 @@ public:
     void FillCtrlDataInfo(CtrlDataInfo& info) const;
     void ApplyCtrlDataInfo(const CtrlDataInfo& info);
 
-    const Enables& enables() const { return enables_; }
+    const Enables& Enabled() const { return enables_; }
 
     // ControlPanelPort
     void EnableStepping() override;
@@ -175,7 +175,7 @@ public:
 
 signals:
     // After every change of what the window shows.
-    void changed();
+    void Changed();
 
 private:
     StopTable& table_;

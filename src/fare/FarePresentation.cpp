@@ -102,16 +102,15 @@ void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {
     const QString date = ticketDateText();
     ports_.preview.clear();
     if (options_.isChecked(OptId::chkUseSeiriPrev)) {
-        TicketPreviewRequest r;
-        r.pluginPath = options_.text(OptId::txtSeiriPlgDir);
-        r.stopName = e.Name;
-        r.dateText = date;
-        r.timeText = ports_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
-        r.routeNumber = DigitsValue(state_.RouteText);
-        r.ticketNumber = e.TicketNumber;
-        r.stop = static_cast<qint16>(stop);
-        r.company = state_.Company;
-        ports_.preview.draw(r);
+        TicketFields f;
+        f.stopName = e.Name;
+        f.dateText = date;
+        f.timeText = ports_.clock.now().time().toString(QStringLiteral("HH:mm:ss"));
+        f.route = DigitsValue(state_.RouteText);
+        f.ticket = e.TicketNumber;
+        f.index = static_cast<qint16>(stop);
+        f.company = state_.Company;
+        ports_.preview.draw(options_.text(OptId::txtSeiriPlgDir), f);
     }
     ports_.preview.refresh();
 }

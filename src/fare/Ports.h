@@ -3,6 +3,7 @@
 #include "companion/FareCells.h"
 
 #include <QString>
+#include <QStringList>
 
 // Narrow views of the rest of the program that the route operations drive.
 // The windows and modules implement them; tests record what they receive.
@@ -98,16 +99,17 @@ public:
     virtual void setLabelOneFace(Face face) = 0;
 };
 
-// One drawing of the boarding-ticket preview, texts as the plugin gets them.
-struct TicketPreviewRequest {
-    QString pluginPath;
+// The values one ticket is printed with, as the fare presentation hands them over
+// and a plugin prints them.
+struct TicketFields {
     QString stopName;
-    QString dateText; // MM-DD-YYYY or the fixed date
-    QString timeText; // HH:MM:SS
-    qint32 routeNumber = 0;
-    qint16 ticketNumber = 0;
-    qint16 stop = 0;
-    qint16 company = -1;
+    QString dateText; // "MM-DD-YYYY" (system date) or "Y/MM/DD" (the fixed date)
+    QString timeText; // "HH:MM:SS"
+    qint32 route = 0;
+    qint16 ticket = 0;
+    qint16 index = 0;
+    qint16 company = -1;   // position in the plugin's company list, -1 for none
+    QStringList companies; // the plugin's own names
 };
 
 // The control panel's ticket preview surface.
@@ -115,6 +117,7 @@ class TicketPreviewPort {
 public:
     virtual ~TicketPreviewPort() = default;
     virtual void clear() = 0;
-    virtual void draw(const TicketPreviewRequest& request) = 0;
+    // The ticket of `fields` drawn by the plugin at `pluginPath`.
+    virtual void draw(const QString& pluginPath, const TicketFields& fields) = 0;
     virtual void refresh() = 0;
 };

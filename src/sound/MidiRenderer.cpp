@@ -23,9 +23,6 @@ void quietFluidSynth() {
     (void)done;
 }
 
-constexpr int kSilenceLevel = 8;
-constexpr int kFadeMs = 5;
-
 } // namespace
 
 QStringList MidiRenderer::defaultSoundfonts() {
@@ -192,19 +189,21 @@ std::vector<std::int16_t> MidiRenderer::render(const QByteArray& midi) {
     while (nextBlock(block))
         pcm.insert(pcm.end(), block, block + kBlockFrames * 2);
     end();
+    trimAndFade(pcm, rate_);
+    return pcm;
+}
 
+void MidiRenderer::trimAndFade(std::vector<std::int16_t>& pcm, int sampleRate) {
     size_t last = pcm.size();
     while (last > 0 && std::abs(pcm[last - 1]) <= kSilenceLevel)
         --last;
     last += last % 2;
     pcm.resize(last);
-    // A note cut by the cap or the tail ends in a short fade, not a click.
-    const size_t fade = std::min(pcm.size() / 2, static_cast<size_t>(rate_ * kFadeMs / 1000));
+    const size_t fade = std::min(pcm.size() / 2, static_cast<size_t>(sampleRate * kFadeMs / 1000));
     for (size_t i = 0; i < fade; ++i) {
         const size_t frame = pcm.size() / 2 - fade + i;
         const double g = 1.0 - static_cast<double>(i + 1) / static_cast<double>(fade);
         pcm[frame * 2] = static_cast<std::int16_t>(pcm[frame * 2] * g);
         pcm[frame * 2 + 1] = static_cast<std::int16_t>(pcm[frame * 2 + 1] * g);
     }
-    return pcm;
 }

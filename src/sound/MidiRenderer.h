@@ -22,6 +22,11 @@ public:
     static constexpr int kTailMs = 1500;
     // The largest file read.
     static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+    // Samples no louder than this count as silence.
+    static constexpr int kSilenceLevel = 8;
+    // The fade at the end of a song, so that a note cut by the cap or the
+    // tail ends without a click.
+    static constexpr int kFadeMs = 5;
     // The most channel events one second of sound is given: what a MIDI cable
     // carries (31,250 baud, three bytes an event). A file may ask for far more
     // (a million notes at its first tick), which would keep the synth busy for
@@ -53,6 +58,9 @@ public:
     bool nextBlock(std::int16_t* stereo);
     void end();
 
+    // Drops the trailing silence of interleaved stereo `pcm` (whole frames)
+    // and fades the last kFadeMs at `sampleRate` out to nothing.
+    static void trimAndFade(std::vector<std::int16_t>& pcm, int sampleRate);
     // The render time a song may cost (kMaxRenderMs unless set).
     void setRenderBudgetMs(int ms) { budgetMs_ = ms; }
     // The events the synth was given of the song begun last.

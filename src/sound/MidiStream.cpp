@@ -6,11 +6,9 @@
 #include <vector>
 
 namespace {
-constexpr int kSilenceLevel = 8;
-constexpr int kFadeMs = 5;
-
 bool silent(const std::int16_t* s, size_t n) {
-    return std::all_of(s, s + n, [](std::int16_t v) { return std::abs(v) <= kSilenceLevel; });
+    return std::all_of(s, s + n,
+                       [](std::int16_t v) { return std::abs(v) <= MidiRenderer::kSilenceLevel; });
 }
 } // namespace
 
@@ -139,19 +137,7 @@ void MidiStream::run() {
         renderer_.end();
         if (!live)
             continue;
-        size_t last = held.size();
-        while (last > 0 && std::abs(held[last - 1]) <= kSilenceLevel)
-            --last;
-        last += last % 2;
-        held.resize(last);
-        // A note cut by the cap or the tail ends in a short fade, not a click.
-        const size_t fade = std::min(held.size() / 2, static_cast<size_t>(rate_ * kFadeMs / 1000));
-        for (size_t i = 0; i < fade; ++i) {
-            const size_t frame = held.size() / 2 - fade + i;
-            const double g = 1.0 - static_cast<double>(i + 1) / static_cast<double>(fade);
-            held[frame * 2] = static_cast<std::int16_t>(held[frame * 2] * g);
-            held[frame * 2 + 1] = static_cast<std::int16_t>(held[frame * 2 + 1] * g);
-        }
+        MidiRenderer::trimAndFade(held, rate_);
         if (!held.empty())
             push(held.data(), held.size(), epoch);
     }

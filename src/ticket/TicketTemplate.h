@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fare/Ports.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,18 +9,6 @@
 
 #include <optional>
 #include <vector>
-
-// The values one ticket is printed with, as the control panel hands them over.
-struct TicketFields {
-    QString stopName;
-    QString dateText; // "MM-DD-YYYY" (system date) or "Y/MM/DD" (the fixed date)
-    QString timeText; // "HH:MM:SS"
-    qint32 route = 0;
-    qint16 ticket = 0;
-    qint16 index = 0;
-    qint16 company = -1;   // position in the plugin's company list, -1 for none
-    QStringList companies; // the plugin's own names
-};
 
 // Both date forms the plugin is handed; nullopt for anything else.
 std::optional<QDate> parseTicketDate(const QString& text);

@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -80,7 +80,7 @@ TEST(ProgramSettings, StartUpAppliesTheFileToCellsClockAndStopName) {
     EXPECT_EQ(p.mainWindow().Degit(5)->ZeroMode(), 2);
     EXPECT_EQ(p.mainWindow().pos(), QPoint(10, 20));
     EXPECT_EQ(p.controlPanel().pos(), QPoint(300, 200));
-    EXPECT_EQ(p.panel().sliderValue(0), 5);
+    EXPECT_EQ(p.panel().SliderValue(0), 5);
     EXPECT_EQ(p.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("な し")) << "label mode 3";
 }
 
@@ -102,7 +102,7 @@ TEST(ProgramSettings, TheFirstQuitWritesTheFirstStartLayout) {
     SettingsRecords got = decodeSettings(bytes);
     // Window positions aside, and the entry panel behind, which is the
     // control panel's own start state.
-    EXPECT_EQ(got.ctrl.BackFrame, p.panel().backFrame());
+    EXPECT_EQ(got.ctrl.BackFrame, p.panel().BackFrame());
     got.ctrl.Left = got.ctrl.Top = got.form.Left = got.form.Top = 0;
     got.ctrl.BackFrame = 0;
     const QByteArray a = encodeSettings(got), b = encodeSettings(expected);

@@ -48,7 +48,7 @@ TEST(SoundModule, NothingOfSoundIsLoadedBeforeBothWindowsHavePainted) {
     for (const char* library :
          {"librid860-sound", "libSDL2", "libfluidsynth", "libespeak-ng", "libmecab"})
         EXPECT_FALSE(mapped(library)) << library;
-    EXPECT_FALSE(p.panel().enables().tapeFrame);
+    EXPECT_FALSE(p.panel().Enabled().tapeFrame);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.soundModule().isReady(); }, 20000));
     EXPECT_TRUE(p.soundModule().moduleLoaded());
@@ -56,7 +56,7 @@ TEST(SoundModule, NothingOfSoundIsLoadedBeforeBothWindowsHavePainted) {
         EXPECT_TRUE(mapped(library)) << library;
     // The frame shows what the speech support came to once it is there.
     EXPECT_TRUE(p.tape().SpeechAvailable()) << "espeak-ng's voice or MeCab's dictionary missing";
-    EXPECT_EQ(p.panel().enables().tapeFrame, p.tape().SpeechAvailable());
+    EXPECT_EQ(p.panel().Enabled().tapeFrame, p.tape().SpeechAvailable());
 }
 
 TEST(SoundModule, ARouteSetPressedAtOnceWaitsForTheModuleAndLoadsItsAnnouncements) {
@@ -73,8 +73,8 @@ TEST(SoundModule, ARouteSetPressedAtOnceWaitsForTheModuleAndLoadsItsAnnouncement
         EXPECT_TRUE(p.soundModule().isReady());
         EXPECT_GT(p.tape().GetTapeCount(), 0);
         EXPECT_TRUE(p.tape().SpeechAvailable());
-        EXPECT_TRUE(p.panel().enables().tapeFrame);
-        EXPECT_TRUE(p.panel().enables().tapeButtons);
+        EXPECT_TRUE(p.panel().Enabled().tapeFrame);
+        EXPECT_TRUE(p.panel().Enabled().tapeButtons);
     }
     QDir::setCurrent(before);
 }

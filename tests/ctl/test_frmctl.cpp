@@ -194,7 +194,7 @@ TEST(frmCtlLayout, ListPanelInFrontUntilDoubleClicked) {
     EXPECT_EQ(panelAt(free), w.Frame1[0]);
     QTest::mouseDClick(w.Frame1[0], Qt::LeftButton, {}, w.Frame1[0]->mapFrom(&w, free));
     EXPECT_EQ(panelAt(free), w.Frame1[1]);
-    EXPECT_EQ(rig.panel.backFrame(), 0);
+    EXPECT_EQ(rig.panel.BackFrame(), 0);
     QTest::mouseDClick(w.Frame1[1], Qt::LeftButton, {}, QPoint(8, 120));
     EXPECT_EQ(panelAt(free), w.Frame1[0]);
     // A double click on a label is not one on the panel.
@@ -347,7 +347,7 @@ TEST(frmCtlSliders, ReversedEndsLabelsAndBothValuesSent) {
     QTest::mouseClick(w.HScroll1[0], Qt::LeftButton, {}, QPoint(3, 6));
     EXPECT_GT(w.HScroll1[0]->panelValue(), 1);
     EXPECT_EQ(w.Label1[0]->text(), QString::number(w.HScroll1[0]->panelValue()));
-    EXPECT_EQ(rig.panel.sliderValue(0), w.HScroll1[0]->panelValue());
+    EXPECT_EQ(rig.panel.SliderValue(0), w.HScroll1[0]->panelValue());
     EXPECT_EQ(rig.log.calls.size(), 2);
     EXPECT_EQ(rig.log.calls.value(1), QStringLiteral("ScrollStartWait 3000"));
 }
@@ -477,7 +477,7 @@ TEST(frmCtlPreview, CompanyListFeedsTheRouteState) {
     EXPECT_EQ(rig.state.Company, 0);
     w.Combo1->setCurrentIndex(2);
     EXPECT_EQ(rig.state.Company, 2);
-    EXPECT_EQ(rig.panel.companyIndex(), w.CompanyIndex());
+    EXPECT_EQ(rig.panel.CompanyIndex(), w.CompanyIndex());
     w.Combo1->clear();
     EXPECT_EQ(rig.state.Company, -1);
 }
@@ -526,7 +526,7 @@ TEST(frmCtlSettings, CtrlDataInfoRoundTrip) {
     EXPECT_TRUE(w.Check2->isChecked());
     EXPECT_TRUE(w.Check4->isChecked());
     EXPECT_EQ(w.width(), 600 - frmCtl::kFrameAllowance);
-    EXPECT_EQ(rig.panel.frontPanel(), 1);
+    EXPECT_EQ(rig.panel.FrontPanel(), 1);
     EXPECT_EQ(w.childAt(60, 150)->parentWidget() == w.Frame1[1] ||
                   w.childAt(60, 150) == w.Frame1[1],
               true);

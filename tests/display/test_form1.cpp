@@ -1,9 +1,10 @@
-#include "app/Form1Ports.h"
 #include "DegitReader.h"
+#include "app/Form1Ports.h"
 #include "companion/TextB.h"
 #include "display/Form1.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
+#include "display/PanelPictureBuiltIn.h"
 #include "fare/FarePresentation.h"
 
 #include <QApplication>
@@ -157,6 +158,20 @@ TEST(PanelPicture, DrawsTheGroundOutlineBandsGridAndTexts) {
         EXPECT_GT(litIn(QRect(x, y, 52, 20)), 100) << n;
         EXPECT_EQ(litIn(QRect(x, y - 16, 52, 14)), 0) << n;
     }
+}
+
+// The display starts with the picture the build drew: it must be the one the
+// program's drawing gives with the faces installed here, pixel for pixel.
+TEST(PanelPicture, TheKeptPictureIsTheDrawingItself) {
+    const QImage kept = PanelPicture::builtIn();
+    const QImage drawn = PanelPicture::draw();
+    ASSERT_EQ(kept.size(), drawn.size());
+    ASSERT_EQ(kept.format(), drawn.format());
+    int differ = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            differ += kept.pixel(x, y) != drawn.pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton button,

@@ -39,9 +39,9 @@ TEST(ControlPanelKeypad, FieldsFollowTheModeKeysAndTheirLimits) {
         SCOPED_TRACE(c.keys);
         PanelRig rig;
         press(rig.panel, QString::fromUtf8(c.keys));
-        EXPECT_EQ(rig.panel.routeField(), QString::fromUtf8(c.route));
-        EXPECT_EQ(rig.panel.sectionField(), QString::fromUtf8(c.section));
-        EXPECT_EQ(rig.panel.keypadTarget(), c.target);
+        EXPECT_EQ(rig.panel.RouteField(), QString::fromUtf8(c.route));
+        EXPECT_EQ(rig.panel.SectionField(), QString::fromUtf8(c.section));
+        EXPECT_EQ(rig.panel.Target(), c.target);
         // Every key sounds, the mode keys and the refused digits included.
         EXPECT_EQ(rig.log.count(QStringLiteral("PlaySnd reset.wav S1 0")),
                   QString::fromUtf8(c.keys).split(u' ').size());
@@ -60,8 +60,8 @@ TEST(ControlPanelKeypad, RouteSetTakesBothFields) {
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
     EXPECT_EQ(rig.table[1].Name, QStringLiteral("停留所1"));
     EXPECT_TRUE(rig.prompter.shown.empty());
-    EXPECT_TRUE(rig.panel.enables().stepButtons);
-    EXPECT_TRUE(rig.panel.enables().clearButton);
+    EXPECT_TRUE(rig.panel.Enabled().stepButtons);
+    EXPECT_TRUE(rig.panel.Enabled().clearButton);
 }
 
 TEST(ControlPanelLists, SelectedDigitsMakeRouteAndSection) {
@@ -86,14 +86,14 @@ TEST(ControlPanelLists, SelectedDigitsMakeRouteAndSection) {
 
 TEST(ControlPanelLists, ListsWithoutSelectionAddNothing) {
     PanelRig rig;
-    EXPECT_EQ(rig.panel.listRouteText(), QString());
+    EXPECT_EQ(rig.panel.ListRouteText(), QString());
     rig.panel.SelectRouteDigit(3, 4);
     rig.panel.SelectRouteDigit(1, 7);
     rig.panel.SelectSectionDigit(2, 9);
-    EXPECT_EQ(rig.panel.listRouteText(), QStringLiteral("74"));
-    EXPECT_EQ(rig.panel.listSectionText(), QStringLiteral("9"));
+    EXPECT_EQ(rig.panel.ListRouteText(), QStringLiteral("74"));
+    EXPECT_EQ(rig.panel.ListSectionText(), QStringLiteral("9"));
     rig.panel.SelectRouteDigit(1, 0);
-    EXPECT_EQ(rig.panel.listRouteText(), QStringLiteral("04"));
+    EXPECT_EQ(rig.panel.ListRouteText(), QStringLiteral("04"));
 }
 
 TEST(ControlPanelSteps, StopAtBothEnds) {
@@ -128,7 +128,7 @@ TEST(ControlPanelDisplayClear, ClearBlanksAndDisablesExactlyTheEntryAndStepping)
     expected << QStringLiteral("StopClock") << QStringLiteral("ClockValue 0 ")
              << QStringLiteral("ClockValue 1 ");
     EXPECT_EQ(rig.log.calls, expected);
-    const auto& e = rig.panel.enables();
+    const auto& e = rig.panel.Enabled();
     EXPECT_FALSE(e.entryPanels);
     EXPECT_FALSE(e.stepButtons);
     EXPECT_FALSE(e.tapeFrame);
@@ -155,15 +155,15 @@ TEST(ControlPanelDisplayClear, RestoreShowsTheCurrentStopWithTheCurrentLateNight
         std::vector<std::pair<int, bool>> seen;
         bool enabledWhenShown = false;
         rig.presenter.onShow = [&](int n) {
-            seen.emplace_back(n, rig.panel.lateNight());
-            enabledWhenShown = rig.panel.enables().stepButtons && rig.panel.enables().entryPanels;
+            seen.emplace_back(n, rig.panel.LateNight());
+            enabledWhenShown = rig.panel.Enabled().stepButtons && rig.panel.Enabled().entryPanels;
         };
         rig.log.calls.clear();
         rig.panel.DisplayClear(false);
         EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{4, c.lateNight}}));
         EXPECT_TRUE(enabledWhenShown);
         EXPECT_EQ(rig.log.count(QStringLiteral("StartClock")), c.clock ? 1 : 0);
-        const auto& e = rig.panel.enables();
+        const auto& e = rig.panel.Enabled();
         EXPECT_TRUE(e.entryPanels && e.stepButtons && e.frame6);
         EXPECT_EQ(e.tapeFrame, c.speech);
     }
@@ -176,8 +176,8 @@ TEST(ControlPanelSliders, EitherSliderSendsBothValues) {
     EXPECT_EQ(rig.log.calls,
               (QStringList{QStringLiteral("Speed 1"), QStringLiteral("ScrollStartWait 500"),
                            QStringLiteral("Speed 2000"), QStringLiteral("ScrollStartWait 500")}));
-    EXPECT_EQ(rig.panel.sliderLabel(0), QStringLiteral("2000"));
-    EXPECT_EQ(rig.panel.sliderLabel(1), QStringLiteral("500"));
+    EXPECT_EQ(rig.panel.SliderLabel(0), QStringLiteral("2000"));
+    EXPECT_EQ(rig.panel.SliderLabel(1), QStringLiteral("500"));
 }
 
 TEST(ControlPanelSliders, RangesAreReversedAndRefuseOutsideValues) {
@@ -191,8 +191,8 @@ TEST(ControlPanelSliders, RangesAreReversedAndRefuseOutsideValues) {
         EXPECT_THROW(rig.panel.SliderChanged(k, v), RidError);
     }
     EXPECT_TRUE(rig.log.calls.empty());
-    EXPECT_EQ(rig.panel.sliderValue(0), 1);
-    EXPECT_EQ(rig.panel.sliderValue(1), 0);
+    EXPECT_EQ(rig.panel.SliderValue(0), 1);
+    EXPECT_EQ(rig.panel.SliderValue(1), 0);
 }
 
 TEST(ControlPanelTape, StepTestLooksAtThePositionReached) {
@@ -232,14 +232,14 @@ TEST(ControlPanelTape, LoadTitlesTheMainWindowAndStartTapeSetsTheFrame) {
         rig.panel.Load(QStringLiteral("rid860"));
         EXPECT_EQ(rig.log.calls,
                   (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860")}));
-        EXPECT_FALSE(rig.panel.enables().tapeFrame);
-        EXPECT_EQ(rig.panel.tapeFrameCaption(), QStringLiteral("音合使用不可"));
+        EXPECT_FALSE(rig.panel.Enabled().tapeFrame);
+        EXPECT_EQ(rig.panel.TapeFrameCaption(), QStringLiteral("音合使用不可"));
         rig.panel.StartTape();
         EXPECT_EQ(rig.log.calls, (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860"),
                                               QStringLiteral("InitTape")}));
-        EXPECT_EQ(rig.panel.enables().tapeFrame, speech);
-        EXPECT_FALSE(rig.panel.enables().tapeButtons);
-        EXPECT_EQ(rig.panel.tapeFrameCaption(),
+        EXPECT_EQ(rig.panel.Enabled().tapeFrame, speech);
+        EXPECT_FALSE(rig.panel.Enabled().tapeButtons);
+        EXPECT_EQ(rig.panel.TapeFrameCaption(),
                   speech ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
     }
 }
@@ -261,15 +261,15 @@ TEST(ControlPanelTape, RouteSetSetsTheFrameFromTheLoadsAnswer) {
         rig.tape.speech = true;
         rig.panel.Load(QStringLiteral("rid860"));
         rig.panel.StartTape();
-        ASSERT_TRUE(rig.panel.enables().tapeFrame);
+        ASSERT_TRUE(rig.panel.Enabled().tapeFrame);
         rig.tape.speech = c.speech;
         rig.tape.load = c.load;
         writeFareFile(rig.fareDir.path(), QStringLiteral("7"), numberedStops(3));
         press(rig.panel, QStringLiteral("系統 7 区間 1"));
         rig.panel.RouteSet(1);
         EXPECT_EQ(rig.log.count(QStringLiteral("LoadTapeData ")), 1);
-        EXPECT_EQ(rig.panel.enables().tapeFrame, c.frame);
-        EXPECT_EQ(rig.panel.enables().tapeButtons, c.buttons);
+        EXPECT_EQ(rig.panel.Enabled().tapeFrame, c.frame);
+        EXPECT_EQ(rig.panel.Enabled().tapeButtons, c.buttons);
     }
 }
 
@@ -279,14 +279,14 @@ TEST(ControlPanelOptions, BothWindowsDisabledWhileShownThenTheNameRedrawn) {
     bool mainEnabled = true, panelEnabled = true;
     rig.optionsWindow.whileShown = [&] {
         mainEnabled = rig.mainWindow.enabled;
-        panelEnabled = rig.panel.enables().panel;
+        panelEnabled = rig.panel.Enabled().panel;
     };
     rig.log.calls.clear();
     rig.panel.OpenOptions();
     EXPECT_FALSE(mainEnabled);
     EXPECT_FALSE(panelEnabled);
     EXPECT_TRUE(rig.mainWindow.enabled);
-    EXPECT_TRUE(rig.panel.enables().panel);
+    EXPECT_TRUE(rig.panel.Enabled().panel);
     EXPECT_EQ(rig.log.calls,
               (QStringList{QStringLiteral("MainEnabled 0"), QStringLiteral("OptionsShown"),
                            QStringLiteral("MainEnabled 1"), QStringLiteral("SetChimei "),
@@ -343,10 +343,10 @@ TEST(ControlPanelCtrlData, RoundTripAndRefusals) {
 
     CtrlDataInfo stored{0, 150, 2500, 1, 1, 0, 0};
     rig.panel.ApplyCtrlDataInfo(stored);
-    EXPECT_EQ(rig.panel.frontPanel(), 1);
-    EXPECT_TRUE(rig.panel.lateNight());
-    EXPECT_TRUE(rig.panel.previewOpen());
-    EXPECT_EQ(rig.panel.panelWidth(), 600);
+    EXPECT_EQ(rig.panel.FrontPanel(), 1);
+    EXPECT_TRUE(rig.panel.LateNight());
+    EXPECT_TRUE(rig.panel.PreviewOpen());
+    EXPECT_EQ(rig.panel.PanelWidth(), 600);
     CtrlDataInfo back;
     rig.panel.FillCtrlDataInfo(back);
     EXPECT_EQ(back.BackFrame, 0);
@@ -358,18 +358,18 @@ TEST(ControlPanelCtrlData, RoundTripAndRefusals) {
     // A file of zeros: the speed slider cannot take 0 and the load stops there.
     PanelRig zero;
     EXPECT_THROW(zero.panel.ApplyCtrlDataInfo(CtrlDataInfo{0, 0, 0, 0, 0, 0, 0}), RidError);
-    EXPECT_EQ(zero.panel.frontPanel(), 0);
+    EXPECT_EQ(zero.panel.FrontPanel(), 0);
     EXPECT_THROW(zero.panel.ApplyCtrlDataInfo(CtrlDataInfo{5, 1, 0, 0, 0, 0, 0}), RidError);
 }
 
 TEST(ControlPanelEntryPanels, DoubleClickSendsThatPanelBack) {
     PanelRig rig;
-    EXPECT_EQ(rig.panel.frontPanel(), 0);
+    EXPECT_EQ(rig.panel.FrontPanel(), 0);
     rig.panel.PanelDoubleClick(0);
-    EXPECT_EQ(rig.panel.frontPanel(), 1);
-    EXPECT_EQ(rig.panel.backFrame(), 0);
+    EXPECT_EQ(rig.panel.FrontPanel(), 1);
+    EXPECT_EQ(rig.panel.BackFrame(), 0);
     rig.panel.PanelDoubleClick(1);
-    EXPECT_EQ(rig.panel.frontPanel(), 0);
+    EXPECT_EQ(rig.panel.FrontPanel(), 0);
 }
 
 } // namespace

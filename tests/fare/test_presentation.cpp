@@ -41,9 +41,11 @@ struct StopName : StopNamePort {
 
 struct Preview : TicketPreviewPort {
     int clears = 0, refreshes = 0;
-    std::vector<TicketPreviewRequest> drawn;
+    std::vector<std::pair<QString, TicketFields>> drawn; // plugin, fields
     void clear() override { ++clears; }
-    void draw(const TicketPreviewRequest& r) override { drawn.push_back(r); }
+    void draw(const QString& plugin, const TicketFields& f) override {
+        drawn.emplace_back(plugin, f);
+    }
     void refresh() override { ++refreshes; }
 };
 
@@ -195,14 +197,14 @@ TEST_F(Presentation, TicketPreviewOnlyWhenChosenWithTheStopsDetails) {
     state.Company = 3;
     p.DispData(2);
     ASSERT_EQ(preview.drawn.size(), 1u);
-    const auto& r = preview.drawn[0];
-    EXPECT_EQ(r.pluginPath, QStringLiteral("/p/t.4SP"));
+    const auto& [plugin, r] = preview.drawn[0];
+    EXPECT_EQ(plugin, QStringLiteral("/p/t.4SP"));
     EXPECT_EQ(r.stopName, QStringLiteral("Stop 2"));
     EXPECT_EQ(r.dateText, QStringLiteral("05-06-2024"));
     EXPECT_EQ(r.timeText, QStringLiteral("07:08:09"));
-    EXPECT_EQ(r.routeNumber, 12);
-    EXPECT_EQ(r.ticketNumber, 12);
-    EXPECT_EQ(r.stop, 2);
+    EXPECT_EQ(r.route, 12);
+    EXPECT_EQ(r.ticket, 12);
+    EXPECT_EQ(r.index, 2);
     EXPECT_EQ(r.company, 3);
 }
 

@@ -129,4 +129,37 @@ TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
+// The same failure is told in the same words by every tool.
+TEST(WrittenFiles, EveryToolTellsAMissingOrFolderInputInTheSameWords) {
+    QTemporaryDir dir;
+    const struct {
+        QString input;
+        const char* said;
+    } inputs[] = {
+        {dir.filePath(QStringLiteral("none")), "ファイルまたはフォルダーが見つかりません"},
+        {dir.path(), "ファイルではなくフォルダーです"},
+    };
+    const QString out = dir.filePath(QStringLiteral("out"));
+    for (const auto& in : inputs) {
+        const struct {
+            const char* name;
+            QString program;
+            QStringList args;
+        } tools[] = {
+            {"hy3tool check", QStringLiteral(HY3TOOL), {"check", in.input}},
+            {"hy3tool build", QStringLiteral(HY3TOOL), {"build", in.input, "-o", out}},
+            {"hy3tool lint", QStringLiteral(HY3TOOL), {"lint", in.input}},
+            {"rid860-shot", QStringLiteral(RID860_SHOT), {in.input, "--stop", "1", "-o", out}},
+            {"rid860-ticket check", QStringLiteral(RID860_TICKET), {"check", in.input}},
+            {"rid860-speak --check", QStringLiteral(RID860_SPEAK), {"--check", in.input}},
+        };
+        for (const auto& t : tools) {
+            const ToolRun r = runTool(t.program, t.args);
+            EXPECT_EQ(r.exitCode, 1) << t.name << " " << in.input.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(r.out + r.err).contains(QString::fromUtf8(in.said)))
+                << t.name << " " << in.input.toStdString() << ": " << (r.out + r.err).toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The route editor under a private X server, driven by its keys as a user
-# would: a fare typed and saved, a typed value undone, a tab-separated block
-# pasted from the clipboard, and the question before unsaved changes are lost.
+# would: a fare typed and saved, a refused value kept for correction, a typed
+# value undone, a tab-separated block pasted from the clipboard, and the
+# question before unsaved changes are lost.
 # Each stage is judged by the saved file, read back with hy3tool.
 # Usage: edit_e2e.sh <rid860-edit> <hy3tool> <clip_owner> <wm_delete> <demo folder>
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
@@ -82,13 +83,22 @@ keys Return ctrl+s
 wait_for test "$(field 1 3)" = 190 || fail "the typed fare was not saved (stop 1 column 1 is $(field 1 3))"
 wait_for window_named '^25.hy3 - rid860-edit$' || fail "the title still marks unsaved changes after saving"
 
-# 2. Undo: a value typed at stop 2 and undone is not what is saved next.
+# 2. A refused value: Return keeps the editor open on it, Escape drops it,
+# and the cursor stays on the cell for the value that is right.
+type_text 40000
+keys Return Escape
+type_text 215
+keys Return ctrl+s
+wait_for test "$(field 2 3)" = 215 || fail "after a refused value, stop 2 column 1 is $(field 2 3), not 215"
+
+# 3. Undo: a value typed at stop 3 and undone is not what is saved next.
 type_text 999
 keys Return ctrl+z ctrl+s
 sleep 0.5
-[[ $(field 2 3) == 210 && $(field 1 3) == 190 ]] || fail "the undone value was saved (stop 1, 2 column 1: $(field 1 3), $(field 2 3))"
+[[ $(field 3 3) == 240 && $(field 2 3) == 215 ]] ||
+    fail "the undone value was saved (stop 2, 3 column 1: $(field 2 3), $(field 3 3))"
 
-# 3. A tab-separated block from the clipboard, pasted at stop 3's name.
+# 4. A tab-separated block from the clipboard, pasted at stop 3's name.
 "$clip_owner" "$(printf '新港\t9\t111\t222\n旧港\t10\t333\t444')" >"$work/clip.log" 2>&1 &
 clip_pid=$!
 wait_for grep -q ready "$work/clip.log" || fail "the clipboard helper did not start"
@@ -97,7 +107,7 @@ sleep 0.5
 got="$(field 3 1),$(field 3 2),$(field 3 3),$(field 3 4),$(field 4 1),$(field 4 4)"
 [[ $got == "新港,9,111,222,旧港,444" ]] || fail "the pasted block was saved as $got"
 
-# 4. Closing with unsaved changes asks first; キャンセル (Escape) keeps the
+# 5. Closing with unsaved changes asks first; キャンセル (Escape) keeps the
 # editor open, 保存 (Return, the default) saves and closes.
 keys ctrl+Home Right Right
 type_text 555

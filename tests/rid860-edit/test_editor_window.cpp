@@ -7,6 +7,7 @@
 #include "companion/Cp932.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,4 +103,53 @@ TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {
     const auto saved = openRoute(path, &why);
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[0].ticket, 5);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Demo route 7 is built by `hy3tool import-gtfs` from the same feed with the
+// same options: the editor's import and save must give the very same files.
+TEST(EditorImport, AGtfsRouteSavesAsHy3toolImportsIt) {
+    gtfs::ImportRequest request;
+    request.routeId = "R7";
+    request.direction = 0;
+    QString why;
+    auto route = importGtfsRoute(QStringLiteral(DEMO_SRC "/gtfs"), request, &why);
+    ASSERT_TRUE(route) << why.toStdString();
+
+    EditorWindow w;
+    const QByteArray empty = w.model().fileBytes();
+    w.openImported(std::move(*route));
+    EXPECT_TRUE(w.isWindowModified());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("新しい路線[*] - rid860-edit"));
+    const QByteArray imported = w.model().fileBytes();
+    w.model().undoStack().undo();
+    EXPECT_EQ(w.model().fileBytes(), empty);
+    w.model().undoStack().redo();
+    EXPECT_EQ(w.model().fileBytes(), imported);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(w.saveAs(dir.filePath("7.hy3")));
+    EXPECT_EQ(fileBytes(dir.filePath("7.hy3")), fileBytes(QStringLiteral(DEMO_BUILT "/7.hy3")));
+    EXPECT_EQ(fileBytes(dir.filePath("7-words.txt")),
+              fileBytes(QStringLiteral(DEMO_BUILT "/7-words.txt")));
+    EXPECT_FALSE(w.isWindowModified());
+}
+
+TEST(EditorImport, AFeedThatIsNotThereSaysWhy) {
+    QTemporaryDir dir;
+    gtfs::ImportRequest request;
+    request.routeId = "R7";
+    for (const QString& feed : {dir.filePath("none.zip"), dir.path()}) {
+        QString why;
+        EXPECT_FALSE(importGtfsRoute(feed, request, &why));
+        EXPECT_FALSE(why.isEmpty()) << feed.toStdString();
+    }
 }

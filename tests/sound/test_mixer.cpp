@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <functional>
@@ -302,6 +304,33 @@ TEST(MidiRender, NoteWithoutNoteOffIsCutAfterTheTail) {
     const double seconds = static_cast<double>(pcm.size()) / 2 / 22050;
     EXPECT_GT(Fixtures::peak(pcm), 1000);
     EXPECT_LE(seconds, 1.0 + MidiRenderer::kTailMs / 1000.0 + 0.05);
+}
+
+// The end of a song, whether rendered at once or streamed: silence off in
+// whole frames, then a fade to nothing over the last few milliseconds.
+TEST(MidiRender, TrimAndFadeEndsOnWholeFramesWithoutAClick) {
+    const int rate = 8000; // 40 frames of fade
+    struct Case {
+        const char* name;
+        size_t loudFrames, quietSamples, wantFrames;
+    };
+    for (const Case c : {Case{"long song", 100, 30, 100}, Case{"odd silence", 100, 31, 100},
+                         Case{"shorter than the fade", 10, 4, 10}, Case{"all silence", 0, 9, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int16_t> pcm(c.loudFrames * 2, 20000);
+        pcm.insert(pcm.end(), c.quietSamples, MidiRenderer::kSilenceLevel);
+        MidiRenderer::trimAndFade(pcm, rate);
+        ASSERT_EQ(pcm.size(), c.wantFrames * 2);
+        if (pcm.empty())
+            continue;
+        EXPECT_EQ(pcm[pcm.size() - 1], 0);
+        EXPECT_EQ(pcm[pcm.size() - 2], 0);
+        EXPECT_TRUE(std::is_sorted(pcm.rbegin(), pcm.rend())); // falling, never jumping back up
+        const size_t fade = std::min<size_t>(c.wantFrames, rate * MidiRenderer::kFadeMs / 1000);
+        if (c.wantFrames > fade) {
+            EXPECT_EQ(pcm[(c.wantFrames - fade - 1) * 2], 20000); // untouched before the fade
+        }
+    }
 }
 
 // A file may start a hundred thousand notes at its first tick, which would

@@ -169,6 +169,6 @@ struct FakePump : EventPump {
 class NoTicketPreview : public TicketPreviewPort {
 public:
     void clear() override {}
-    void draw(const TicketPreviewRequest&) override {}
+    void draw(const QString&, const TicketFields&) override {}
     void refresh() override {}
 };

@@ -1,5 +1,7 @@
 #include "EditorWindow.h"
 
+#include "GtfsDialog.h"
+#include "GtfsRoute.h"
 #include "RouteFiles.h"
 #include "RouteShot.h"
 #include "RouteWords.h"
@@ -168,6 +170,8 @@ void EditorWindow::buildMenus() {
             newRoute();
     });
     add(file, QStringLiteral("開く(&O)..."), QKeySequence::Open, [this] { openDialog(); });
+    add(file, QStringLiteral("GTFS-JPから取り込み(&G)..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+        [this] { importGtfs(); });
     file->addSeparator();
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, [this] { save(); });
     add(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence::SaveAs,
@@ -232,6 +236,7 @@ void EditorWindow::updateTitle() {
 
 void EditorWindow::newRoute() {
     path_.clear();
+    importedReadings_.clear();
     if (reader_)
         reader_->setRouteWords({});
     model_.reset({hy3::Record{}});
@@ -252,6 +257,7 @@ bool EditorWindow::openFile(const QString& path) {
         return false;
     }
     path_ = path;
+    importedReadings_.clear();
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
     model_.reset(std::move(*records));
@@ -261,6 +267,62 @@ bool EditorWindow::openFile(const QString& path) {
             .arg(QFileInfo(path).fileName())
             .arg(model_.rowCount()));
     return true;
+}
+
+void EditorWindow::importGtfs() {
+    if (!mayLeave())
+        return;
+    GtfsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString why;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto route = importGtfsRoute(dialog.feedPath(), dialog.request(), &why);
+    QApplication::restoreOverrideCursor();
+    if (!route) {
+        QMessageBox::warning(
+            this, QStringLiteral("取り込めません"),
+            QStringLiteral("%1 から取り込めません: %2").arg(dialog.feedPath(), why));
+        return;
+    }
+    openImported(std::move(*route));
+}
+
+void EditorWindow::openImported(ImportedRoute route) {
+    // A new route, not yet saved anywhere: the title and the question before
+    // leaving treat it as unsaved.
+    newRoute();
+    model_.replaceAll(std::move(route.records), QStringLiteral("GTFS-JPから取り込み"));
+    importedReadings_ = std::move(route.readings);
+    grid_->setCurrentIndex(model_.index(0, kNameColumn));
+    say(route.warnings.isEmpty()
+            ? QStringLiteral("停留所 %1 を取り込みました").arg(model_.rowCount())
+            : QStringLiteral("停留所 %1 を取り込みました。注意: %2")
+                  .arg(model_.rowCount())
+                  .arg(route.warnings.join(QStringLiteral(" / "))));
+}
+
+void EditorWindow::saveImportedReadings() {
+    if (importedReadings_.empty() || path_.isEmpty())
+        return;
+    const QString wordsPath = routeWordsPathOf(path_);
+    UserFile::Error e = UserFile::Error::None;
+    auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
+    if (!existing && e != UserFile::Error::Missing)
+        return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                   true);
+    std::vector<std::string> warnings;
+    const QByteArray merged =
+        gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_, warnings);
+    if (auto why = writeFileAtomically(wordsPath, merged))
+        return say(
+            QStringLiteral("%1 に読みを書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
+            true);
+    importedReadings_.clear();
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+    showReading();
 }
 
 void EditorWindow::openDialog() {
@@ -287,6 +349,7 @@ bool EditorWindow::save() {
     model_.undoStack().setClean();
     updateTitle();
     say(QStringLiteral("%1 に保存しました").arg(QFileInfo(path_).fileName()));
+    saveImportedReadings();
     return true;
 }
 
@@ -297,6 +360,10 @@ bool EditorWindow::saveAs() {
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".hy3");
+    return saveAs(path);
+}
+
+bool EditorWindow::saveAs(const QString& path) {
     const QString old = path_;
     path_ = path;
     if (!save()) {

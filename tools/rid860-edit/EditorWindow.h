@@ -5,6 +5,7 @@
 // drawn by the program's own windows with the settings file of the user's
 // choice. Keyboard first: every command has its key.
 
+#include "GtfsRoute.h"
 #include "RouteChecks.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
@@ -37,6 +38,10 @@ public:
     bool openFile(const QString& path);
     bool save();
     bool saveAs();
+    // Saves under `path` (a .hy3 or .csv name), which the route keeps from then on.
+    bool saveAs(const QString& path);
+    // Takes a route imported from a GTFS feed as a new, unsaved route.
+    void openImported(ImportedRoute route);
     // Asks "保存の確認" when there are unsaved changes; true when the route
     // may now be left (saved, or not wanted, or unchanged).
     bool mayLeave();
@@ -58,6 +63,9 @@ private:
     void buildMenus();
     void newRoute();
     void openDialog();
+    void importGtfs();
+    // Readings taken with an imported route go to its words file at its first save.
+    void saveImportedReadings();
     void chooseSettings();
     void copy();
     void paste();
@@ -97,6 +105,7 @@ private:
     QString settingsPath_;
     std::unique_ptr<Program> program_;
     bool checkPending_ = false;
+    std::vector<std::pair<QString, QString>> importedReadings_;
 };
 
 } // namespace edit

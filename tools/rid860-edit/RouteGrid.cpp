@@ -14,6 +14,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
         const int column = index.column();
+        line->setProperty("gridColumn", column);
         connect(line, &QLineEdit::textChanged, this, [this, line, column](const QString& text) {
             const QString reason = checkCell(column, text).reason;
             line->setStyleSheet(reason.isEmpty() ? QString()
@@ -46,6 +47,22 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
         painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     }
+}
+
+bool CellDelegate::eventFilter(QObject* editor, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const QString reason =
+                checkCell(line->property("gridColumn").toInt(), line->text()).reason;
+            if (!reason.isEmpty()) {
+                emit checked(reason);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {

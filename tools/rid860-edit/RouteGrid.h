@@ -23,6 +23,11 @@ public:
 
 signals:
     void checked(const QString& reason) const;
+
+protected:
+    // Return on a value that would be refused keeps the editor open, with
+    // the value, so that it can be put right.
+    bool eventFilter(QObject* editor, QEvent* event) override;
 };
 
 class RouteGrid : public QTableView {

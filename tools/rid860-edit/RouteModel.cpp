@@ -144,6 +144,11 @@ bool RouteModel::removeStop(int row, QString* reason) {
     return true;
 }
 
+void RouteModel::replaceAll(std::vector<hy3::Record> records, const QString& text) {
+    Q_ASSERT(records.size() <= static_cast<size_t>(hy3::kMaxRecords));
+    push(0, rowCount(), std::move(records), text);
+}
+
 CellBlock RouteModel::copyBlock(int top, int left, int bottom, int right) const {
     CellBlock block;
     for (int r = std::max(0, top); r <= std::min(bottom, rowCount() - 1); ++r) {

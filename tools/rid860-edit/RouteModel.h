@@ -42,6 +42,9 @@ public:
     // A new empty stop after row `after` (-1: at the top).
     bool insertStop(int after, QString* reason = nullptr);
     bool removeStop(int row, QString* reason = nullptr);
+    // Every stop replaced by `records` (at most 301) as one step: a route
+    // taken from elsewhere, to be saved or undone.
+    void replaceAll(std::vector<hy3::Record> records, const QString& text);
 
     // The cells of rows top..bottom, columns left..right.
     CellBlock copyBlock(int top, int left, int bottom, int right) const;

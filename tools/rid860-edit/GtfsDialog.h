@@ -1,0 +1,40 @@
+#pragma once
+
+// The options of `hy3tool import-gtfs` in a small dialog: the feed, the trip
+// or the route and direction, how ticket numbers are given, which stops.
+
+#include "GtfsImport.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace edit {
+
+class GtfsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit GtfsDialog(QWidget* parent = nullptr);
+
+    QString feedPath() const;
+    gtfs::ImportRequest request() const;
+
+private:
+    void accept() override;
+
+    QLineEdit* feed_;
+    QLineEdit* trip_;
+    QLineEdit* route_;
+    QComboBox* direction_;
+    QComboBox* tickets_;
+    QSpinBox* from_;
+    QSpinBox* to_;
+    QCheckBox* symmetric_;
+    QCheckBox* shortNames_;
+    QCheckBox* readings_;
+};
+
+} // namespace edit

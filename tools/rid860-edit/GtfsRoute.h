@@ -1,0 +1,29 @@
+#pragma once
+
+// A route taken from a GTFS(-JP) feed by the same import as `hy3tool
+// import-gtfs`, for the editor to open as a new, unsaved route.
+
+#include "GtfsImport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace edit {
+
+struct ImportedRoute {
+    std::vector<hy3::Record> records;
+    // Stop names with the readings the feed gives them, for the route's words file.
+    std::vector<std::pair<QString, QString>> readings;
+    QStringList warnings;
+};
+
+// The route of `request` in the feed at `feedPath` (a zip file or its
+// folder), or nullopt with why not in `why`.
+std::optional<ImportedRoute> importGtfsRoute(const QString& feedPath,
+                                             const gtfs::ImportRequest& request, QString* why);
+
+} // namespace edit
