@@ -26,7 +26,10 @@ GtfsDialog::GtfsDialog(QWidget* parent) : QDialog(parent) {
     feedRow->addWidget(feed_, 1);
     feedRow->addWidget(zip);
     feedRow->addWidget(folder);
-    form->addRow(QStringLiteral("フィード(&F):"), feedRow);
+    // Rows of several fields: their labels name the first one for Alt+key.
+    auto* feedLabel = new QLabel(QStringLiteral("フィード(&F):"));
+    feedLabel->setBuddy(feed_);
+    form->addRow(feedLabel, feedRow);
     connect(zip, &QPushButton::clicked, this, [this] {
         const QString p =
             QFileDialog::getOpenFileName(this, QStringLiteral("フィード"), feed_->text(),
@@ -65,7 +68,9 @@ GtfsDialog::GtfsDialog(QWidget* parent) : QDialog(parent) {
     range->addWidget(new QLabel(QStringLiteral("〜")));
     range->addWidget(to_);
     range->addStretch();
-    form->addRow(QStringLiteral("停留所の範囲(&S):"), range);
+    auto* rangeLabel = new QLabel(QStringLiteral("停留所の範囲(&S):"));
+    rangeLabel->setBuddy(from_);
+    form->addRow(rangeLabel, range);
     symmetric_ = new QCheckBox(QStringLiteral("規則のない区間は逆向きの運賃で補う(&B)"));
     shortNames_ = new QCheckBox(QStringLiteral("停留所名から括弧書きののりば名を除く(&P)"));
     readings_ = new QCheckBox(QStringLiteral("停留所名の読みも取り込む(&Y)"));
