@@ -84,7 +84,10 @@ void BM_FirstSound(benchmark::State& state) {
         }
         coldMs = ms(t0, first.at);
         // Ready, speech and all, then the same press as often as it takes.
-        QTest::qWaitFor([&] { return p.soundModule().isReady(); }, 10000);
+        if (!QTest::qWaitFor([&] { return p.soundModule().isReady(); }, 10000)) {
+            state.SkipWithError("the sound module was not ready within 10 s");
+            return;
+        }
         for (int i = 0; i < 15; ++i) {
             QTest::qWait(350); // the last one has played out
             first.arm();
