@@ -15,7 +15,7 @@ LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/leak-suppressions.txt:print_suppr
 # generator would add two lines per target.
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build run test sanitize fuzz bench bench-build clean format package
+.PHONY: all deps configure build run test sanitize fuzz bench bench-build clean format format-check package
 
 all: build
 
@@ -80,6 +80,10 @@ bench: bench-build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming each place, where a tracked source differs from .clang-format.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-bench

@@ -51,6 +51,9 @@ function(rid_room name)
     set_target_properties(${name} PROPERTIES RID_FILES "${files}")
     target_include_directories(${name} PUBLIC ${RID_SRC})
     target_link_libraries(${name} PUBLIC ${R_DEPS})
+    # Text inside the program is QString from UTF-8 literals or decoded at the
+    # edge; a bare char* turning into a QString is a mistake here.
+    target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/deps.cmake)
         include(${CMAKE_CURRENT_SOURCE_DIR}/deps.cmake)
     endif()

@@ -63,13 +63,15 @@ void OptionsLogic::set(OptId id, qint32 value) {
     case OptKind::Check:
         if (value != 0 && value != 1)
             throw SettingsError(SettingsError::kInvalidValue,
-                                QStringLiteral("%1 の値 %2 は使えません").arg(d.name).arg(value));
+                                QStringLiteral("%1 の値 %2 は使えません")
+                                    .arg(QLatin1StringView(d.name))
+                                    .arg(value));
         break;
     case OptKind::ListPos:
         if (value < -1 || value > d.maxIndex)
             throw SettingsError(SettingsError::kInvalidValue,
                                 QStringLiteral("%1 の位置 %2 はリストにありません（-1～%3）")
-                                    .arg(d.name)
+                                    .arg(QLatin1StringView(d.name))
                                     .arg(value)
                                     .arg(d.maxIndex));
         break;

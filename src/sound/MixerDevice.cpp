@@ -215,12 +215,12 @@ std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
     halt(channel);
     std::uint64_t gen;
     {
-        std::lock_guard lock(endMutex_);
+        std::lock_guard endLock(endMutex_);
         gen = nextGeneration_++;
         playingGeneration_[channel] = gen;
     }
     if (!on || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0) {
-        std::lock_guard lock(endMutex_);
+        std::lock_guard endLock(endMutex_);
         endedGeneration_[channel] = gen;
     }
     return gen;
@@ -232,7 +232,7 @@ std::uint64_t MixerDevice::playStream(int channel, StreamSource* source) {
     halt(channel);
     std::uint64_t gen;
     {
-        std::lock_guard lock(endMutex_);
+        std::lock_guard endLock(endMutex_);
         gen = nextGeneration_++;
         playingGeneration_[channel] = gen;
     }
@@ -248,7 +248,7 @@ std::uint64_t MixerDevice::playStream(int channel, StreamSource* source) {
         if (on)
             Mix_UnregisterAllEffects(channel);
         st.source = nullptr;
-        std::lock_guard lock(endMutex_);
+        std::lock_guard endLock(endMutex_);
         endedGeneration_[channel] = gen;
     }
     return gen;

@@ -186,14 +186,14 @@ TapeData parseTapeData(const QByteArray& bytes) {
         TapeEntry e;
         QString step, sound;
         using Read = FieldReader::Read;
-        const Read text = r.read(&e.Text, kMaxTapeTextChars);
-        if (text == Read::TooLong) {
+        const Read textRead = r.read(&e.Text, kMaxTapeTextChars);
+        if (textRead == Read::TooLong) {
             d.error = TapeDataError::TextTooLong;
             break;
         }
         // No flag is longer than "-32768" and its blanks; a longer one is not copied.
         constexpr qsizetype kFlagChars = 64;
-        const Read first = text == Read::End ? Read::End : r.read(&step, kFlagChars);
+        const Read first = textRead == Read::End ? Read::End : r.read(&step, kFlagChars);
         const Read second = first != Read::Field ? first : r.read(&sound, kFlagChars);
         if (first == Read::End || second == Read::End) {
             d.error = TapeDataError::PastEnd;

@@ -281,10 +281,10 @@ namespace {
 // cached, nor what a sanitizer keeps in quarantine).
 long long heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
-    return (long long)__sanitizer_get_current_allocated_bytes();
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 m = mallinfo2();
-    return (long long)(m.uordblks + m.hblkhd);
+    return static_cast<long long>(m.uordblks + m.hblkhd);
 #endif
 }
 

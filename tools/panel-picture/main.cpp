@@ -11,7 +11,15 @@
 
 #include <cstdio>
 
+// The build shows its progress only: Qt's remarks about its surroundings (no
+// runtime folder, no screen) are dropped, failures still told.
+void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietHandler);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUT\n", argv[0]);
         return 2;

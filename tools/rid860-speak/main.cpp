@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
             for (const KanaReader::Segment& seg : reader->segments(texts[i])) {
                 EspeakVoice::Params p = params;
                 p.voice = seg.english ? config.englishVoice : config.voice;
-                EspeakVoice::synth(seg.text, p, [&](const std::int16_t* s, int n) {
-                    all.insert(all.end(), s, s + n);
+                EspeakVoice::synth(seg.text, p, [&](const std::int16_t* samples, int n) {
+                    all.insert(all.end(), samples, samples + n);
                     return true;
                 });
             }
