@@ -2,6 +2,7 @@
 // `hy3tool import-gtfs feed.zip` does: it ends in a result within the fare
 // file's limits or a gtfs::Error, never in a crash, and no entry is read
 // past the cap a feed file may unpack to.
+#include "GtfsCsv.h"
 #include "GtfsFeed.h"
 #include "GtfsImport.h"
 
@@ -37,10 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto feed = gtfs::Feed::open(path, kCap);
         check(feed != nullptr);
         for (const char* name : {"stops.txt", "trips.txt", "stop_times.txt"}) {
-            std::string out;
             try {
-                if (feed->read(name, out))
-                    check(out.size() <= kCap);
+                if (const auto file = feed->file(name)) {
+                    // What an entry unpacks to is held to the cap.
+                    char buffer[4096];
+                    size_t total = 0;
+                    for (size_t n; (n = file->read(buffer, sizeof buffer)) > 0;)
+                        total += n;
+                    check(total <= kCap);
+                }
             } catch (const gtfs::Error&) {
             }
         }
