@@ -45,10 +45,10 @@ TEST(TapeAdjustDialog, TriesOutKeepsOnOkAndPutsBackOnCancel) {
         d.tryOut();
         d.accept();
     }
-    EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("set 250 20 60"),
-                                         "speak " + TapeAdjustDialog::sampleText(),
-                                         QStringLiteral("stop"), QStringLiteral("set 250 20 60"),
-                                         QStringLiteral("save")}));
+    EXPECT_EQ(engine.calls,
+              (QStringList{QStringLiteral("set 250 20 60"),
+                           "speak " + TapeAdjustDialog::sampleText(), QStringLiteral("stop"),
+                           QStringLiteral("set 250 20 60"), QStringLiteral("save")}));
     engine.calls.clear();
     {
         TapeAdjustDialog d(engine);

@@ -3,8 +3,8 @@
 #include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
-#include "sound/SpeechSettings.h"
 #include "sound/NumberReading.h"
+#include "sound/SpeechSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,7 +379,8 @@ TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
         {"/data/routes/7.csv", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SpeechSettings::routeWordsPath(QString::fromUtf8(c.tape)), QString::fromUtf8(c.words))
+        EXPECT_EQ(SpeechSettings::routeWordsPath(QString::fromUtf8(c.tape)),
+                  QString::fromUtf8(c.words))
             << c.tape;
 }
 
