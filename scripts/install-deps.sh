@@ -11,7 +11,7 @@ packages=(
     libespeak-ng-dev espeak-ng-data libmecab-dev mecab mecab-ipadic-utf8
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-dseg
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xdotool imagemagick x11-utils libx11-dev libxcb1-dev libxcb-damage0-dev
     libzint-dev zbar-tools qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file libzip-dev groff-base man-db libxml2-utils
