@@ -10,6 +10,7 @@
 // PlaySnd always costs from then on.
 #include "SoundFixtures.h"
 #include "app/Program.h"
+#include "support/FirstSample.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,36 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When the mix first carries a non-zero sample after `arm`.
-struct FirstSample {
-    std::atomic<bool> armed{false};
-    std::atomic<bool> seen{false};
-    Clock::time_point at;
-    void tap(SoundBackend& b) {
-        b.setPostMixTap([this](const std::int16_t* s, int frames) {
-            if (!armed || seen)
-                return;
-            for (int i = 0; i < frames * 2; ++i)
-                if (s[i] != 0) {
-                    at = Clock::now();
-                    seen = true;
-                    return;
-                }
-        });
-    }
-    void arm() {
-        seen = false;
-        armed = true;
-    }
-    bool wait(int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!seen && Clock::now() < end)
-            QTest::qWait(1);
-        armed = false;
-        return seen;
-    }
-};
-
 double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -72,7 +43,7 @@ void BM_FirstSound(benchmark::State& state) {
         Program p(QStringLiteral("rid860"));
         FirstSample first;
         QObject::connect(&p.soundModule(), &SoundModuleHost::opened,
-                         [&] { first.tap(p.soundModule().backend()); });
+                         [&] { first.attach(p.soundModule().backend()); });
         p.start();
         p.options().setText(OptId::txtSelectSound_1, wav);
         first.arm();

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "SoundFixtures.h"
+#include "support/FirstSample.h"
 #include <algorithm>
 #include <atomic>
 
@@ -48,36 +49,6 @@ double medianMs(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
-
-// Records when the mix first carries a non-zero sample after `arm`.
-struct FirstSample {
-    std::atomic<bool> armed{false};
-    std::atomic<bool> seen{false};
-    Clock::time_point at;
-    void attach(MixerDevice& d) {
-        d.setPostMixTap([this](const std::int16_t* s, int frames) {
-            if (!armed || seen)
-                return;
-            for (int i = 0; i < frames * 2; ++i)
-                if (s[i] != 0) {
-                    at = Clock::now();
-                    seen = true;
-                    return;
-                }
-        });
-    }
-    void arm() {
-        seen = false;
-        armed = true;
-    }
-    bool wait(int ms) {
-        const auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!seen && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        armed = false;
-        return seen;
-    }
-};
 
 void PlaySndToFirstMixedSample(benchmark::State& state) {
     QTemporaryDir dir;
