@@ -70,6 +70,11 @@ void EspeakSpeechEngine::setRouteWordsFile(const QString& path) {
     routeWords_ = std::move(words);
 }
 
+void EspeakSpeechEngine::setRouteTexts(const QStringList& texts) {
+    std::lock_guard lock(mutex_);
+    routeTexts_ = texts;
+}
+
 bool EspeakSpeechEngine::speaking() const {
     {
         std::lock_guard lock(mutex_);
@@ -97,6 +102,7 @@ void EspeakSpeechEngine::run() {
     for (;;) {
         Job job;
         std::optional<KanaReader::Words> routeWords;
+        std::optional<QStringList> routeTexts;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
@@ -107,9 +113,12 @@ void EspeakSpeechEngine::run() {
             job_.reset();
             busy_ = true;
             routeWords.swap(routeWords_);
+            routeTexts.swap(routeTexts_);
         }
         if (routeWords)
             reader_->setRouteWords(std::move(*routeWords));
+        if (routeTexts)
+            reader_->setRouteNames(*routeTexts);
         const int outRate = device_.rate();
         const int inRate = EspeakVoice::sampleRate();
         if (outRate <= 0 || inRate <= 0)

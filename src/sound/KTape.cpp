@@ -45,7 +45,10 @@ QString KTape::tapeFilePath(const QString& folderPrefix, const QString& routeNum
 
 void KTape::fail() {
     // A table that failed half-way is not kept: nothing stale can be spoken
-    // when the frame comes back after a display clear.
+    // when the frame comes back after a display clear, nor read as the last
+    // route's place names would have it.
+    if (engine_)
+        engine_->setRouteTexts({});
     table_.clear();
     tapeCount_ = 0;
     tapePos_ = 0;
@@ -69,6 +72,12 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     if (!data.ok()) {
         fail();
         return TapeLoad::Failed;
+    }
+    if (engine_) {
+        QStringList texts;
+        for (const TapeEntry& e : data.entries)
+            texts << e.Text;
+        engine_->setRouteTexts(texts);
     }
     table_ = std::move(data.entries);
     tapeCount_ = data.lineCount;

@@ -13,6 +13,8 @@
 #include <mecab.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 
 // Outside any namespace, as Qt's resource initialiser must be; a resource in a
@@ -110,8 +112,9 @@ QString voiced(const QString& kana) {
 // しょう, and 塚 and 坂 take the voiced sound of a compound. `afterName`: the
 // tokens go on from a place read before them. `stopName`: the text is a stop
 // name alone, where a street's 町 is ちょう far more often than the まち of
-// the dictionary (an announcement keeps the dictionary's).
-void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
+// the dictionary (an announcement keeps the dictionary's), unless
+// `streetMachi`: the route runs where most towns say まち.
+void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool streetMachi) {
     for (size_t k = 0; k < t.size(); ++k) {
         Token& tok = t[k];
         const Token* prev = k > 0 ? &t[k - 1] : nullptr;
@@ -130,7 +133,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
                 prev && (prev->surface.endsWith(u'ノ') || prev->surface.endsWith(u'の') ||
                          prev->surface.endsWith(u'ヶ') || prev->surface.endsWith(u'ケ'));
             tok.kana = no ? QStringLiteral("はし") : QStringLiteral("ばし");
-        } else if (stopName && s == u"町" && tok.kana == u"まち" && afterNoun &&
+        } else if (stopName && !streetMachi && s == u"町" && tok.kana == u"まち" && afterNoun &&
                    (tok.features.value(1) == u"接尾" || !prev) &&
                    !(prev && prev->surface.endsWith(u'日'))) {
             tok.kana = QStringLiteral("ちょう"); // 八日町 stays a market's まち
@@ -314,7 +317,9 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
 
 namespace {
 
-KanaReader::Words readPlaceList(const QString& resource) {
+// "表記<TAB>よみ", and for the towns a third column of the prefectures the
+// name is found in, handed to `where` when asked for.
+KanaReader::Words readPlaceList(const QString& resource, std::vector<QByteArray>* where = nullptr) {
     initGazetteerResource();
     KanaReader::Words w;
     QFile f(resource);
@@ -326,16 +331,43 @@ KanaReader::Words readPlaceList(const QString& resource) {
         const qsizetype tab = raw.indexOf('\t');
         if (tab <= 0)
             continue;
-        w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
+        const qsizetype second = raw.indexOf('\t', tab + 1);
+        const qsizetype end = second < 0 ? raw.size() : second;
+        w.emplace_back(QString::fromUtf8(raw.left(tab)),
+                       QString::fromUtf8(raw.mid(tab + 1, end - tab - 1)));
+        if (where)
+            where->push_back(second < 0 ? QByteArray() : raw.mid(second + 1));
     }
     return w;
 }
+
+// A set of prefectures, bit n - 1 for the prefecture of code n.
+using Prefectures = quint64;
+
+Prefectures prefectureCodes(const QByteArray& codes) {
+    Prefectures set = 0;
+    for (const QByteArray& code : codes.split(',')) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (ok && n >= 1 && n <= KanaReader::kPrefectures)
+            set |= Prefectures{1} << (n - 1);
+    }
+    return set;
+}
+
+// Every reading of a town name with the prefectures it is read so in: 八橋
+// is やばせ in Akita and やつはし in Aichi, whatever most of the country says.
+struct RegionalReading {
+    QString kana;
+    Prefectures where = 0;
+};
 
 // The town names longest first, indexed by their first character: built
 // once, shared by every reader.
 struct PlaceIndex {
     KanaReader::Words names;
     QHash<QChar, std::vector<size_t>> byFirst;
+    PlaceIndex() = default;
     explicit PlaceIndex(KanaReader::Words w) : names(std::move(w)) {
         std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
             return a.first.size() > b.first.size();
@@ -346,21 +378,61 @@ struct PlaceIndex {
 };
 
 // The town list's lines with one reading, and those with several ("|"
-// between them), which read no name but make it a guess.
+// between them), which read no name but make it a guess; and every name's
+// readings by prefecture, for a route known to lie in one.
 struct TownIndex {
     PlaceIndex unique;
     PlaceIndex ambiguous;
+    QHash<QString, std::vector<RegionalReading>> regional;
+    qsizetype longestRegional = 0;
+    // Of the town names ending in 町 in each prefecture, how many say まち
+    // and how many ちょう.
+    std::array<int, KanaReader::kPrefectures> machi{};
+    std::array<int, KanaReader::kPrefectures> cho{};
 };
 
 const TownIndex& townIndex() {
-    static const TownIndex index = [] {
+    static const TownIndex towns = [] {
         KanaReader::Words unique;
         KanaReader::Words ambiguous;
-        for (auto& w : readPlaceList(QStringLiteral(":/sound/towns.tsv")))
+        std::vector<QByteArray> where;
+        KanaReader::Words all = readPlaceList(QStringLiteral(":/sound/towns.tsv"), &where);
+        QHash<QString, std::vector<RegionalReading>> regional;
+        regional.reserve(static_cast<qsizetype>(all.size()));
+        TownIndex index;
+        for (size_t k = 0; k < all.size(); ++k) {
+            const auto& [name, kana] = all[k];
+            std::vector<RegionalReading>& readings = regional[name];
+            if (!where[k].contains('=')) {
+                readings.push_back({kana, prefectureCodes(where[k])});
+            } else {
+                for (const QByteArray& part : where[k].split('|')) {
+                    const qsizetype eq = part.indexOf('=');
+                    if (eq > 0)
+                        readings.push_back(
+                            {QString::fromUtf8(part.left(eq)), prefectureCodes(part.mid(eq + 1))});
+                }
+            }
+            if (name.endsWith(u'町')) {
+                for (const RegionalReading& r : readings) {
+                    const bool machi = r.kana.endsWith(u"まち");
+                    if (!machi && !r.kana.endsWith(u"ちょう"))
+                        continue;
+                    auto& count = machi ? index.machi : index.cho;
+                    for (int p = 0; p < KanaReader::kPrefectures; ++p)
+                        count[static_cast<size_t>(p)] += (r.where >> p) & 1;
+                }
+            }
+            index.longestRegional = std::max(index.longestRegional, name.size());
+        }
+        for (auto& w : all)
             (w.second.contains(u'|') ? ambiguous : unique).push_back(std::move(w));
-        return TownIndex{PlaceIndex(std::move(unique)), PlaceIndex(std::move(ambiguous))};
+        index.unique = PlaceIndex(std::move(unique));
+        index.ambiguous = PlaceIndex(std::move(ambiguous));
+        index.regional = std::move(regional);
+        return index;
     }();
-    return index;
+    return towns;
 }
 
 // Where a place name can begin: not inside a word of kanji, but after a
@@ -440,6 +512,80 @@ void KanaReader::indexWords() {
 void KanaReader::setRouteWords(Words words) {
     routeWords_ = std::move(words);
     indexWords();
+}
+
+void KanaReader::setRouteNames(const QStringList& texts) {
+    region_ = 0;
+    streetMachi_ = false;
+    const TownIndex& towns = townIndex();
+    // Each town name met votes for the prefectures that have it, a name found
+    // in one prefecture alone (御所野) far more than one found all over.
+    std::array<double, kPrefectures> votes{};
+    for (const QString& raw : texts) {
+        const QString text = raw.normalized(QString::NormalizationForm_KC);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isKanji(text[i]) || !placeStart(text, i, true))
+                continue;
+            for (qsizetype n = std::min(towns.longestRegional, text.size() - i); n >= 2; --n) {
+                const auto it = towns.regional.constFind(text.mid(i, n));
+                if (it == towns.regional.cend())
+                    continue;
+                Prefectures all = 0;
+                for (const RegionalReading& r : *it)
+                    all |= r.where;
+                const int count = std::popcount(all);
+                for (int p = 0; p < kPrefectures && count > 0; ++p)
+                    if ((all >> p) & 1)
+                        votes[static_cast<size_t>(p)] += 1.0 / count;
+                i += n - 1;
+                break;
+            }
+        }
+    }
+    size_t top = 0;
+    for (size_t p = 1; p < votes.size(); ++p)
+        if (votes[p] > votes[top])
+            top = p;
+    double second = 0;
+    for (size_t p = 0; p < votes.size(); ++p)
+        if (p != top)
+            second = std::max(second, votes[p]);
+    // A route of a few stops may name no town at all; one whose names are
+    // found alike in two prefectures is in neither for sure.
+    if (votes[top] < 2 || votes[top] < 1.5 * second)
+        return;
+    region_ = static_cast<int>(top) + 1;
+    streetMachi_ = towns.machi[top] > towns.cho[top];
+}
+
+std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsizetype i) {
+    if (region_ == 0)
+        return std::nullopt;
+    const TownIndex& towns = townIndex();
+    const Prefectures here = Prefectures{1} << (region_ - 1);
+    for (qsizetype n = std::min(towns.longestRegional, text.size() - i); n >= 2; --n) {
+        const QString name = text.mid(i, n);
+        const auto it = towns.regional.constFind(name);
+        if (it == towns.regional.cend())
+            continue;
+        const RegionalReading* only = nullptr;
+        int found = 0;
+        for (const RegionalReading& r : *it) {
+            if (r.where & here) {
+                only = &r;
+                ++found;
+            }
+        }
+        // Read two ways even there (中島 なかじま, なかしま): no evidence.
+        if (found != 1)
+            continue;
+        if (splitsAWord(text, i, n) != Split::No)
+            continue;
+        if (!nameMode_ && wordKind(name) == WordKind::Common)
+            continue;
+        return Match{name, only->kana, Source::Gazetteer};
+    }
+    return std::nullopt;
 }
 
 void KanaReader::note(Source s) {
@@ -523,6 +669,9 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
 
 void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {
     static const std::vector<size_t> none;
+    if (auto local = regionalAt(text, i);
+        local && (!best || local->word.size() > best->word.size()))
+        best = std::move(local);
     const PlaceIndex& towns = townIndex().unique;
     const auto t = towns.byFirst.constFind(text[i]);
     for (size_t k : t == towns.byFirst.cend() ? none : *t) {
@@ -804,7 +953,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
     }
-    mendNameTails(tokens, afterName, nameMode_);
+    mendNameTails(tokens, afterName, nameMode_, streetMachi_);
     mendTokens(tokens);
     QString out;
     for (const Token& t : tokens) {
@@ -842,6 +991,12 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             continue;
         }
         if (const auto word = longestAt(text, i)) {
+            // 上新田, 下八橋: a head before a town name is かみ or しも, not the
+            // うえ and した the dictionary gives the character alone.
+            if (nameMode_ && out.isEmpty() && (plain == u"上" || plain == u"下")) {
+                out += plain == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+                plain.clear();
+            }
             // A name's tails may follow any word but the phrases of announcements.
             read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
             i += word->word.size();

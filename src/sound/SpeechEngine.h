@@ -3,6 +3,7 @@
 #include "sound/SpeechSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,6 +25,9 @@ public:
     // none); read at once, so a later change of the file waits for the next
     // route set.
     virtual void setRouteWordsFile(const QString& path) { (void)path; }
+    // The announcements of the route just set, whose place names tell where
+    // it runs (see KanaReader::setRouteNames); empty when no route is set.
+    virtual void setRouteTexts(const QStringList& texts) { (void)texts; }
     // Keeps the current settings for the next start; false when that failed.
     virtual bool saveSettings() const = 0;
 };

@@ -367,6 +367,55 @@ TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
     EXPECT_EQ(r->reading(QStringLiteral("東雲町")), QStringLiteral("しののめまち"));
 }
 
+// A town name read differently across the country is read as the route's
+// prefecture reads it, the prefecture being the one its other stops' town
+// names are found in.
+TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    using S = KanaReader::Source;
+    const QStringList akita = {"上北手荒巻", "一番堰前", "七曲岱入口", "上北手猿田"};
+    const QStringList aichi = {"一社", "一柳通二丁目", "一州町", "一ツ木町北"};
+    const struct {
+        QStringList route;
+        int prefecture;
+        const char* name;
+        const char* kana; // null: not known for sure
+        S source;
+    } cases[] = {
+        {akita, 5, "八橋", "やばせ", S::Gazetteer},
+        {aichi, 23, "八橋", "やつはし", S::Gazetteer},
+        {akita, 5, "茨島三丁目", "ばらじまさんちょうめ", S::Gazetteer},
+        {aichi, 23, "茨島三丁目", nullptr, S::Guess}, // no town of Aichi
+        // A head before the town is its upper or lower part.
+        {akita, 5, "上八橋", "かみやばせ", S::Gazetteer},
+        {akita, 5, "下八橋", "しもやばせ", S::Gazetteer},
+        // Most of Akita's towns say まち, most of Aichi's ちょう (岸田町 is no town
+        // of either, and read two ways elsewhere).
+        {akita, 5, "岸田町", "きしだまち", S::Guess},
+        {aichi, 23, "岸田町", "きしだちょう", S::Guess},
+        // Stops of two prefectures alike, or none: the country's readings.
+        {akita + aichi, 0, "八橋", nullptr, S::Guess},
+        {{}, 0, "八橋", nullptr, S::Guess},
+        {{"市役所前", "駅前"}, 0, "岸田町", "きしだちょう", S::Guess},
+    };
+    for (const auto& c : cases) {
+        r->setRouteNames(c.route);
+        EXPECT_EQ(r->routePrefecture(), c.prefecture) << c.route.join(u' ').toStdString();
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        if (c.kana) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name << " " << c.prefecture;
+        }
+        EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source))
+            << c.name << " " << c.prefecture;
+    }
+    // Running text of the same route: the town's reading, the street's 町 the
+    // dictionary's.
+    r->setRouteNames(akita);
+    EXPECT_EQ(r->reading(QStringLiteral("次は、八橋です。")),
+              QStringLiteral("つぎわ、やばせです。"));
+}
+
 TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
     const struct {
         const char* tape;
