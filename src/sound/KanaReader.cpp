@@ -96,6 +96,16 @@ bool isPlace(const Token& t) {
                        [&](const QString& f) { return t.surface.endsWith(f); });
 }
 
+// How many kanji run on before token k, across the tokens before it.
+qsizetype kanjiBefore(const std::vector<Token>& t, size_t k) {
+    qsizetype n = 0;
+    while (k > 0 && allKanji(t[k - 1].surface)) {
+        n += t[k - 1].surface.size();
+        --k;
+    }
+    return n;
+}
+
 // The first kana voiced, as the second part of a compound says it (塚 → づか).
 QString voiced(const QString& kana) {
     static const QString plain = QStringLiteral("かきくけこさしすせそたちつてとはひふへほ");
@@ -155,8 +165,26 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("ぐち");
         } else if (s == u"台" && afterPlace && tok.kana != u"だい") {
             tok.kana = QStringLiteral("だい");
-        } else if ((s == u"通" || s == u"通り") && afterNoun && tail) {
-            tok.kana = QStringLiteral("どおり");
+        } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
+            tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
+        } else if (s == u"丁" && afterNoun) {
+            tok.kana = QStringLiteral("ちょう"); // 八田中丁: a street, not the calendar's ひのと
+        } else if (s.size() == 2 && s.back() == u'丁' &&
+                   QStringView(u"上下中").contains(s.front()) && (prev || afterName)) {
+            // 虻川上丁, 飯塚下丁: the upper and lower streets of a place.
+            tok.kana = (s.front() == u'上'   ? QStringLiteral("かみ")
+                        : s.front() == u'下' ? QStringLiteral("しも")
+                                             : QStringLiteral("なか")) +
+                       QStringLiteral("ちょう");
+        } else if (s.endsWith(u"川原") && tok.kana.endsWith(u"かわら") &&
+                   (s.size() > 2 ? QStringView(u"東西南北上下中新").contains(s.front())
+                                 : afterNoun)) {
+            // 東川原, 境内川原: the riverbank of a compound is がわら.
+            tok.kana = tok.kana.chopped(3) + QStringLiteral("がわら");
+        } else if (stopName && s.startsWith(u'寺') && tok.kana.startsWith(u"てら") &&
+                   kanjiBefore(t, k) >= 2) {
+            // 妙好寺, 大悲寺前: a temple of a two-character name is じ.
+            tok.kana = QStringLiteral("じ") + tok.kana.mid(2);
         } else if (s == u"塚" && afterNoun && prev && !prev->surface.endsWith(u'の')) {
             tok.kana = voiced(tok.kana);
         } else if (s.startsWith(u'坂') &&

@@ -37,6 +37,9 @@ TEST(NumberReading, Table) {
         {"0120", "ぜろいちにぜろ"},
         {"230円", "にひゃくさんじゅうえん"},
         {"4円", "よえん"},
+        {"1区", "いっく"},
+        {"6区", "ろっく"},
+        {"3区", "さんく"},
         {"1,000円", "せんえん"},
         {"1万円", "いちまんえん"},
         {"3万5000", "さんまんごせん"},
@@ -461,6 +464,19 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         // Compounds take the voiced sound.
         {"石塚", "いしずか"},
         {"本郷通", "ほんごうどおり"},
+        {"もみじ通り", "もみじどおり"},
+        {"北川原", "きたがわら"},
+        {"河内川原", "かわうちがわら"},
+        // A street's 丁, and the upper, middle and lower streets of a place.
+        {"北村上丁", "きたむらかみちょう"},
+        {"杉山下丁", "すぎやましもちょう"},
+        {"大沢中丁", "おおさわなかちょう"},
+        // The wards of a settlement by number.
+        {"飯田一区", "いいだいっく"},
+        {"本郷六区", "ほんごうろっく"},
+        // A temple of a two-character name is じ; one of one character, でら.
+        {"妙法寺前", "みょうほうじまえ"},
+        {"山寺", "やまでら"},
         {"松原口", "まつばらぐち"},
         {"緑ヶ丘集会所", "みどりがおかしゅうかいじょ"},
         // Numerals inside a name are the name's.
