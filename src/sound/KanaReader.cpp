@@ -167,6 +167,15 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("だい");
         } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
             tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
+        } else if (s.startsWith(u'店') && tok.kana.startsWith(u"みせ") && afterNoun) {
+            tok.kana = QStringLiteral("てん") + tok.kana.mid(2); // a chain's 東川原店前
+        } else if (s.startsWith(u"東") && s.size() >= 2 && tok.kana.startsWith(u"あずま") &&
+                   afterPlace) {
+            // 手形東町: the east of a place, not the name 東 (あずま); its 町
+            // a street's like any other.
+            tok.kana = QStringLiteral("ひがし") + tok.kana.mid(3);
+            if (stopName && !streetMachi && s.endsWith(u'町') && tok.kana.endsWith(u"まち"))
+                tok.kana = tok.kana.chopped(2) + QStringLiteral("ちょう");
         } else if (s == u"丁" && afterNoun) {
             tok.kana = QStringLiteral("ちょう"); // 八田中丁: a street, not the calendar's ひのと
         } else if (s.size() == 2 && s.back() == u'丁' &&
@@ -255,6 +264,14 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             // Facilities that stop names end in, as their users say them.
             {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
             {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
+            // Whole words the dictionary splits after a head that it then
+            // reads with them: 西中学校 is no school of 西中, 東大通り no street
+            // of a university, and 八幡's shrine is はちまん's.
+            {QStringLiteral("中学校"), QStringLiteral("ちゅうがっこう")},
+            {QStringLiteral("大通り"), QStringLiteral("おおどおり")},
+            {QStringLiteral("大橋"), QStringLiteral("おおはし")}, // 秋田大橋: no 秋田大 bridge
+            {QStringLiteral("八幡神社"), QStringLiteral("はちまんじんじゃ")},
+            {QStringLiteral("八幡宮"), QStringLiteral("はちまんぐう")},
             // Place names with the small ヶ (or ケ): MeCab knows it only as a
             // symbol and reads the kanji after it alone (星見ヶ原 → ほしみがげん).
             {QStringLiteral("ヶ原"), QStringLiteral("がはら")},
@@ -688,11 +705,29 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
     // but after a prefecture or a district (新潟県五泉市).
     const bool nameStart =
         i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市").contains(text[i - 1]);
+    const std::optional<Match> word = best;
     if (nameStart)
         matchMunicipality(text, i, best);
     if (placeStart(text, i, true))
         matchTown(text, i, best);
+    // 西中学校: the town 西中 would cut the school in two.
+    if (best && best->source == Source::Gazetteer && cutsABuiltInWord(text, i, best->word.size()))
+        best = word;
     return best;
+}
+
+bool KanaReader::cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const {
+    for (qsizetype p = at + 1; p < at + length; ++p) {
+        const auto w = byFirst_.constFind(text[p]);
+        if (w == byFirst_.cend())
+            continue;
+        for (size_t k : *w) {
+            const QString& word = words_[k].first;
+            if (p + word.size() > at + length && QStringView(text).mid(p, word.size()) == word)
+                return true;
+        }
+    }
+    return false;
 }
 
 void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {

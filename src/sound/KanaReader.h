@@ -121,6 +121,9 @@ private:
         Source source;
     };
     std::optional<Match> longestAt(const QString& text, qsizetype i);
+    // Whether one of the route's, the user's or the built-in words begins
+    // inside text[at, at + length) and runs on past its end.
+    bool cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const;
     // The longest town name at `i` read one way in the route's prefecture.
     std::optional<Match> regionalAt(const QString& text, qsizetype i);
     int region_ = 0;

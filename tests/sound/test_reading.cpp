@@ -396,6 +396,7 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
         // Most of Akita's towns say まち, most of Aichi's ちょう (岸田町 is no town
         // of either, and read two ways elsewhere).
         {akita, 5, "岸田町", "きしだまち", S::Guess},
+        {akita, 5, "稲田東町", "いなだひがしまち", S::Dictionary},
         {aichi, 23, "岸田町", "きしだちょう", S::Guess},
         // Stops of two prefectures alike, or none: the country's readings.
         {akita + aichi, 0, "八橋", nullptr, S::Guess},
@@ -474,6 +475,14 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         // The wards of a settlement by number.
         {"飯田一区", "いいだいっく"},
         {"本郷六区", "ほんごうろっく"},
+        // A chain's branch, the east of a place, the big bridge.
+        {"コープ北町店前", "こーぷきたまちてんまえ"},
+        {"稲田東町", "いなだひがしちょう"},
+        {"山田大橋", "やまだおおはし"},
+        // Words a head must not take apart.
+        {"西中学校前", "にしちゅうがっこうまえ"},
+        {"東大通り", "ひがしおおどおり"},
+        {"若宮八幡宮", "わかみやはちまんぐう"},
         // A temple of a two-character name is じ; one of one character, でら.
         {"妙法寺前", "みょうほうじまえ"},
         {"山寺", "やまでら"},
