@@ -303,7 +303,7 @@ void NamesOf301StopRoute(benchmark::State& state) {
     for (auto _ : state) {
         chars = 0;
         // Where the route runs, from its own names, as the review finds it.
-        reader->setRouteNames(names);
+        reader->setRouteStops(names);
         for (const QString& name : names)
             chars += reader->nameReading(name).kana.size();
         benchmark::DoNotOptimize(chars);

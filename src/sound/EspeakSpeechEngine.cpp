@@ -75,6 +75,11 @@ void EspeakSpeechEngine::setRouteTexts(const QStringList& texts) {
     routeTexts_ = texts;
 }
 
+void EspeakSpeechEngine::setRouteStops(const QStringList& stops) {
+    std::lock_guard lock(mutex_);
+    routeStops_ = stops;
+}
+
 bool EspeakSpeechEngine::speaking() const {
     {
         std::lock_guard lock(mutex_);
@@ -103,6 +108,7 @@ void EspeakSpeechEngine::run() {
         Job job;
         std::optional<KanaReader::Words> routeWords;
         std::optional<QStringList> routeTexts;
+        std::optional<QStringList> routeStops;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
@@ -114,11 +120,14 @@ void EspeakSpeechEngine::run() {
             busy_ = true;
             routeWords.swap(routeWords_);
             routeTexts.swap(routeTexts_);
+            routeStops.swap(routeStops_);
         }
         if (routeWords)
             reader_->setRouteWords(std::move(*routeWords));
         if (routeTexts)
             reader_->setRouteNames(*routeTexts);
+        if (routeStops)
+            reader_->setRouteStops(*routeStops);
         const int outRate = device_.rate();
         const int inRate = EspeakVoice::sampleRate();
         if (outRate <= 0 || inRate <= 0)

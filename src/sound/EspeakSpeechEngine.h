@@ -40,6 +40,7 @@ public:
     void stop() override;
     void setRouteWordsFile(const QString& path) override;
     void setRouteTexts(const QStringList& texts) override;
+    void setRouteStops(const QStringList& stops) override;
 
     // True from speak until the last sample has left the queue.
     bool speaking() const;
@@ -70,6 +71,7 @@ private:
     // Handed to the reader by the worker, which alone uses it.
     std::optional<std::vector<std::pair<QString, QString>>> routeWords_;
     std::optional<QStringList> routeTexts_;
+    std::optional<QStringList> routeStops_;
     bool quit_ = false;
     std::atomic<bool> busy_{false};
     std::thread worker_;

@@ -45,10 +45,7 @@ QString KTape::tapeFilePath(const QString& folderPrefix, const QString& routeNum
 
 void KTape::fail() {
     // A table that failed half-way is not kept: nothing stale can be spoken
-    // when the frame comes back after a display clear, nor read as the last
-    // route's place names would have it.
-    if (engine_)
-        engine_->setRouteTexts({});
+    // when the frame comes back after a display clear.
     table_.clear();
     tapeCount_ = 0;
     tapePos_ = 0;
@@ -61,8 +58,11 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     const QString path = tapeFilePath(folderPrefix, routeNumberText);
     // The route's own readings come with every route set, so that the last
     // route's never speak for this one.
-    if (engine_)
+    if (engine_) {
         engine_->setRouteWordsFile(SpeechSettings::routeWordsPath(path));
+        // Nor its stops: this route's come once its fare data has loaded.
+        engine_->setRouteStops({});
+    }
     const auto bytes = UserFile::read(path, kMaxFileBytes);
     if (!bytes) {
         fail();
@@ -73,16 +73,15 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
         fail();
         return TapeLoad::Failed;
     }
-    if (engine_) {
-        QStringList texts;
-        for (const TapeEntry& e : data.entries)
-            texts << e.Text;
-        engine_->setRouteTexts(texts);
-    }
     table_ = std::move(data.entries);
     tapeCount_ = data.lineCount;
     tapePos_ = 0;
     return TapeLoad::Loaded;
+}
+
+void KTape::RouteStops(const QStringList& names) {
+    if (engine_)
+        engine_->setRouteStops(names);
 }
 
 qint16 KTape::GetTapeStepFlag(qint32 position) const {

@@ -603,6 +603,47 @@ void KanaReader::setRouteNames(const QStringList& texts) {
     streetMachi_ = towns.machi[top] > towns.cho[top];
 }
 
+void KanaReader::setRouteStops(const QStringList& stops) {
+    stops_.clear();
+    stopsByFirst_.clear();
+    for (const QString& raw : stops) {
+        QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
+        // 市役所入口[渋川市]: the bracket is for the eye, in a text as in the name.
+        for (qsizetype k = 1; k < s.size(); ++k) {
+            if (bracketTailAt(s, k) == s.size() - k) {
+                s.truncate(k);
+                break;
+            }
+        }
+        if (s.size() >= 2 && std::any_of(s.begin(), s.end(), isKanji))
+            stops_.push_back(std::move(s));
+    }
+    std::sort(stops_.begin(), stops_.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    stops_.erase(std::unique(stops_.begin(), stops_.end()), stops_.end());
+    for (size_t k = 0; k < stops_.size(); ++k)
+        stopsByFirst_[stops_[k].front()].push_back(k);
+    setRouteNames(stops);
+}
+
+qsizetype KanaReader::stopAt(const QString& text, qsizetype i) const {
+    // A whole name only: 市場 is no stop inside 新市場 nor 市場通り.
+    if (i > 0 && isKanji(text[i - 1]))
+        return 0;
+    const auto it = stopsByFirst_.constFind(text[i]);
+    if (it == stopsByFirst_.cend())
+        return 0;
+    for (size_t k : *it) {
+        const QString& stop = stops_[k];
+        const qsizetype end = i + stop.size();
+        if (QStringView(text).mid(i, stop.size()) == stop &&
+            (end == text.size() || !isKanji(text[end])))
+            return stop.size();
+    }
+    return 0;
+}
+
 std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsizetype i) {
     if (region_ == 0)
         return std::nullopt;
@@ -1052,6 +1093,22 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             i += n;
             afterName = false;
             continue;
+        }
+        // One of the route's stops inside an announcement is read as the
+        // stop name it is, as the review reads it.
+        if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
+            nameMode_ = true;
+            const std::vector<Segment> name = segments(text.mid(i, n));
+            nameMode_ = false;
+            if (std::none_of(name.begin(), name.end(),
+                             [](const Segment& s) { return s.english; })) {
+                flushPlain();
+                for (const Segment& s : name)
+                    out += s.text;
+                afterName = true;
+                i += n;
+                continue;
+            }
         }
         if (const auto word = longestAt(text, i)) {
             // 上新田, 下八橋: a head before a town name is かみ or しも, not the

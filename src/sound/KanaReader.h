@@ -79,6 +79,12 @@ public:
     // やつはし in Aichi), and a street's 町 as most of that prefecture's town
     // names say it. An empty list forgets the last route's prefecture.
     void setRouteNames(const QStringList& texts);
+    // The stop names of the route being read: the prefecture is found from
+    // them as above, and in running text (an announcement) each is read as
+    // it is read alone, as the route's review shows it: 次は、入場です reads
+    // the stop 入場 いりば, not the entrance. An empty list forgets the last
+    // route's stops and prefecture.
+    void setRouteStops(const QStringList& stops);
     // That prefecture's code (1 北海道 … 47 沖縄県), 0 when none is known.
     int routePrefecture() const { return region_; }
     static constexpr int kPrefectures = 47;
@@ -127,6 +133,11 @@ private:
     // The longest town name at `i` read one way in the route's prefecture.
     std::optional<Match> regionalAt(const QString& text, qsizetype i);
     int region_ = 0;
+    // The route's stop names, longest first, and the length of the one that
+    // begins at text[i] in running text (0: none).
+    std::vector<QString> stops_;
+    QHash<QChar, std::vector<size_t>> stopsByFirst_;
+    qsizetype stopAt(const QString& text, qsizetype i) const;
     // The route's prefecture says まち for most of its town names in 町.
     bool streetMachi_ = false;
     void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);

@@ -17,7 +17,7 @@ namespace {
 struct Log {
     QStringList lines;
     QStringList routeWords;        // the words files the engine was handed
-    QList<QStringList> routeTexts; // and the announcements of each route set
+    QList<QStringList> routeStops; // and the stop names
 };
 
 class FakeEngine : public SpeechEngine {
@@ -31,7 +31,7 @@ public:
     void setSettings(const SpeechSettings&) override {}
     bool saveSettings() const override { return true; }
     void setRouteWordsFile(const QString& path) override { log_.routeWords << path; }
-    void setRouteTexts(const QStringList& texts) override { log_.routeTexts << texts; }
+    void setRouteStops(const QStringList& stops) override { log_.routeStops << stops; }
 
 private:
     Log& log_;
@@ -311,7 +311,7 @@ TEST_F(Tape, StopAndRelease) {
     EXPECT_EQ(log.lines.size(), 2) << "only the release's stop";
 }
 
-TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWordsAndTexts) {
+TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWordsAndStops) {
     writeTape("12", "次は、東雲町です。,1,2\r\n");
     writeTape("9", "次は、御幸橋です。,1,2\r\n", "Tp.csv");
     tape.InitTape();
@@ -322,8 +322,8 @@ TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWordsAndTexts) {
     EXPECT_EQ(log.routeWords,
               (QStringList{dir.filePath("12-words.txt"), dir.filePath("9-words.txt"),
                            dir.filePath("3-words.txt")}));
-    // The place names that tell where a route runs are its own, and none are
-    // left of the last one when the next has no file.
-    EXPECT_EQ(log.routeTexts,
-              (QList<QStringList>{{"次は、東雲町です。"}, {"次は、御幸橋です。"}, {}}));
+    // Each route set forgets the last route's stops, whose own come once its
+    // fare data has loaded.
+    tape.RouteStops({"東雲町", "御幸橋"});
+    EXPECT_EQ(log.routeStops, (QList<QStringList>{{}, {}, {}, {"東雲町", "御幸橋"}}));
 }

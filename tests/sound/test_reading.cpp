@@ -420,6 +420,35 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
               QStringLiteral("つぎわ、やばせです。"));
 }
 
+// An announcement says a stop of its route as the route's review reads the
+// stop alone, and a word that only looks like one as the word.
+TEST(KanaReader, AnnouncementsReadTheRoutesStopsAsTheReviewDoes) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    const QStringList stops = {"入場", "中間", "岸田町", "市役所入口[渋川市]", "八橋"};
+    r->setRouteStops(stops);
+    for (const QString& stop : stops) {
+        const QString alone = r->nameReading(stop).kana;
+        EXPECT_EQ(r->reading(QStringLiteral("次は、%1です。").arg(stop.section(u'[', 0, 0))),
+                  QStringLiteral("つぎわ、%1です。").arg(alone))
+            << stop.toStdString();
+    }
+    const struct {
+        const char* text;
+        const char* kana;
+    } cases[] = {
+        {"次は、入場です。", "つぎわ、いりばです。"},
+        {"入場券をお持ちください", "にゅーじょーけんをおもちください"}, // no stop inside a word
+        {"次は、岸田町です。", "つぎわ、きしだちょうです。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r->reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
+    // The next route's announcements keep nothing of these stops.
+    r->setRouteStops({});
+    EXPECT_EQ(r->reading(QStringLiteral("次は、入場です。")),
+              QStringLiteral("つぎわ、にゅーじょーです。"));
+}
+
 TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
     const struct {
         const char* tape;

@@ -570,7 +570,7 @@ void EditorWindow::showReading() {
     QStringList names;
     for (int i = 0; i < model_.rowCount(); ++i)
         names << model_.cellText(i, kNameColumn);
-    r->setRouteNames(names);
+    r->setRouteStops(names);
     const KanaReader::NameReading nr = r->nameReading(name);
     reading_->setText(nr.kana);
     readingSource_->setText(sourceText(nr.source));

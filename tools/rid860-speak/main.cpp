@@ -125,7 +125,7 @@ int names(const QString& file) {
     QStringList stops;
     for (int i = 1; i <= loaded.recordCount; ++i)
         stops << table[i].Name;
-    reader->setRouteNames(stops);
+    reader->setRouteStops(stops);
     for (const QString& name : stops) {
         const KanaReader::NameReading r = reader->nameReading(name);
         std::printf("%s\t%s\t%s\n", name.toUtf8().constData(), r.kana.toUtf8().constData(),
