@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <mecab.h>
@@ -138,7 +139,11 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         const bool last =
             !next && (tok.kana == u"か" || tok.kana == u"じょー" || tok.kana == u"じょう");
         const QString& s = tok.surface;
-        if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
+        if (stopName && k == 0 && !afterName && (s == u"上" || s == u"下") && next &&
+            isPlace(*next) && next->features.value(1) == u"固有名詞") {
+            // 上稀府: the upper part of a place the dictionary knows.
+            tok.kana = s == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+        } else if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
             const bool no =
                 prev && (prev->surface.endsWith(u'ノ') || prev->surface.endsWith(u'の') ||
                          prev->surface.endsWith(u'ヶ') || prev->surface.endsWith(u'ケ'));
@@ -185,11 +190,13 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
                         : s.front() == u'下' ? QStringLiteral("しも")
                                              : QStringLiteral("なか")) +
                        QStringLiteral("ちょう");
-        } else if (s.endsWith(u"川原") && tok.kana.endsWith(u"かわら") &&
+        } else if (s.endsWith(u"川原") &&
+                   (tok.kana.endsWith(u"かわら") || (s.size() == 2 && tok.kana == u"かわはら")) &&
                    (s.size() > 2 ? QStringView(u"東西南北上下中新").contains(s.front())
                                  : afterNoun)) {
             // 東川原, 境内川原: the riverbank of a compound is がわら.
-            tok.kana = tok.kana.chopped(3) + QStringLiteral("がわら");
+            tok.kana = s.size() == 2 ? QStringLiteral("がわら")
+                                     : tok.kana.chopped(3) + QStringLiteral("がわら");
         } else if (stopName && s.startsWith(u'寺') && tok.kana.startsWith(u"てら") &&
                    kanjiBefore(t, k) >= 2) {
             // 妙好寺, 大悲寺前: a temple of a two-character name is じ.
@@ -270,6 +277,7 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             {QStringLiteral("中学校"), QStringLiteral("ちゅうがっこう")},
             {QStringLiteral("大通り"), QStringLiteral("おおどおり")},
             {QStringLiteral("大橋"), QStringLiteral("おおはし")}, // 秋田大橋: no 秋田大 bridge
+            {QStringLiteral("駅前広場"), QStringLiteral("えきまえひろば")},
             {QStringLiteral("八幡神社"), QStringLiteral("はちまんじんじゃ")},
             {QStringLiteral("八幡宮"), QStringLiteral("はちまんぐう")},
             // Place names with the small ヶ (or ケ): MeCab knows it only as a
@@ -751,6 +759,9 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
         matchMunicipality(text, i, best);
     if (placeStart(text, i, true))
         matchTown(text, i, best);
+    // A municipality's name without its 市 only where no town has the name.
+    if (nameStart && !best)
+        matchMunicipalityStem(text, i, best);
     // 西中学校: the town 西中 would cut the school in two.
     if (best && best->source == Source::Gazetteer && cutsABuiltInWord(text, i, best->word.size()))
         best = word;
@@ -839,6 +850,67 @@ void KanaReader::matchMunicipality(const QString& text, qsizetype i, std::option
         }
         if (!best || name.size() > best->word.size())
             best = Match{name, kana, Source::Gazetteer};
+        break;
+    }
+}
+
+namespace {
+
+// The municipalities without their 市, 町 or 村, as stop names carry them
+// (能代駅前, 平取病院前), where only one municipality has that name.
+const PlaceIndex& municipalityStems() {
+    static const PlaceIndex index = [] {
+        QHash<QString, QStringList> readings;
+        QSet<QString> whole;
+        for (const auto& [name, kana] : KanaReader::gazetteer()) {
+            whole.insert(name);
+            const QChar suffix = name.back();
+            const QStringList sounds =
+                suffix == u'市'   ? QStringList{QStringLiteral("し")}
+                : suffix == u'町' ? QStringList{QStringLiteral("ちょう"), QStringLiteral("まち")}
+                : suffix == u'村' ? QStringList{QStringLiteral("むら"), QStringLiteral("そん")}
+                                  : QStringList{};
+            if (name.size() < 3 || name.contains(u'郡') || name.contains(u'区'))
+                continue;
+            for (const QString& sound : sounds) {
+                if (kana.endsWith(sound) && kana.size() > sound.size()) {
+                    readings[name.chopped(1)] << kana.chopped(sound.size());
+                    break;
+                }
+            }
+        }
+        KanaReader::Words stems;
+        for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
+            QStringList kana = it.value();
+            kana.removeDuplicates();
+            if (kana.size() == 1 && !whole.contains(it.key()))
+                stems.emplace_back(it.key(), kana.front());
+        }
+        return PlaceIndex(std::move(stems));
+    }();
+    return index;
+}
+
+} // namespace
+
+void KanaReader::matchMunicipalityStem(const QString& text, qsizetype i,
+                                       std::optional<Match>& best) {
+    static const std::vector<size_t> none;
+    const PlaceIndex& stems = municipalityStems();
+    const auto p = stems.byFirst.constFind(text[i]);
+    for (size_t k : p == stems.byFirst.cend() ? none : *p) {
+        const auto& [name, kana] = stems.names[k];
+        if (best && name.size() <= best->word.size())
+            break;
+        if (QStringView(text).mid(i, name.size()) != name ||
+            splitsAWord(text, i, name.size()) != Split::No)
+            continue;
+        // Where the dictionary knows the name as a place its reading is the
+        // same; as a common word it is that word in running text.
+        const WordKind kind = wordKind(name);
+        if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
+            continue;
+        best = Match{name, kana, Source::Gazetteer};
         break;
     }
 }

@@ -141,6 +141,7 @@ private:
     // The route's prefecture says まち for most of its town names in 町.
     bool streetMachi_ = false;
     void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
+    void matchMunicipalityStem(const QString& text, qsizetype i, std::optional<Match>& best);
     void matchTown(const QString& text, qsizetype i, std::optional<Match>& best);
     // Whether MeCab reads a word across the end of text[at, at + length), and
     // whether that word starts at its last character (市 of 市役所).

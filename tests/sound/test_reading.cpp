@@ -496,7 +496,8 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"本郷通", "ほんごうどおり"},
         {"もみじ通り", "もみじどおり"},
         {"北川原", "きたがわら"},
-        {"河内川原", "かわうちがわら"},
+        {"境内川原", "けいだいがわら"},
+        {"河内川原", "かわちがわら"}, // 河内 as the municipality 河内町 says it
         // A street's 丁, and the upper, middle and lower streets of a place.
         {"北村上丁", "きたむらかみちょう"},
         {"杉山下丁", "すぎやましもちょう"},
@@ -508,6 +509,11 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"コープ北町店前", "こーぷきたまちてんまえ"},
         {"稲田東町", "いなだひがしちょう"},
         {"山田大橋", "やまだおおはし"},
+        // A municipality by its name alone, and the upper part of a place.
+        {"美作第一小学校前", "みまさかだいいちしょーがっこーまえ"},
+        {"平取病院前", "びらとりびょーいんまえ"},
+        {"上稀府", "かみまれっぷ"},
+        {"泉駅前広場", "いずみえきまえひろば"},
         // Words a head must not take apart.
         {"西中学校前", "にしちゅうがっこうまえ"},
         {"東大通り", "ひがしおおどおり"},
