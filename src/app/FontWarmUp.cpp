@@ -1,7 +1,7 @@
 #include "app/FontWarmUp.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
+#include <QFontInfo>
 
 #include <fontconfig/fontconfig.h>
 
@@ -13,19 +13,22 @@ FontWarmUp::~FontWarmUp() {
     finish();
 }
 
-void FontWarmUp::lookUp(QList<QFont> faces, QString sample) {
+void FontWarmUp::lookUp(QList<QFont> faces) {
     if (qt_)
         return;
-    qt_.reset(QThread::create([fontconfig = std::move(fontconfig_), faces = std::move(faces),
-                               sample = std::move(sample)]() mutable {
-        // Qt's font list starts with fontconfig's set-up; let that end first
-        // rather than do it twice.
-        if (fontconfig.joinable())
-            fontconfig.join();
-        QFontDatabase::families();
-        for (const QFont& face : faces)
-            QFontMetrics(face).boundingRect(sample);
-    }));
+    qt_.reset(
+        QThread::create([fontconfig = std::move(fontconfig_), faces = std::move(faces)]() mutable {
+            // Qt's font list starts with fontconfig's set-up; let that end first
+            // rather than do it twice.
+            if (fontconfig.joinable())
+                fontconfig.join();
+            QFontDatabase::families();
+            // Resolving a face is what looks up its fallbacks. Laying out text
+            // as well would only load glyphs into this thread's own cache, and
+            // hold the font database longer while the windows want it.
+            for (const QFont& face : faces)
+                QFontInfo(face).family();
+        }));
     qt_->start();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QList>
-#include <QString>
 #include <QThread>
 
 #include <memory>
@@ -28,9 +27,8 @@ public:
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
     // With the application there and the face substitutions installed: Qt's
-    // font list, and the fallbacks of each of `faces` for the scripts that
-    // `sample` is written in. Once only.
-    void lookUp(QList<QFont> faces, QString sample);
+    // font list, and the fallbacks of each of `faces`. Once only.
+    void lookUp(QList<QFont> faces);
 
     // Waits for whatever still runs; call it before the application goes.
     void finish();

@@ -26,10 +26,7 @@ int main(int argc, char** argv) {
     DisplayFonts::install();
     fonts.lookUp({QApplication::font(), QFont(DisplayFonts::pGothic()),
                   QFont(DisplayFonts::gothic()), QFont(DisplayFonts::numberLabels()),
-                  QFont(DisplayFonts::spareLabel())},
-                 // Latin, kanji, both kana and the half-width ones: the
-                 // scripts of the windows' captions.
-                 QStringLiteral("0 設定... データ送り ｽｸﾛｰﾙ速度"));
+                  QFont(DisplayFonts::spareLabel())});
     QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);

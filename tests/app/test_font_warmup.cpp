@@ -51,7 +51,7 @@ TEST(FontWarmUp, FacesResolveAndDrawWhileItRuns) {
         fonts.push_back(font);
     }
     FontWarmUp warmUp;
-    warmUp.lookUp(fonts, kSample);
+    warmUp.lookUp(fonts);
     // The main thread resolves and draws the same faces meanwhile, as the
     // windows' first paint does.
     for (size_t i = 0; i < std::size(faces); ++i) {
