@@ -788,25 +788,7 @@ void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match
         local && (!best || local->word.size() > best->word.size()))
         best = std::move(local);
     const PlaceIndex& towns = townIndex().unique;
-    const auto t = towns.byFirst.constFind(text[i]);
-    for (size_t k : t == towns.byFirst.cend() ? none : *t) {
-        const auto& [name, kana] = towns.names[k];
-        if (best && name.size() <= best->word.size())
-            break;
-        if (QStringView(text).mid(i, name.size()) != name)
-            continue;
-        // 東川 in 東川原, 高屋 in 高屋敷: the dictionary knows the longer word.
-        if (splitsAWord(text, i, name.size()) != Split::No)
-            continue;
-        // 市場 in an announcement is the market, not the town of that name;
-        // and where the dictionary knows the name as a place (神谷 かみや),
-        // its reading is as good as one of the towns of that name.
-        const WordKind kind = wordKind(name);
-        if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
-            continue;
-        best = Match{name, kana, Source::Gazetteer};
-        break;
-    }
+    matchPlaceList(towns.names, towns.byFirst, text, i, best);
     // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
     // a town name of several readings is a guess.
     if (!nameMode_)
@@ -895,23 +877,33 @@ const PlaceIndex& municipalityStems() {
 
 void KanaReader::matchMunicipalityStem(const QString& text, qsizetype i,
                                        std::optional<Match>& best) {
-    static const std::vector<size_t> none;
     const PlaceIndex& stems = municipalityStems();
-    const auto p = stems.byFirst.constFind(text[i]);
-    for (size_t k : p == stems.byFirst.cend() ? none : *p) {
-        const auto& [name, kana] = stems.names[k];
+    matchPlaceList(stems.names, stems.byFirst, text, i, best);
+}
+
+void KanaReader::matchPlaceList(const Words& names,
+                                const QHash<QChar, std::vector<size_t>>& byFirst,
+                                const QString& text, qsizetype i, std::optional<Match>& best) {
+    const auto p = byFirst.constFind(text[i]);
+    if (p == byFirst.cend())
+        return;
+    for (size_t k : *p) {
+        const auto& [name, kana] = names[k];
         if (best && name.size() <= best->word.size())
             break;
-        if (QStringView(text).mid(i, name.size()) != name ||
-            splitsAWord(text, i, name.size()) != Split::No)
+        if (QStringView(text).mid(i, name.size()) != name)
             continue;
-        // Where the dictionary knows the name as a place its reading is the
-        // same; as a common word it is that word in running text.
+        // 東川 in 東川原, 高屋 in 高屋敷: the dictionary knows the longer word.
+        if (splitsAWord(text, i, name.size()) != Split::No)
+            continue;
+        // 市場 in an announcement is the market, not the town of that name;
+        // and where the dictionary knows the name as a place (神谷 かみや),
+        // its reading is as good as one of the towns of that name.
         const WordKind kind = wordKind(name);
         if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
             continue;
         best = Match{name, kana, Source::Gazetteer};
-        break;
+        return;
     }
 }
 

@@ -142,6 +142,11 @@ private:
     bool streetMachi_ = false;
     void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
     void matchMunicipalityStem(const QString& text, qsizetype i, std::optional<Match>& best);
+    // The longest of `names` (longest first, indexed by first character) at
+    // text[i] that is longer than `best` and that the dictionary does not
+    // read otherwise.
+    void matchPlaceList(const Words& names, const QHash<QChar, std::vector<size_t>>& byFirst,
+                        const QString& text, qsizetype i, std::optional<Match>& best);
     void matchTown(const QString& text, qsizetype i, std::optional<Match>& best);
     // Whether MeCab reads a word across the end of text[at, at + length), and
     // whether that word starts at its last character (市 of 市役所).
