@@ -1,6 +1,7 @@
 #include "sound/MixerDevice.h"
 
 #include "sound/MidiStream.h"
+#include "sound/SdlThread.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -67,7 +68,7 @@ MixerDevice::MixerDevice() {
     if (!open_)
         return;
     lastBusy_ = Clock::now();
-    watcher_ = std::thread([this] { watchIdle(); });
+    watcher_ = sdlThread([this] { watchIdle(); });
 }
 
 MixerDevice::~MixerDevice() {

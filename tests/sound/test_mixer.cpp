@@ -58,7 +58,7 @@ struct Mixer : ::testing::Test {
 
 // The audio thread runs at its own pace, slower under the sanitizers and a
 // loaded machine: wait for a state to come rather than for a fixed time.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
