@@ -20,7 +20,10 @@ Each line is "表記<TAB>よみ" in hiragana. Besides the full names, a town or
 village is also listed without its district (北群馬郡榛東村 → 榛東村) and a
 ward city by itself (さいたま市), since stop names carry them so. A name
 with two different readings (美里町 みさとまち and みさとちょう) is left
-out: the table would be wrong for one of them.
+out: the table would be wrong for one of them. The towns' lines have a third
+column, the prefectures each reading is found in ("05,13", or
+"やばせ=05,31|やつはし=23" for a name read more than one way), by which a
+route is read as its own prefecture reads its place names.
 """
 import json
 import sys
