@@ -570,7 +570,10 @@ void EditorWindow::showReading() {
     QStringList names;
     for (int i = 0; i < model_.rowCount(); ++i)
         names << model_.cellText(i, kNameColumn);
-    r->setRouteStops(names);
+    if (names != readerStops_) {
+        r->setRouteStops(names);
+        readerStops_ = std::move(names);
+    }
     const KanaReader::NameReading nr = r->nameReading(name);
     reading_->setText(nr.kana);
     readingSource_->setText(sourceText(nr.source));
