@@ -414,6 +414,25 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     EXPECT_GT(device.speechQueuedFrames(), 0);
 }
 
+// The speech worker is a thread of its own that comes and goes with its
+// engine: a device it opens again after a silence must play, and opening it
+// must leave nothing behind in them once they end (seen by the leak checker
+// of `make sanitize`).
+TEST_F(Mixer, AThreadThatEndsOpensTheIdleDeviceAgain) {
+    device.setIdleCloseMs(100);
+    ASSERT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
+    const int opened = device.activations();
+    startCapture();
+    std::thread([&] {
+        const std::vector<std::int16_t> frames(2 * 4800, 3000);
+        device.speechPush(frames.data(), 4800, device.speechEpoch());
+    }).join();
+    EXPECT_EQ(device.activations(), opened + 1);
+    EXPECT_TRUE(eventually([&] { return capturedPeak() >= 3000; })) << "the speech was not heard";
+    stopCapture();
+    EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open after the speech";
+}
+
 TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {
     const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
