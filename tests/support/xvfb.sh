@@ -1,6 +1,10 @@
 # Sourced by the scripts that run the program under a private X server.
 # start_xvfb <work folder> <WIDTHxHEIGHT>: starts Xvfb on a display number of
 # its own, waits until it answers, and sets DISPLAY and xvfb_pid.
+# The server has no D-Bus session bus beside it, and the programs are told
+# so: without an address, D-Bus (through Qt and SDL) would try to start a bus
+# for the new display, or reach the developer's own desktop, and the buffers
+# of that failed start stay behind as leaks under the sanitizers.
 #
 # Display numbers are drawn at random far from :0 rather than left to
 # -displayfd: tests run side by side, and a server shutting down on :0 can
@@ -19,6 +23,7 @@ start_xvfb() {
             kill -0 "$xvfb_pid" 2>/dev/null || break
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
+                export DBUS_SESSION_BUS_ADDRESS=disabled:
                 return 0
             fi
             sleep 0.1
