@@ -15,7 +15,7 @@ packages=(
     xvfb xdotool imagemagick x11-utils libx11-dev libxcb1-dev libxcb-damage0-dev
     libzint-dev zbar-tools qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file libzip-dev groff-base man-db libxml2-utils
-    libpng-dev
+    libpng-dev libfontconfig-dev
 )
 
 missing=()

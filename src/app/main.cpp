@@ -1,12 +1,15 @@
 #include "app/CommandLine.h"
 #include "app/DemoFolder.h"
+#include "app/FontWarmUp.h"
 #include "app/Program.h"
+#include "companion/DisplayFonts.h"
 #include "dialogs/QtJapanese.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <optional>
@@ -14,9 +17,16 @@
 int main(int argc, char** argv) {
     if (const auto status = runCommandLine(argc, argv))
         return *status;
+    FontWarmUp fonts;
     std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication app(argc, argv);
     startGuard.reset();
+    // The worker ends before the application does, whichever way main ends.
+    const auto fontsDone = qScopeGuard([&fonts] { fonts.finish(); });
+    DisplayFonts::install();
+    fonts.lookUp({QApplication::font(), QFont(DisplayFonts::pGothic()),
+                  QFont(DisplayFonts::gothic()), QFont(DisplayFonts::numberLabels()),
+                  QFont(DisplayFonts::spareLabel())});
     QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);

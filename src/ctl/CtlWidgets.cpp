@@ -40,7 +40,11 @@ void drawSunken(QPainter& p, const QRect& r) {
 // ---- CtlFrame
 
 CtlFrame::CtlFrame(const QString& caption, QColor back, QColor text, QWidget* parent)
-    : QWidget(parent), caption_(caption), back_(back), text_(text) {}
+    : QWidget(parent), caption_(caption), back_(back), text_(text) {
+    // The frame fills all of itself, so Qt paints nothing that it covers:
+    // the entry panel lying behind the one in front costs nothing to show.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void CtlFrame::setCaption(const QString& caption) {
     caption_ = caption;

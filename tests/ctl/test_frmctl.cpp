@@ -202,6 +202,45 @@ TEST(frmCtlLayout, ListPanelInFrontUntilDoubleClicked) {
     EXPECT_EQ(panelAt(free), w.Frame1[0]);
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::initializer_list<QWidget*> watched) {
+        for (QWidget* w : watched)
+            w->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(frmCtlLayout, OnlyTheEntryPanelInFrontIsPainted) {
+    WindowRig rig;
+    frmCtl& w = rig.window;
+    // A digit list of the list panel, a key and the field of the keypad.
+    PaintCounter lists{w.List2[0], w.List3[2]};
+    PaintCounter keypad{w.CommandButton1[5], w.Label2[0]};
+    struct Step {
+        const char* front;
+        bool listsPainted;
+    };
+    for (const Step& step : {Step{"lists", true}, Step{"keypad", false}, Step{"lists", true}}) {
+        SCOPED_TRACE(step.front);
+        if ((rig.panel.FrontPanel() == 0) != step.listsPainted)
+            QTest::mouseDClick(w.Frame1[size_t(rig.panel.FrontPanel())], Qt::LeftButton, {},
+                               QPoint(8, 160));
+        ASSERT_EQ(rig.panel.FrontPanel() == 0, step.listsPainted);
+        lists.count = keypad.count = 0;
+        w.grab();
+        EXPECT_EQ(lists.count > 0, step.listsPainted);
+        EXPECT_EQ(keypad.count > 0, !step.listsPainted);
+    }
+}
+
 TEST(frmCtlRouteEntry, KeypadTwelveWithEmptySectionShowsRecordOne) {
     WindowRig rig;
     writeFareFile(rig.fareDir.path(), QStringLiteral("12"), numberedStops(3));
