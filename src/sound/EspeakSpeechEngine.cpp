@@ -3,6 +3,7 @@
 #include "sound/EspeakVoice.h"
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
+#include "sound/SdlThread.h"
 
 #include <SDL.h>
 
@@ -29,7 +30,7 @@ EspeakSpeechEngine::EspeakSpeechEngine(MixerDevice& device, std::unique_ptr<Kana
                                        Config config)
     : device_(device), reader_(std::move(reader)), config_(std::move(config)),
       settings_(SpeechSettings::load(config_.settingsPath)) {
-    worker_ = std::thread([this] { run(); });
+    worker_ = sdlThread([this] { run(); });
 }
 
 EspeakSpeechEngine::~EspeakSpeechEngine() {

@@ -70,7 +70,9 @@ quit_yes() {
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_end() {
-    wait_for 15 "rid860 ended" ended
+    # The quit writes the file, and a sanitizer build checks for leaks at
+    # exit: on a busy machine that takes more than a few seconds.
+    wait_for 60 "rid860 ended" ended
     local rc=0
     wait "$app_pid" || rc=$?
     app_pid=""

@@ -28,9 +28,9 @@ route=$work/25.hy3
 field() {
     "$hy3tool" dump "$route" | sed -n "$(($1 + 1))p" | cut -d, -f"$2"
 }
-# wait_for CONDITION...: up to 10 s.
+# wait_for CONDITION...: up to 60 s (a sanitizer build on a busy machine is slow).
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         "$@" && return 0
         sleep 0.1
     done

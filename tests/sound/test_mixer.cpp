@@ -58,7 +58,7 @@ struct Mixer : ::testing::Test {
 
 // The audio thread runs at its own pace, slower under the sanitizers and a
 // loaded machine: wait for a state to come rather than for a fixed time.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -414,10 +414,10 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     EXPECT_GT(device.speechQueuedFrames(), 0);
 }
 
-// The speech worker is a thread of its own that comes and goes with its
-// engine: a device it opens again after a silence must play, and opening it
-// must leave nothing behind in them once they end (seen by the leak checker
-// of `make sanitize`).
+// Any thread may be the one that opens the idle device again (the speech
+// worker, a caller's own): the sound must play, and nothing of SDL's may stay
+// behind for that thread once it ends (seen by the leak checker of
+// `make sanitize`).
 TEST_F(Mixer, AThreadThatEndsOpensTheIdleDeviceAgain) {
     device.setIdleCloseMs(100);
     ASSERT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
