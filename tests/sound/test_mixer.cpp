@@ -414,6 +414,25 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     EXPECT_GT(device.speechQueuedFrames(), 0);
 }
 
+// Any thread may be the one that opens the idle device again (the speech
+// worker, a caller's own): the sound must play, and nothing of SDL's may stay
+// behind for that thread once it ends (seen by the leak checker of
+// `make sanitize`).
+TEST_F(Mixer, AThreadThatEndsOpensTheIdleDeviceAgain) {
+    device.setIdleCloseMs(100);
+    ASSERT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
+    const int opened = device.activations();
+    startCapture();
+    std::thread([&] {
+        const std::vector<std::int16_t> frames(2 * 4800, 3000);
+        device.speechPush(frames.data(), 4800, device.speechEpoch());
+    }).join();
+    EXPECT_EQ(device.activations(), opened + 1);
+    EXPECT_TRUE(eventually([&] { return capturedPeak() >= 3000; })) << "the speech was not heard";
+    stopCapture();
+    EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open after the speech";
+}
+
 TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {
     const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");
