@@ -11,6 +11,10 @@ endif
 FUZZ_SECONDS ?= 30
 # Leaks are errors, but for the one-time allocations named in the file.
 LSAN_OPTIONS := suppressions=$(CURDIR)/scripts/leak-suppressions.txt:print_suppressions=0
+# No test needs a D-Bus session bus: with none named, D-Bus (through Qt and
+# SDL) tries to start one for the terminal's display, and what that failed
+# start leaves behind would count as a leak.
+NO_BUS := DBUS_SESSION_BUS_ADDRESS=disabled:
 # The build's own progress lines are enough; the nested makes of CMake's
 # generator would add two lines per target.
 MAKEFLAGS  += --no-print-directory
@@ -45,7 +49,7 @@ package: build
 sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRID_SANITIZE=ON -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	cd build-sanitize && QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $(NO_BUS) \
 		ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$(LSAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
 
@@ -60,7 +64,7 @@ fuzz: deps
 		echo "== $$name ($(FUZZ_SECONDS) s, -max_len=$$max)"; \
 		mkdir -p build-fuzz/corpus/$$name; \
 		log=build-fuzz/$$name.log; rc=0; \
-		QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LSAN_OPTIONS=$(LSAN_OPTIONS) \
+		QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $(NO_BUS) LSAN_OPTIONS=$(LSAN_OPTIONS) \
 			$$f -max_len=$$max -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 			-artifact_prefix=build-fuzz/$$name- build-fuzz/corpus/$$name >$$log 2>&1 || rc=$$?; \
 		tail -n 12 $$log; \

@@ -302,6 +302,8 @@ void NamesOf301StopRoute(benchmark::State& state) {
     qsizetype chars = 0;
     for (auto _ : state) {
         chars = 0;
+        // Where the route runs, from its own names, as the review finds it.
+        reader->setRouteStops(names);
         for (const QString& name : names)
             chars += reader->nameReading(name).kana.size();
         benchmark::DoNotOptimize(chars);

@@ -45,6 +45,7 @@ public:
         host_.awaitReady();
         return t_.LoadTapeData(folder, route);
     }
+    void RouteStops(const QStringList& names) override { t_.RouteStops(names); }
     bool InitTape() override { return t_.InitTape(); }
     void ReleaseTape() override { t_.ReleaseTape(); }
     void TapeNext() override {

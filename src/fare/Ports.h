@@ -30,6 +30,9 @@ public:
     virtual ~TapePort() = default;
     // Loads <folder><route>tp.csv; its failures are silent to the user.
     virtual TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
+    // The stop names of the route just set, after its fare data loaded: the
+    // voice reads them in the announcements as the route's review does.
+    virtual void RouteStops(const QStringList& names) { (void)names; }
 };
 
 // The stop-name element.

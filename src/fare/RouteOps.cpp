@@ -62,6 +62,10 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
     }
     state_.RecordCount = static_cast<qint16>(r.recordCount);
     state_.CurrentIndex = static_cast<qint16>(state_.Section - 1);
+    QStringList stops;
+    for (int i = 1; i <= r.recordCount; ++i)
+        stops << table_[i].Name;
+    ports_.tape.RouteStops(stops);
 
     const int savedMode = ports_.stopName.TsugiwaMode();
     bool modeChanged = false;

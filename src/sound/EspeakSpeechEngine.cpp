@@ -3,6 +3,7 @@
 #include "sound/EspeakVoice.h"
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
+#include "sound/SdlThread.h"
 
 #include <SDL.h>
 
@@ -29,7 +30,7 @@ EspeakSpeechEngine::EspeakSpeechEngine(MixerDevice& device, std::unique_ptr<Kana
                                        Config config)
     : device_(device), reader_(std::move(reader)), config_(std::move(config)),
       settings_(SpeechSettings::load(config_.settingsPath)) {
-    worker_ = std::thread([this] { run(); });
+    worker_ = sdlThread([this] { run(); });
 }
 
 EspeakSpeechEngine::~EspeakSpeechEngine() {
@@ -70,6 +71,16 @@ void EspeakSpeechEngine::setRouteWordsFile(const QString& path) {
     routeWords_ = std::move(words);
 }
 
+void EspeakSpeechEngine::setRouteTexts(const QStringList& texts) {
+    std::lock_guard lock(mutex_);
+    routeTexts_ = texts;
+}
+
+void EspeakSpeechEngine::setRouteStops(const QStringList& stops) {
+    std::lock_guard lock(mutex_);
+    routeStops_ = stops;
+}
+
 bool EspeakSpeechEngine::speaking() const {
     {
         std::lock_guard lock(mutex_);
@@ -97,6 +108,8 @@ void EspeakSpeechEngine::run() {
     for (;;) {
         Job job;
         std::optional<KanaReader::Words> routeWords;
+        std::optional<QStringList> routeTexts;
+        std::optional<QStringList> routeStops;
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
@@ -107,9 +120,15 @@ void EspeakSpeechEngine::run() {
             job_.reset();
             busy_ = true;
             routeWords.swap(routeWords_);
+            routeTexts.swap(routeTexts_);
+            routeStops.swap(routeStops_);
         }
         if (routeWords)
             reader_->setRouteWords(std::move(*routeWords));
+        if (routeTexts)
+            reader_->setRouteNames(*routeTexts);
+        if (routeStops)
+            reader_->setRouteStops(*routeStops);
         const int outRate = device_.rate();
         const int inRate = EspeakVoice::sampleRate();
         if (outRate <= 0 || inRate <= 0)

@@ -39,6 +39,8 @@ public:
     void speak(const QString& text) override;
     void stop() override;
     void setRouteWordsFile(const QString& path) override;
+    void setRouteTexts(const QStringList& texts) override;
+    void setRouteStops(const QStringList& stops) override;
 
     // True from speak until the last sample has left the queue.
     bool speaking() const;
@@ -68,6 +70,8 @@ private:
     SpeechSettings settings_;
     // Handed to the reader by the worker, which alone uses it.
     std::optional<std::vector<std::pair<QString, QString>>> routeWords_;
+    std::optional<QStringList> routeTexts_;
+    std::optional<QStringList> routeStops_;
     bool quit_ = false;
     std::atomic<bool> busy_{false};
     std::thread worker_;

@@ -58,8 +58,11 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     const QString path = tapeFilePath(folderPrefix, routeNumberText);
     // The route's own readings come with every route set, so that the last
     // route's never speak for this one.
-    if (engine_)
+    if (engine_) {
         engine_->setRouteWordsFile(SpeechSettings::routeWordsPath(path));
+        // Nor its stops: this route's come once its fare data has loaded.
+        engine_->setRouteStops({});
+    }
     const auto bytes = UserFile::read(path, kMaxFileBytes);
     if (!bytes) {
         fail();
@@ -74,6 +77,11 @@ TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNu
     tapeCount_ = data.lineCount;
     tapePos_ = 0;
     return TapeLoad::Loaded;
+}
+
+void KTape::RouteStops(const QStringList& names) {
+    if (engine_)
+        engine_->setRouteStops(names);
 }
 
 qint16 KTape::GetTapeStepFlag(qint32 position) const {

@@ -32,6 +32,9 @@ public:
     bool InitTape();
     void ReleaseTape();
     TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText);
+    // The stop names of the route set, handed to the engine (see
+    // SpeechEngine::setRouteStops).
+    void RouteStops(const QStringList& names);
     void TapeNext();
     void TapeBack();
     void SpeakTape(qint32 position);

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 #include <mecab.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdio>
 
 // Outside any namespace, as Qt's resource initialiser must be; a resource in a
@@ -94,6 +97,16 @@ bool isPlace(const Token& t) {
                        [&](const QString& f) { return t.surface.endsWith(f); });
 }
 
+// How many kanji run on before token k, across the tokens before it.
+qsizetype kanjiBefore(const std::vector<Token>& t, size_t k) {
+    qsizetype n = 0;
+    while (k > 0 && allKanji(t[k - 1].surface)) {
+        n += t[k - 1].surface.size();
+        --k;
+    }
+    return n;
+}
+
 // The first kana voiced, as the second part of a compound says it (塚 → づか).
 QString voiced(const QString& kana) {
     static const QString plain = QStringLiteral("かきくけこさしすせそたちつてとはひふへほ");
@@ -110,8 +123,9 @@ QString voiced(const QString& kana) {
 // しょう, and 塚 and 坂 take the voiced sound of a compound. `afterName`: the
 // tokens go on from a place read before them. `stopName`: the text is a stop
 // name alone, where a street's 町 is ちょう far more often than the まち of
-// the dictionary (an announcement keeps the dictionary's).
-void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
+// the dictionary (an announcement keeps the dictionary's), unless
+// `streetMachi`: the route runs where most towns say まち.
+void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool streetMachi) {
     for (size_t k = 0; k < t.size(); ++k) {
         Token& tok = t[k];
         const Token* prev = k > 0 ? &t[k - 1] : nullptr;
@@ -125,12 +139,16 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
         const bool last =
             !next && (tok.kana == u"か" || tok.kana == u"じょー" || tok.kana == u"じょう");
         const QString& s = tok.surface;
-        if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
+        if (stopName && k == 0 && !afterName && (s == u"上" || s == u"下") && next &&
+            isPlace(*next) && next->features.value(1) == u"固有名詞") {
+            // 上稀府: the upper part of a place the dictionary knows.
+            tok.kana = s == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+        } else if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
             const bool no =
                 prev && (prev->surface.endsWith(u'ノ') || prev->surface.endsWith(u'の') ||
                          prev->surface.endsWith(u'ヶ') || prev->surface.endsWith(u'ケ'));
             tok.kana = no ? QStringLiteral("はし") : QStringLiteral("ばし");
-        } else if (stopName && s == u"町" && tok.kana == u"まち" && afterNoun &&
+        } else if (stopName && !streetMachi && s == u"町" && tok.kana == u"まち" && afterNoun &&
                    (tok.features.value(1) == u"接尾" || !prev) &&
                    !(prev && prev->surface.endsWith(u'日'))) {
             tok.kana = QStringLiteral("ちょう"); // 八日町 stays a market's まち
@@ -152,8 +170,37 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName) {
             tok.kana = QStringLiteral("ぐち");
         } else if (s == u"台" && afterPlace && tok.kana != u"だい") {
             tok.kana = QStringLiteral("だい");
-        } else if ((s == u"通" || s == u"通り") && afterNoun && tail) {
-            tok.kana = QStringLiteral("どおり");
+        } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
+            tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
+        } else if (s.startsWith(u'店') && tok.kana.startsWith(u"みせ") && afterNoun) {
+            tok.kana = QStringLiteral("てん") + tok.kana.mid(2); // a chain's 東川原店前
+        } else if (s.startsWith(u"東") && s.size() >= 2 && tok.kana.startsWith(u"あずま") &&
+                   afterPlace) {
+            // 手形東町: the east of a place, not the name 東 (あずま); its 町
+            // a street's like any other.
+            tok.kana = QStringLiteral("ひがし") + tok.kana.mid(3);
+            if (stopName && !streetMachi && s.endsWith(u'町') && tok.kana.endsWith(u"まち"))
+                tok.kana = tok.kana.chopped(2) + QStringLiteral("ちょう");
+        } else if (s == u"丁" && afterNoun) {
+            tok.kana = QStringLiteral("ちょう"); // 八田中丁: a street, not the calendar's ひのと
+        } else if (s.size() == 2 && s.back() == u'丁' &&
+                   QStringView(u"上下中").contains(s.front()) && (prev || afterName)) {
+            // 虻川上丁, 飯塚下丁: the upper and lower streets of a place.
+            tok.kana = (s.front() == u'上'   ? QStringLiteral("かみ")
+                        : s.front() == u'下' ? QStringLiteral("しも")
+                                             : QStringLiteral("なか")) +
+                       QStringLiteral("ちょう");
+        } else if (s.endsWith(u"川原") &&
+                   (tok.kana.endsWith(u"かわら") || (s.size() == 2 && tok.kana == u"かわはら")) &&
+                   (s.size() > 2 ? QStringView(u"東西南北上下中新").contains(s.front())
+                                 : afterNoun)) {
+            // 東川原, 境内川原: the riverbank of a compound is がわら.
+            tok.kana = s.size() == 2 ? QStringLiteral("がわら")
+                                     : tok.kana.chopped(3) + QStringLiteral("がわら");
+        } else if (stopName && s.startsWith(u'寺') && tok.kana.startsWith(u"てら") &&
+                   kanjiBefore(t, k) >= 2) {
+            // 妙好寺, 大悲寺前: a temple of a two-character name is じ.
+            tok.kana = QStringLiteral("じ") + tok.kana.mid(2);
         } else if (s == u"塚" && afterNoun && prev && !prev->surface.endsWith(u'の')) {
             tok.kana = voiced(tok.kana);
         } else if (s.startsWith(u'坂') &&
@@ -224,6 +271,15 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             // Facilities that stop names end in, as their users say them.
             {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
             {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
+            // Whole words the dictionary splits after a head that it then
+            // reads with them: 西中学校 is no school of 西中, 東大通り no street
+            // of a university, and 八幡's shrine is はちまん's.
+            {QStringLiteral("中学校"), QStringLiteral("ちゅうがっこう")},
+            {QStringLiteral("大通り"), QStringLiteral("おおどおり")},
+            {QStringLiteral("大橋"), QStringLiteral("おおはし")}, // 秋田大橋: no 秋田大 bridge
+            {QStringLiteral("駅前広場"), QStringLiteral("えきまえひろば")},
+            {QStringLiteral("八幡神社"), QStringLiteral("はちまんじんじゃ")},
+            {QStringLiteral("八幡宮"), QStringLiteral("はちまんぐう")},
             // Place names with the small ヶ (or ケ): MeCab knows it only as a
             // symbol and reads the kanji after it alone (星見ヶ原 → ほしみがげん).
             {QStringLiteral("ヶ原"), QStringLiteral("がはら")},
@@ -314,7 +370,9 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
 
 namespace {
 
-KanaReader::Words readPlaceList(const QString& resource) {
+// "表記<TAB>よみ", and for the towns a third column of the prefectures the
+// name is found in, handed to `where` when asked for.
+KanaReader::Words readPlaceList(const QString& resource, std::vector<QByteArray>* where = nullptr) {
     initGazetteerResource();
     KanaReader::Words w;
     QFile f(resource);
@@ -326,16 +384,43 @@ KanaReader::Words readPlaceList(const QString& resource) {
         const qsizetype tab = raw.indexOf('\t');
         if (tab <= 0)
             continue;
-        w.emplace_back(QString::fromUtf8(raw.left(tab)), QString::fromUtf8(raw.mid(tab + 1)));
+        const qsizetype second = raw.indexOf('\t', tab + 1);
+        const qsizetype end = second < 0 ? raw.size() : second;
+        w.emplace_back(QString::fromUtf8(raw.left(tab)),
+                       QString::fromUtf8(raw.mid(tab + 1, end - tab - 1)));
+        if (where)
+            where->push_back(second < 0 ? QByteArray() : raw.mid(second + 1));
     }
     return w;
 }
+
+// A set of prefectures, bit n - 1 for the prefecture of code n.
+using Prefectures = quint64;
+
+Prefectures prefectureCodes(const QByteArray& codes) {
+    Prefectures set = 0;
+    for (const QByteArray& code : codes.split(',')) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (ok && n >= 1 && n <= KanaReader::kPrefectures)
+            set |= Prefectures{1} << (n - 1);
+    }
+    return set;
+}
+
+// Every reading of a town name with the prefectures it is read so in: 八橋
+// is やばせ in Akita and やつはし in Aichi, whatever most of the country says.
+struct RegionalReading {
+    QString kana;
+    Prefectures where = 0;
+};
 
 // The town names longest first, indexed by their first character: built
 // once, shared by every reader.
 struct PlaceIndex {
     KanaReader::Words names;
     QHash<QChar, std::vector<size_t>> byFirst;
+    PlaceIndex() = default;
     explicit PlaceIndex(KanaReader::Words w) : names(std::move(w)) {
         std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
             return a.first.size() > b.first.size();
@@ -346,21 +431,61 @@ struct PlaceIndex {
 };
 
 // The town list's lines with one reading, and those with several ("|"
-// between them), which read no name but make it a guess.
+// between them), which read no name but make it a guess; and every name's
+// readings by prefecture, for a route known to lie in one.
 struct TownIndex {
     PlaceIndex unique;
     PlaceIndex ambiguous;
+    QHash<QString, std::vector<RegionalReading>> regional;
+    qsizetype longestRegional = 0;
+    // Of the town names ending in 町 in each prefecture, how many say まち
+    // and how many ちょう.
+    std::array<int, KanaReader::kPrefectures> machi{};
+    std::array<int, KanaReader::kPrefectures> cho{};
 };
 
 const TownIndex& townIndex() {
-    static const TownIndex index = [] {
+    static const TownIndex towns = [] {
         KanaReader::Words unique;
         KanaReader::Words ambiguous;
-        for (auto& w : readPlaceList(QStringLiteral(":/sound/towns.tsv")))
+        std::vector<QByteArray> where;
+        KanaReader::Words all = readPlaceList(QStringLiteral(":/sound/towns.tsv"), &where);
+        QHash<QString, std::vector<RegionalReading>> regional;
+        regional.reserve(static_cast<qsizetype>(all.size()));
+        TownIndex index;
+        for (size_t k = 0; k < all.size(); ++k) {
+            const auto& [name, kana] = all[k];
+            std::vector<RegionalReading>& readings = regional[name];
+            if (!where[k].contains('=')) {
+                readings.push_back({kana, prefectureCodes(where[k])});
+            } else {
+                for (const QByteArray& part : where[k].split('|')) {
+                    const qsizetype eq = part.indexOf('=');
+                    if (eq > 0)
+                        readings.push_back(
+                            {QString::fromUtf8(part.left(eq)), prefectureCodes(part.mid(eq + 1))});
+                }
+            }
+            if (name.endsWith(u'町')) {
+                for (const RegionalReading& r : readings) {
+                    const bool machi = r.kana.endsWith(u"まち");
+                    if (!machi && !r.kana.endsWith(u"ちょう"))
+                        continue;
+                    auto& count = machi ? index.machi : index.cho;
+                    for (int p = 0; p < KanaReader::kPrefectures; ++p)
+                        count[static_cast<size_t>(p)] += (r.where >> p) & 1;
+                }
+            }
+            index.longestRegional = std::max(index.longestRegional, name.size());
+        }
+        for (auto& w : all)
             (w.second.contains(u'|') ? ambiguous : unique).push_back(std::move(w));
-        return TownIndex{PlaceIndex(std::move(unique)), PlaceIndex(std::move(ambiguous))};
+        index.unique = PlaceIndex(std::move(unique));
+        index.ambiguous = PlaceIndex(std::move(ambiguous));
+        index.regional = std::move(regional);
+        return index;
     }();
-    return index;
+    return towns;
 }
 
 // Where a place name can begin: not inside a word of kanji, but after a
@@ -442,6 +567,121 @@ void KanaReader::setRouteWords(Words words) {
     indexWords();
 }
 
+void KanaReader::setRouteNames(const QStringList& texts) {
+    region_ = 0;
+    streetMachi_ = false;
+    const TownIndex& towns = townIndex();
+    // Each town name met votes for the prefectures that have it, a name found
+    // in one prefecture alone (御所野) far more than one found all over.
+    std::array<double, kPrefectures> votes{};
+    for (const QString& raw : texts) {
+        const QString text = raw.normalized(QString::NormalizationForm_KC);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isKanji(text[i]) || !placeStart(text, i, true))
+                continue;
+            for (qsizetype n = std::min(towns.longestRegional, text.size() - i); n >= 2; --n) {
+                const auto it = towns.regional.constFind(text.mid(i, n));
+                if (it == towns.regional.cend())
+                    continue;
+                Prefectures all = 0;
+                for (const RegionalReading& r : *it)
+                    all |= r.where;
+                const int count = std::popcount(all);
+                for (int p = 0; p < kPrefectures && count > 0; ++p)
+                    if ((all >> p) & 1)
+                        votes[static_cast<size_t>(p)] += 1.0 / count;
+                i += n - 1;
+                break;
+            }
+        }
+    }
+    size_t top = 0;
+    for (size_t p = 1; p < votes.size(); ++p)
+        if (votes[p] > votes[top])
+            top = p;
+    double second = 0;
+    for (size_t p = 0; p < votes.size(); ++p)
+        if (p != top)
+            second = std::max(second, votes[p]);
+    // A route of a few stops may name no town at all; one whose names are
+    // found alike in two prefectures is in neither for sure.
+    if (votes[top] < 2 || votes[top] < 1.5 * second)
+        return;
+    region_ = static_cast<int>(top) + 1;
+    streetMachi_ = towns.machi[top] > towns.cho[top];
+}
+
+void KanaReader::setRouteStops(const QStringList& stops) {
+    stops_.clear();
+    stopsByFirst_.clear();
+    for (const QString& raw : stops) {
+        QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
+        // 市役所入口[渋川市]: the bracket is for the eye, in a text as in the name.
+        for (qsizetype k = 1; k < s.size(); ++k) {
+            if (bracketTailAt(s, k) == s.size() - k) {
+                s.truncate(k);
+                break;
+            }
+        }
+        if (s.size() >= 2 && std::any_of(s.begin(), s.end(), isKanji))
+            stops_.push_back(std::move(s));
+    }
+    std::sort(stops_.begin(), stops_.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    stops_.erase(std::unique(stops_.begin(), stops_.end()), stops_.end());
+    for (size_t k = 0; k < stops_.size(); ++k)
+        stopsByFirst_[stops_[k].front()].push_back(k);
+    setRouteNames(stops);
+}
+
+qsizetype KanaReader::stopAt(const QString& text, qsizetype i) const {
+    // A whole name only: 市場 is no stop inside 新市場 nor 市場通り.
+    if (i > 0 && isKanji(text[i - 1]))
+        return 0;
+    const auto it = stopsByFirst_.constFind(text[i]);
+    if (it == stopsByFirst_.cend())
+        return 0;
+    for (size_t k : *it) {
+        const QString& stop = stops_[k];
+        const qsizetype end = i + stop.size();
+        if (QStringView(text).mid(i, stop.size()) == stop &&
+            (end == text.size() || !isKanji(text[end])))
+            return stop.size();
+    }
+    return 0;
+}
+
+std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsizetype i) {
+    if (region_ == 0)
+        return std::nullopt;
+    const TownIndex& towns = townIndex();
+    const Prefectures here = Prefectures{1} << (region_ - 1);
+    for (qsizetype n = std::min(towns.longestRegional, text.size() - i); n >= 2; --n) {
+        const QString name = text.mid(i, n);
+        const auto it = towns.regional.constFind(name);
+        if (it == towns.regional.cend())
+            continue;
+        const RegionalReading* only = nullptr;
+        int found = 0;
+        for (const RegionalReading& r : *it) {
+            if (r.where & here) {
+                only = &r;
+                ++found;
+            }
+        }
+        // Read two ways even there (中島 なかじま, なかしま): no evidence.
+        if (found != 1)
+            continue;
+        if (splitsAWord(text, i, n) != Split::No)
+            continue;
+        if (!nameMode_ && wordKind(name) == WordKind::Common)
+            continue;
+        return Match{name, only->kana, Source::Gazetteer};
+    }
+    return std::nullopt;
+}
+
 void KanaReader::note(Source s) {
     if (trace_ && (!*trace_ || static_cast<int>(s) > static_cast<int>(**trace_)))
         *trace_ = s;
@@ -514,35 +754,41 @@ std::optional<KanaReader::Match> KanaReader::longestAt(const QString& text, qsiz
     // but after a prefecture or a district (新潟県五泉市).
     const bool nameStart =
         i == 0 || !isKanji(text[i - 1]) || QStringView(u"都道府県郡市").contains(text[i - 1]);
+    const std::optional<Match> word = best;
     if (nameStart)
         matchMunicipality(text, i, best);
     if (placeStart(text, i, true))
         matchTown(text, i, best);
+    // A municipality's name without its 市 only where no town has the name.
+    if (nameStart && !best)
+        matchMunicipalityStem(text, i, best);
+    // 西中学校: the town 西中 would cut the school in two.
+    if (best && best->source == Source::Gazetteer && cutsABuiltInWord(text, i, best->word.size()))
+        best = word;
     return best;
+}
+
+bool KanaReader::cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const {
+    for (qsizetype p = at + 1; p < at + length; ++p) {
+        const auto w = byFirst_.constFind(text[p]);
+        if (w == byFirst_.cend())
+            continue;
+        for (size_t k : *w) {
+            const QString& word = words_[k].first;
+            if (p + word.size() > at + length && QStringView(text).mid(p, word.size()) == word)
+                return true;
+        }
+    }
+    return false;
 }
 
 void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {
     static const std::vector<size_t> none;
+    if (auto local = regionalAt(text, i);
+        local && (!best || local->word.size() > best->word.size()))
+        best = std::move(local);
     const PlaceIndex& towns = townIndex().unique;
-    const auto t = towns.byFirst.constFind(text[i]);
-    for (size_t k : t == towns.byFirst.cend() ? none : *t) {
-        const auto& [name, kana] = towns.names[k];
-        if (best && name.size() <= best->word.size())
-            break;
-        if (QStringView(text).mid(i, name.size()) != name)
-            continue;
-        // 東川 in 東川原, 高屋 in 高屋敷: the dictionary knows the longer word.
-        if (splitsAWord(text, i, name.size()) != Split::No)
-            continue;
-        // 市場 in an announcement is the market, not the town of that name;
-        // and where the dictionary knows the name as a place (神谷 かみや),
-        // its reading is as good as one of the towns of that name.
-        const WordKind kind = wordKind(name);
-        if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
-            continue;
-        best = Match{name, kana, Source::Gazetteer};
-        break;
-    }
+    matchPlaceList(towns.names, towns.byFirst, text, i, best);
     // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
     // a town name of several readings is a guess.
     if (!nameMode_)
@@ -587,6 +833,77 @@ void KanaReader::matchMunicipality(const QString& text, qsizetype i, std::option
         if (!best || name.size() > best->word.size())
             best = Match{name, kana, Source::Gazetteer};
         break;
+    }
+}
+
+namespace {
+
+// The municipalities without their 市, 町 or 村, as stop names carry them
+// (能代駅前, 平取病院前), where only one municipality has that name.
+const PlaceIndex& municipalityStems() {
+    static const PlaceIndex index = [] {
+        QHash<QString, QStringList> readings;
+        QSet<QString> whole;
+        for (const auto& [name, kana] : KanaReader::gazetteer()) {
+            whole.insert(name);
+            const QChar suffix = name.back();
+            const QStringList sounds =
+                suffix == u'市'   ? QStringList{QStringLiteral("し")}
+                : suffix == u'町' ? QStringList{QStringLiteral("ちょう"), QStringLiteral("まち")}
+                : suffix == u'村' ? QStringList{QStringLiteral("むら"), QStringLiteral("そん")}
+                                  : QStringList{};
+            if (name.size() < 3 || name.contains(u'郡') || name.contains(u'区'))
+                continue;
+            for (const QString& sound : sounds) {
+                if (kana.endsWith(sound) && kana.size() > sound.size()) {
+                    readings[name.chopped(1)] << kana.chopped(sound.size());
+                    break;
+                }
+            }
+        }
+        KanaReader::Words stems;
+        for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
+            QStringList kana = it.value();
+            kana.removeDuplicates();
+            if (kana.size() == 1 && !whole.contains(it.key()))
+                stems.emplace_back(it.key(), kana.front());
+        }
+        return PlaceIndex(std::move(stems));
+    }();
+    return index;
+}
+
+} // namespace
+
+void KanaReader::matchMunicipalityStem(const QString& text, qsizetype i,
+                                       std::optional<Match>& best) {
+    const PlaceIndex& stems = municipalityStems();
+    matchPlaceList(stems.names, stems.byFirst, text, i, best);
+}
+
+void KanaReader::matchPlaceList(const Words& names,
+                                const QHash<QChar, std::vector<size_t>>& byFirst,
+                                const QString& text, qsizetype i, std::optional<Match>& best) {
+    const auto p = byFirst.constFind(text[i]);
+    if (p == byFirst.cend())
+        return;
+    for (size_t k : *p) {
+        const auto& [name, kana] = names[k];
+        if (best && name.size() <= best->word.size())
+            break;
+        if (QStringView(text).mid(i, name.size()) != name)
+            continue;
+        // 東川 in 東川原, 高屋 in 高屋敷: the dictionary knows the longer word.
+        if (splitsAWord(text, i, name.size()) != Split::No)
+            continue;
+        // 市場 in an announcement is the market, not the town of that name;
+        // and where the dictionary knows the name as a place (神谷 かみや),
+        // its reading is as good as one of the towns of that name.
+        const WordKind kind = wordKind(name);
+        if (kind == WordKind::Place || (!nameMode_ && kind == WordKind::Common))
+            continue;
+        best = Match{name, kana, Source::Gazetteer};
+        return;
     }
 }
 
@@ -804,7 +1121,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
     }
-    mendNameTails(tokens, afterName, nameMode_);
+    mendNameTails(tokens, afterName, nameMode_, streetMachi_);
     mendTokens(tokens);
     QString out;
     for (const Token& t : tokens) {
@@ -841,7 +1158,29 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             afterName = false;
             continue;
         }
+        // One of the route's stops inside an announcement is read as the
+        // stop name it is, as the review reads it.
+        if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
+            nameMode_ = true;
+            const std::vector<Segment> name = segments(text.mid(i, n));
+            nameMode_ = false;
+            if (std::none_of(name.begin(), name.end(),
+                             [](const Segment& s) { return s.english; })) {
+                flushPlain();
+                for (const Segment& s : name)
+                    out += s.text;
+                afterName = true;
+                i += n;
+                continue;
+            }
+        }
         if (const auto word = longestAt(text, i)) {
+            // 上新田, 下八橋: a head before a town name is かみ or しも, not the
+            // うえ and した the dictionary gives the character alone.
+            if (nameMode_ && out.isEmpty() && (plain == u"上" || plain == u"下")) {
+                out += plain == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+                plain.clear();
+            }
             // A name's tails may follow any word but the phrases of announcements.
             read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
             i += word->word.size();

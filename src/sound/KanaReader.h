@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -72,6 +73,22 @@ public:
     // file), ahead of the user's words; an empty list drops the last route's.
     void setRouteWords(Words words);
 
+    // The stop names or announcements of the route being read. The town names
+    // they hold tell in which prefecture the route runs, if they agree on one;
+    // a town name is then read as it is read there (八橋 やばせ in Akita,
+    // やつはし in Aichi), and a street's 町 as most of that prefecture's town
+    // names say it. An empty list forgets the last route's prefecture.
+    void setRouteNames(const QStringList& texts);
+    // The stop names of the route being read: the prefecture is found from
+    // them as above, and in running text (an announcement) each is read as
+    // it is read alone, as the route's review shows it: 次は、入場です reads
+    // the stop 入場 いりば, not the entrance. An empty list forgets the last
+    // route's stops and prefecture.
+    void setRouteStops(const QStringList& stops);
+    // That prefecture's code (1 北海道 … 47 沖縄県), 0 when none is known.
+    int routePrefecture() const { return region_; }
+    static constexpr int kPrefectures = 47;
+
     // Where the reading of a name came from, for a data preparer to check:
     // the route's words, the user's, the gazetteer, the dictionary with every
     // part known, or a guess (an unknown word, or a town name that is read
@@ -110,7 +127,26 @@ private:
         Source source;
     };
     std::optional<Match> longestAt(const QString& text, qsizetype i);
+    // Whether one of the route's, the user's or the built-in words begins
+    // inside text[at, at + length) and runs on past its end.
+    bool cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const;
+    // The longest town name at `i` read one way in the route's prefecture.
+    std::optional<Match> regionalAt(const QString& text, qsizetype i);
+    int region_ = 0;
+    // The route's stop names, longest first, and the length of the one that
+    // begins at text[i] in running text (0: none).
+    std::vector<QString> stops_;
+    QHash<QChar, std::vector<size_t>> stopsByFirst_;
+    qsizetype stopAt(const QString& text, qsizetype i) const;
+    // The route's prefecture says まち for most of its town names in 町.
+    bool streetMachi_ = false;
     void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
+    void matchMunicipalityStem(const QString& text, qsizetype i, std::optional<Match>& best);
+    // The longest of `names` (longest first, indexed by first character) at
+    // text[i] that is longer than `best` and that the dictionary does not
+    // read otherwise.
+    void matchPlaceList(const Words& names, const QHash<QChar, std::vector<size_t>>& byFirst,
+                        const QString& text, qsizetype i, std::optional<Match>& best);
     void matchTown(const QString& text, qsizetype i, std::optional<Match>& best);
     // Whether MeCab reads a word across the end of text[at, at + length), and
     // whether that word starts at its last character (市 of 市役所).

@@ -1,4 +1,5 @@
 #include "sound/MidiStream.h"
+#include "sound/SdlThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,7 @@ bool silent(const std::int16_t* s, size_t n) {
 
 MidiStream::MidiStream(int sampleRate)
     : rate_(sampleRate > 0 ? sampleRate : 48000), renderer_(rate_) {
-    worker_ = std::thread([this] { run(); });
+    worker_ = sdlThread([this] { run(); });
 }
 
 MidiStream::~MidiStream() {

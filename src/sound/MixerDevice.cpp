@@ -58,16 +58,14 @@ bool openAudio(int& rate) {
 MixerDevice::MixerDevice() {
     g_device = this;
     quietAlsa();
+    deviceThread_ = SDL_CreateThread(&MixerDevice::deviceThreadMain, "rid860-audio", this);
     std::lock_guard lock(deviceMutex_);
+    lastBusy_ = Clock::now();
     open_ = activate();
     if (!open_) {
         dummy_ = true;
         open_ = activate();
     }
-    if (!open_)
-        return;
-    lastBusy_ = Clock::now();
-    watcher_ = std::thread([this] { watchIdle(); });
 }
 
 MixerDevice::~MixerDevice() {
@@ -76,9 +74,9 @@ MixerDevice::~MixerDevice() {
         quitWatcher_ = true;
     }
     watchCv_.notify_all();
-    if (watcher_.joinable())
-        watcher_.join();
-    {
+    if (deviceThread_) {
+        SDL_WaitThread(deviceThread_, nullptr); // it closes the device as it ends
+    } else {
         std::lock_guard lock(deviceMutex_);
         deactivate();
     }
@@ -89,6 +87,18 @@ MixerDevice::~MixerDevice() {
 bool MixerDevice::activate() {
     if (active_)
         return true;
+    if (!deviceThread_)
+        return openDevice(); // no thread could be had: opened here, never closed for idleness
+    // The caller keeps deviceMutex_ while the device thread opens: what the
+    // open sets is the caller's to see, and no other caller comes between.
+    std::unique_lock lock(watchMutex_);
+    openWanted_ = true;
+    watchCv_.notify_all();
+    openedCv_.wait(lock, [this] { return !openWanted_; });
+    return openResult_;
+}
+
+bool MixerDevice::openDevice() {
     if (dummy_)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     int rate = 0;
@@ -166,26 +176,50 @@ bool MixerDevice::busy() const {
     return !speech_.empty();
 }
 
-void MixerDevice::watchIdle() {
+int MixerDevice::deviceThreadMain(void* self) {
+    static_cast<MixerDevice*>(self)->serveDevice();
+    return 0;
+}
+
+void MixerDevice::serveDevice() {
     // An open SDL device wakes its thread for every buffer, playing or not
     // (47 times a second), and pausing it does not stop that: the device is
     // closed after a while of silence and opened again by the next sound.
     std::unique_lock wlock(watchMutex_);
-    while (!quitWatcher_) {
-        const int closeMs = idleCloseMs_;
-        watchCv_.wait_for(wlock, std::chrono::milliseconds(std::clamp(closeMs / 2, 10, 1000)));
+    for (;;) {
+        if (openWanted_) {
+            wlock.unlock();
+            const bool ok = openDevice();
+            wlock.lock();
+            openResult_ = ok;
+            openWanted_ = false;
+            openedCv_.notify_all();
+            continue;
+        }
         if (quitWatcher_)
             break;
+        const int closeMs = idleCloseMs_;
+        watchCv_.wait_for(wlock, std::chrono::milliseconds(std::clamp(closeMs / 2, 10, 1000)));
+        if (openWanted_ || quitWatcher_)
+            continue;
         wlock.unlock();
         {
-            std::lock_guard lock(deviceMutex_);
-            if (active_ && busy())
-                lastBusy_ = Clock::now();
-            else if (active_ && Clock::now() - lastBusy_ > std::chrono::milliseconds(closeMs))
-                deactivate();
+            // Held by a caller, the device is in use, and that caller may be
+            // waiting for this thread to open it: the look is left for the
+            // next round rather than waited for.
+            std::unique_lock lock(deviceMutex_, std::try_to_lock);
+            if (lock.owns_lock()) {
+                if (active_ && busy())
+                    lastBusy_ = Clock::now();
+                else if (active_ && Clock::now() - lastBusy_ > std::chrono::milliseconds(closeMs))
+                    deactivate();
+            }
         }
         wlock.lock();
     }
+    wlock.unlock();
+    std::lock_guard lock(deviceMutex_);
+    deactivate();
 }
 
 Mix_Chunk* MixerDevice::loadWav(SDL_RWops* rw) {

@@ -14,6 +14,7 @@
 
 struct Mix_Chunk;
 struct SDL_RWops;
+struct SDL_Thread;
 class StreamSource;
 
 // The one audio device of the program and its mixer channels: 0..3 for the
@@ -83,11 +84,13 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool activate();   // under deviceMutex_
+    bool activate();   // under deviceMutex_; the device thread opens it
+    bool openDevice(); // on the device thread, for the caller of activate
     void deactivate(); // under deviceMutex_
     bool ensureActive();
     bool busy() const;
-    void watchIdle();
+    static int deviceThreadMain(void* self);
+    void serveDevice();
 
     static void channelFinished(int channel);
     static void postMix(void* self, std::uint8_t* stream, int len);
@@ -104,11 +107,18 @@ private:
     int activations_ = 0;
     Clock::time_point lastBusy_;
 
+    // The one thread that opens and closes the device, and closes it when
+    // idle. SDL keeps a block for every thread that starts its audio, freed
+    // only for threads it made itself: the speech worker and the other
+    // callers, which come and go, hand the open to this one.
+    SDL_Thread* deviceThread_ = nullptr;
     std::mutex watchMutex_;
     std::condition_variable watchCv_;
     bool quitWatcher_ = false;
     int idleCloseMs_ = kIdleCloseMs;
-    std::thread watcher_;
+    bool openWanted_ = false; // a caller of activate waits for the open
+    bool openResult_ = false;
+    std::condition_variable openedCv_;
 
     mutable std::mutex endMutex_;
     std::condition_variable endCv_;

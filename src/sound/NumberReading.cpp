@@ -85,6 +85,7 @@ const Counter kCounters[] = {
     {u"km", u"きろめーとる", nullptr, nullptr, false, false, false, false, false},
     {u"m", u"めーとる", nullptr, nullptr, false, false, false, false, false},
     {u"%", u"ぱーせんと", nullptr, nullptr, false, false, false, false, false},
+    {u"区", u"く", u"く", nullptr, true, true, true, true, true}, // 一区 いっく, 六区 ろっく
 };
 
 bool endsWith(const QString& s, const char16_t* tail) {
@@ -315,7 +316,7 @@ QString kanjiNumeralAt(const QString& text, qsizetype pos, qsizetype* length) {
     static const QString counters[] = {
         QStringLiteral("丁目"), QStringLiteral("番"), QStringLiteral("号"), QStringLiteral("円"),
         QStringLiteral("階"),   QStringLiteral("時"), QStringLiteral("月"), QStringLiteral("人"),
-        QStringLiteral("本"),   QStringLiteral("回")};
+        QStringLiteral("本"),   QStringLiteral("回"), QStringLiteral("区")};
     bool counted = false;
     for (const QString& c : counters)
         counted = counted || QStringView(text).mid(end, c.size()) == c;

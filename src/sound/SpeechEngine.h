@@ -3,6 +3,7 @@
 #include "sound/SpeechSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,6 +25,12 @@ public:
     // none); read at once, so a later change of the file waits for the next
     // route set.
     virtual void setRouteWordsFile(const QString& path) { (void)path; }
+    // The stop names of the route just set (see KanaReader::setRouteStops);
+    // empty when none is set.
+    virtual void setRouteStops(const QStringList& stops) { (void)stops; }
+    // Announcements whose place names tell where the route runs when its
+    // stops are not known (see KanaReader::setRouteNames).
+    virtual void setRouteTexts(const QStringList& texts) { (void)texts; }
     // Keeps the current settings for the next start; false when that failed.
     virtual bool saveSettings() const = 0;
 };

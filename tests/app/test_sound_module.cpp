@@ -5,6 +5,7 @@
 #include "app/SoundModuleHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -132,11 +133,22 @@ TEST(SoundModule, TheProgramWithoutItsModuleRunsSilent) {
     program.setWorkingDirectory(QStringLiteral(RID_DEMO_DATA));
     program.start(exe, {});
     ASSERT_TRUE(program.waitForStarted());
-    // Long enough for the windows to paint and the module to be looked for.
-    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().constData();
+    // The module is looked for once the windows have painted, which a
+    // sanitizer build on a busy machine takes seconds to do; then a little
+    // longer, for a second line that must not come.
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains("rid860: no sound: ") && waited.elapsed() < 60000 &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(200);
+        err += program.readAllStandardError();
+    }
+    EXPECT_FALSE(program.waitForFinished(1000)) << err.constData();
     program.kill();
     program.waitForFinished();
-    const QList<QByteArray> lines = program.readAllStandardError().split('\n');
+    err += program.readAllStandardError();
+    const QList<QByteArray> lines = err.split('\n');
     int noSound = 0;
     for (const QByteArray& l : lines)
         noSound += l.startsWith("rid860: no sound: ");

@@ -1,13 +1,21 @@
 // The companion library's choosers, answered from the test.
 #include "dialogs/Vx3Dialogs.h"
 
+#include "dialogs/QtJapanese.h"
+
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +87,78 @@ TEST(Vx3FileDlg, FilterPairsMatchRegardlessOfCase) {
         Vx3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください"), [](QFileDialog&) {
             return int(QDialog::Rejected);
         }).isEmpty());
+}
+
+// The chooser in its detail view, as the options window opens it on a folder
+// of plugins for a user who never moved its columns: sizes of six digits and
+// dates of today are the longest texts Qt's file dialog formats, and a larger
+// font widens them all. No column may cut its text ("541…tes", "20 Dec…").
+TEST(Vx3FileDlg, DetailColumnsShowTheirTextsWhole) {
+    // Qt's file dialog keeps its columns in the user's settings and restores
+    // them at the next open: each open here starts from none, in a folder of
+    // the test's own.
+    QTemporaryDir config;
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, config.path());
+    QtJapanese::install(*qApp);
+    QTemporaryDir dir;
+    for (const auto& [name, size] : {std::pair{"plain.4SP", 541}, std::pair{"large.4SP", 987654},
+                                     std::pair{"a-much-longer-plugin-name.4SP", 123456}}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(size));
+    }
+    static const char kFilter[] = "整理券プラグイン(*.4SP)\0*.4SP\0\0";
+    const QString filter = QString::fromUtf8(kFilter, sizeof kFilter - 1);
+    const QFont appFont = QApplication::font();
+    for (const int points : {9, 16}) {
+        SCOPED_TRACE(points);
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
+        QFont font = appFont;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        Vx3FileDlg(nullptr, 0, filter, dir.path(), QString(), [&](QFileDialog& f) {
+            f.setViewMode(QFileDialog::Detail);
+            f.show();
+            auto* model = f.findChild<QFileSystemModel*>();
+            auto* tree = f.findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(model && tree);
+            if (!model || !tree)
+                return int(QDialog::Rejected);
+            const QModelIndex folder = model->index(dir.path());
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return model->rowCount(folder) == 3 && tree->isVisible(); }));
+            // Sizes, types and dates come from the model's own thread.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < model->columnCount(folder); ++c)
+                        if (model->index(r, c, folder).data().toString().isEmpty())
+                            return false;
+                return true;
+            }));
+            QApplication::processEvents();
+            const QHeaderView* header = tree->header();
+            const auto* view = static_cast<const QAbstractItemView*>(tree);
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                EXPECT_GE(header->sectionSize(c),
+                          std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)))
+                    << "column " << qPrintable(model->headerData(c, Qt::Horizontal).toString())
+                    << " cuts " << qPrintable(model->index(0, c, folder).data().toString());
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    QApplication::setFont(appFont);
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST(Call_dlg111, GivesYearMonthAndDayOrNothing) {

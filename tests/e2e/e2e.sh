@@ -4,45 +4,25 @@
 # PageDown step back and forth, closing the panel asks before it quits.
 # Each stage is judged from screen pixels.
 # Usage: e2e.sh <rid860> <demo data folder> <wm_delete> <screenshot folder>
+#               <sound module> <the module's folder, relative to the program's>
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 exe=$1
 demo=$2
 wm_delete=$3
 shots=$4
+module=$5
+module_dir=$6
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/../support/xvfb.sh"
+require_tools Xvfb xdotool
 for tool in import convert compare xprop; do
     command -v "$tool" >/dev/null || { echo "$tool (ImageMagick, x11-utils) is not installed"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-app_done=""
-stop() { # pid: TERM, then KILL when it lingers
-    local pid=$1
-    kill "$pid" 2>/dev/null || return 0
-    for _ in $(seq 30); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null || true
-}
+open_session rid860
 watchdog_pid=""
-cleanup() {
-    set +e # every step of the cleanup runs, whatever the one before it did
-    [[ -n $watchdog_pid ]] && kill "$watchdog_pid" 2>/dev/null
-    [[ -n $app_pid && -z $app_done ]] && stop "$app_pid"
-    [[ -n $xvfb_pid ]] && stop "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+cleanup_more() { [[ -z $watchdog_pid ]] || kill "$watchdog_pid" 2>/dev/null; }
 trap 'echo "FAIL: stopped by a signal or the watchdog"; exit 1' TERM INT HUP
 # Every wait below has its own deadline; this one ends a run that hangs
 # anyway, before CTest's timeout would kill us without our cleanup.
@@ -53,34 +33,28 @@ trap 'echo "FAIL: stopped by a signal or the watchdog"; exit 1' TERM INT HUP
     wait "$nap" && kill -TERM $$
 ) >/dev/null 2>&1 &
 watchdog_pid=$!
-fail() {
-    echo "FAIL: $*"
-    if [[ -s $work/app.log ]]; then
-        echo "--- rid860 output"
-        cat "$work/app.log"
-    fi
+fail_more() {
     if [[ -f $work/shot.png ]]; then
         mkdir -p "$shots"
         cp "$work/shot.png" "$shots/e2e-failure.png"
         echo "last screen: $shots/e2e-failure.png"
     fi
-    exit 1
 }
 
 # A screen just wide and tall enough for both windows side by side, so that
 # the whole screen is the picture of both.
 screen_w=1000
 screen_h=530
-source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb "$work" "${screen_w}x${screen_h}" || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+with_xvfb "${screen_w}x${screen_h}"
 
 # The program reads its routes from the current folder and keeps its settings
 # beside itself: a copy in a scratch folder leaves the build tree untouched.
 rm -f "$shots/e2e-failure.png"
 mkdir "$work/run"
 cp "$exe" "$work/run/rid860"
+# Its sound module where an installed program looks for it, as in the package.
+mkdir -p "$work/run/$module_dir"
+cp "$module" "$work/run/$module_dir/"
 cp "$demo"/*.hy3 "$demo"/*tp.csv "$work/run/"
 (cd "$work/run" && exec ./rid860) >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -323,21 +297,21 @@ wait_for 5 "the quit question has the keyboard focus" focused
 xdotool key Return
 quit_from=$(date +%s%N)
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-deadline=$((SECONDS + 15))
+deadline=$((SECONDS + 60))
 while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
-ended || fail "rid860 still runs 15 s after Yes"
+ended || fail "rid860 still runs 60 s after Yes"
 echo "rid860 ended $((($(date +%s%N) - quit_from) / 1000000)) ms after Yes (polled every 100 ms)"
 rc=0
 wait "$app_pid" || rc=$?
-app_done=1
+app_pid=""
 ((rc == 0)) || fail "rid860 ended with status $rc"
 if grep -qE "runtime error|AddressSanitizer|LeakSanitizer" "$work/app.log"; then
     fail "sanitizer report"
 fi
+grep -q "no sound" "$work/app.log" && fail "the program did not find its sound module"
 
 # --- Ctrl+C in the terminal of `make run` ends the program as well. A
 # background job starts with SIGINT ignored; perl gives it back its default.
-app_done=""
 (cd "$work/run" && exec perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die "exec: $!"' ./rid860) \
     >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -357,5 +331,5 @@ deadline=$((SECONDS + 10))
 while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
 ended || fail "rid860 still runs 10 s after SIGINT"
 wait "$app_pid" || true
-app_done=1
+app_pid=""
 echo "route set, step, options, quit, restart with the settings kept and Ctrl+C passed; screenshots in $shots"

@@ -68,7 +68,9 @@ xdotool key --window "$box" Return 2>/dev/null || true
 # ask about the same file again.
 for _ in $(seq 30); do
     kill -0 "$app_pid" 2>/dev/null || fail "rid860 ended after the error box"
-    [[ -z $(boxes) || $(boxes | head -n1) == "$box" ]] || fail "a second error box for the same picture"
+    # One look per turn: the box may go between two looks.
+    now=$(boxes | head -n1)
+    [[ -z $now || $now == "$box" ]] || fail "a second error box for the same picture"
     sleep 0.1
 done
 [[ -z $(boxes) ]] || fail "the error box did not close on Return"

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
         v.setText(id, picture);
     SettingsRecords r;
     r.options = OptionRecord::from(v);
+    // The panel's sliders as a first start leaves them: a scroll speed of 0
+    // is out of range and would end the load with a second, unrelated box.
+    r.ctrl.ScrollSpeed = 1;
     QFile f(QString::fromLocal8Bit(argv[1]));
     if (!f.open(QIODevice::WriteOnly) || f.write(encodeSettings(r)) < 0 || !f.flush()) {
         std::fputs("e2e_panel_settings: cannot write the settings file\n", stderr);

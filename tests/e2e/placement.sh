@@ -11,32 +11,13 @@ set -euo pipefail
 exe=$1
 wm_delete=$2
 
-for tool in Xvfb xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    set +e
-    [[ -n $app_pid ]] && kill -9 "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [[ -s $work/app.log ]] && { echo "--- rid860 output"; cat "$work/app.log"; }
-    exit 1
-}
+source "$(dirname "$0")/../support/xvfb.sh"
+require_tools Xvfb xdotool xdpyinfo
+open_session rid860
 
 screen_w=1280
 screen_h=1024
-source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb "$work" "${screen_w}x${screen_h}" || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+with_xvfb "${screen_w}x${screen_h}"
 run=$work/run
 mkdir "$run"
 cp "$exe" "$run/rid860"

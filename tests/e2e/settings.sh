@@ -14,28 +14,14 @@ set -euo pipefail
 exe=$1
 wm_delete=$2
 
-for tool in Xvfb xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
+source "$(dirname "$0")/../support/xvfb.sh"
+require_tools Xvfb xdotool xdpyinfo
+open_session rid860
 mounted=""
-cleanup() {
-    set +e
-    [[ -n $app_pid ]] && kill -9 "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    [[ -n $mounted ]] && umount -l "$work/disk"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
+cleanup_more() { [[ -z $mounted ]] || umount -l "$work/disk"; }
+fail_more() {
     xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed 's/^/window: /'
     if [[ -n ${SHOTS:-} ]]; then import -window root "$SHOTS/settings-failure.png" 2>/dev/null; fi
-    [[ -s $work/app.log ]] && { echo "--- rid860 output"; cat "$work/app.log"; }
-    exit 1
 }
 
 # The program and its settings file alone on a file system just large
@@ -50,10 +36,7 @@ mounted=1
 run=$work/disk
 cp "$exe" "$run/rid860"
 
-source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb "$work" 1280x1024 || fail "Xvfb did not start"
-unset QT_QPA_PLATFORM
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+with_xvfb 1280x1024
 
 start() {
     (cd "$run" && exec ./rid860) >"$work/app.log" 2>&1 &
@@ -87,7 +70,9 @@ quit_yes() {
 }
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_end() {
-    wait_for 15 "rid860 ended" ended
+    # The quit writes the file, and a sanitizer build checks for leaks at
+    # exit: on a busy machine that takes more than a few seconds.
+    wait_for 60 "rid860 ended" ended
     local rc=0
     wait "$app_pid" || rc=$?
     app_pid=""

@@ -45,6 +45,10 @@ struct Recorder : SoundPort,
                       "]");
         return TapeLoad::Failed;
     }
+    void RouteStops(const QStringList& names) override {
+        log.push_back("RouteStops " + std::to_string(names.size()) + " [" + s(names.value(0)) +
+                      " .. " + s(names.value(names.size() - 1)) + "]");
+    }
     // The panel hears the load's answer at once, before anything else runs.
     void TapeLoaded(TapeLoad result) override {
         log.push_back("TapeLoaded " + std::to_string(static_cast<int>(result)));
@@ -147,6 +151,7 @@ TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
         "PlaySnd set.wav S1 nowait",
         "LoadTapeData tape/ 12 [Stop 1]",
         "TapeLoaded 1",
+        "RouteStops 10 [Stop 1 .. Stop 10]",
         "TsugiwaMode [count 10 index 4]",
         "setTsugiwaMode 0 [04-01-2026]",
         "SetChimei 系統選別中 [mode 0]",

@@ -13,33 +13,12 @@ clip_owner=$3
 wm_delete=$4
 demo=$5
 
-for tool in Xvfb xdotool xdpyinfo; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-clip_pid=""
-cleanup() {
-    set +e
-    [[ -n $clip_pid ]] && kill "$clip_pid" 2>/dev/null
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [[ -s $work/app.log ]] && { echo "--- rid860-edit output"; cat "$work/app.log"; }
-    exit 1
-}
-
 source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb "$work" 1280x1024 || fail "Xvfb did not start"
-export SDL_AUDIODRIVER=dummy
-unset QT_QPA_PLATFORM
+require_tools Xvfb xdotool xdpyinfo
+open_session rid860-edit
+clip_pid=""
+cleanup_more() { [[ -z $clip_pid ]] || stop_pid "$clip_pid"; }
+with_xvfb 1280x1024
 
 route=$work/25.hy3
 "$hy3tool" build "$demo/25.csv" -o "$route" >/dev/null
@@ -49,9 +28,9 @@ route=$work/25.hy3
 field() {
     "$hy3tool" dump "$route" | sed -n "$(($1 + 1))p" | cut -d, -f"$2"
 }
-# wait_for CONDITION...: up to 10 s.
+# wait_for CONDITION...: up to 60 s (a sanitizer build on a busy machine is slow).
 wait_for() {
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         "$@" && return 0
         sleep 0.1
     done

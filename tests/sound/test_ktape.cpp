@@ -16,7 +16,8 @@ namespace {
 
 struct Log {
     QStringList lines;
-    QStringList routeWords; // the words files the engine was handed
+    QStringList routeWords;        // the words files the engine was handed
+    QList<QStringList> routeStops; // and the stop names
 };
 
 class FakeEngine : public SpeechEngine {
@@ -30,6 +31,7 @@ public:
     void setSettings(const SpeechSettings&) override {}
     bool saveSettings() const override { return true; }
     void setRouteWordsFile(const QString& path) override { log_.routeWords << path; }
+    void setRouteStops(const QStringList& stops) override { log_.routeStops << stops; }
 
 private:
     Log& log_;
@@ -309,7 +311,7 @@ TEST_F(Tape, StopAndRelease) {
     EXPECT_EQ(log.lines.size(), 2) << "only the release's stop";
 }
 
-TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWords) {
+TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWordsAndStops) {
     writeTape("12", "次は、東雲町です。,1,2\r\n");
     writeTape("9", "次は、御幸橋です。,1,2\r\n", "Tp.csv");
     tape.InitTape();
@@ -320,4 +322,8 @@ TEST_F(Tape, EachRouteSetHandsTheEngineThatRoutesWords) {
     EXPECT_EQ(log.routeWords,
               (QStringList{dir.filePath("12-words.txt"), dir.filePath("9-words.txt"),
                            dir.filePath("3-words.txt")}));
+    // Each route set forgets the last route's stops, whose own come once its
+    // fare data has loaded.
+    tape.RouteStops({"東雲町", "御幸橋"});
+    EXPECT_EQ(log.routeStops, (QList<QStringList>{{}, {}, {}, {"東雲町", "御幸橋"}}));
 }

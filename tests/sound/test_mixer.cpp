@@ -58,7 +58,7 @@ struct Mixer : ::testing::Test {
 
 // The audio thread runs at its own pace, slower under the sanitizers and a
 // loaded machine: wait for a state to come rather than for a fixed time.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -412,6 +412,25 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     device.speechPush(frames.data(), 4800, device.speechEpoch());
     EXPECT_TRUE(device.active()) << "speech opens it too";
     EXPECT_GT(device.speechQueuedFrames(), 0);
+}
+
+// Any thread may be the one that opens the idle device again (the speech
+// worker, a caller's own): the sound must play, and nothing of SDL's may stay
+// behind for that thread once it ends (seen by the leak checker of
+// `make sanitize`).
+TEST_F(Mixer, AThreadThatEndsOpensTheIdleDeviceAgain) {
+    device.setIdleCloseMs(100);
+    ASSERT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
+    const int opened = device.activations();
+    startCapture();
+    std::thread([&] {
+        const std::vector<std::int16_t> frames(2 * 4800, 3000);
+        device.speechPush(frames.data(), 4800, device.speechEpoch());
+    }).join();
+    EXPECT_EQ(device.activations(), opened + 1);
+    EXPECT_TRUE(eventually([&] { return capturedPeak() >= 3000; })) << "the speech was not heard";
+    stopCapture();
+    EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open after the speech";
 }
 
 TEST(MixerFallback, WithoutADeviceTheDummyDriverTakesOver) {

@@ -37,6 +37,9 @@ TEST(NumberReading, Table) {
         {"0120", "ぜろいちにぜろ"},
         {"230円", "にひゃくさんじゅうえん"},
         {"4円", "よえん"},
+        {"1区", "いっく"},
+        {"6区", "ろっく"},
+        {"3区", "さんく"},
         {"1,000円", "せんえん"},
         {"1万円", "いちまんえん"},
         {"3万5000", "さんまんごせん"},
@@ -367,6 +370,85 @@ TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
     EXPECT_EQ(r->reading(QStringLiteral("東雲町")), QStringLiteral("しののめまち"));
 }
 
+// A town name read differently across the country is read as the route's
+// prefecture reads it, the prefecture being the one its other stops' town
+// names are found in.
+TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    using S = KanaReader::Source;
+    const QStringList akita = {"上北手荒巻", "一番堰前", "七曲岱入口", "上北手猿田"};
+    const QStringList aichi = {"一社", "一柳通二丁目", "一州町", "一ツ木町北"};
+    const struct {
+        QStringList route;
+        int prefecture;
+        const char* name;
+        const char* kana; // null: not known for sure
+        S source;
+    } cases[] = {
+        {akita, 5, "八橋", "やばせ", S::Gazetteer},
+        {aichi, 23, "八橋", "やつはし", S::Gazetteer},
+        {akita, 5, "茨島三丁目", "ばらじまさんちょうめ", S::Gazetteer},
+        {aichi, 23, "茨島三丁目", nullptr, S::Guess}, // no town of Aichi
+        // A head before the town is its upper or lower part.
+        {akita, 5, "上八橋", "かみやばせ", S::Gazetteer},
+        {akita, 5, "下八橋", "しもやばせ", S::Gazetteer},
+        // Most of Akita's towns say まち, most of Aichi's ちょう (岸田町 is no town
+        // of either, and read two ways elsewhere).
+        {akita, 5, "岸田町", "きしだまち", S::Guess},
+        {akita, 5, "稲田東町", "いなだひがしまち", S::Dictionary},
+        {aichi, 23, "岸田町", "きしだちょう", S::Guess},
+        // Stops of two prefectures alike, or none: the country's readings.
+        {akita + aichi, 0, "八橋", nullptr, S::Guess},
+        {{}, 0, "八橋", nullptr, S::Guess},
+        {{"市役所前", "駅前"}, 0, "岸田町", "きしだちょう", S::Guess},
+    };
+    for (const auto& c : cases) {
+        r->setRouteNames(c.route);
+        EXPECT_EQ(r->routePrefecture(), c.prefecture) << c.route.join(u' ').toStdString();
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        if (c.kana) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name << " " << c.prefecture;
+        }
+        EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source))
+            << c.name << " " << c.prefecture;
+    }
+    // Running text of the same route: the town's reading, the street's 町 the
+    // dictionary's.
+    r->setRouteNames(akita);
+    EXPECT_EQ(r->reading(QStringLiteral("次は、八橋です。")),
+              QStringLiteral("つぎわ、やばせです。"));
+}
+
+// An announcement says a stop of its route as the route's review reads the
+// stop alone, and a word that only looks like one as the word.
+TEST(KanaReader, AnnouncementsReadTheRoutesStopsAsTheReviewDoes) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    const QStringList stops = {"入場", "中間", "岸田町", "市役所入口[渋川市]", "八橋"};
+    r->setRouteStops(stops);
+    for (const QString& stop : stops) {
+        const QString alone = r->nameReading(stop).kana;
+        EXPECT_EQ(r->reading(QStringLiteral("次は、%1です。").arg(stop.section(u'[', 0, 0))),
+                  QStringLiteral("つぎわ、%1です。").arg(alone))
+            << stop.toStdString();
+    }
+    const struct {
+        const char* text;
+        const char* kana;
+    } cases[] = {
+        {"次は、入場です。", "つぎわ、いりばです。"},
+        {"入場券をお持ちください", "にゅーじょーけんをおもちください"}, // no stop inside a word
+        {"次は、岸田町です。", "つぎわ、きしだちょうです。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r->reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
+    // The next route's announcements keep nothing of these stops.
+    r->setRouteStops({});
+    EXPECT_EQ(r->reading(QStringLiteral("次は、入場です。")),
+              QStringLiteral("つぎわ、にゅーじょーです。"));
+}
+
 TEST(KanaReader, RouteWordsFileSitsBesideTheAnnouncementFile) {
     const struct {
         const char* tape;
@@ -412,6 +494,33 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         // Compounds take the voiced sound.
         {"石塚", "いしずか"},
         {"本郷通", "ほんごうどおり"},
+        {"もみじ通り", "もみじどおり"},
+        {"北川原", "きたがわら"},
+        {"境内川原", "けいだいがわら"},
+        {"河内川原", "かわちがわら"}, // 河内 as the municipality 河内町 says it
+        // A street's 丁, and the upper, middle and lower streets of a place.
+        {"北村上丁", "きたむらかみちょう"},
+        {"杉山下丁", "すぎやましもちょう"},
+        {"大沢中丁", "おおさわなかちょう"},
+        // The wards of a settlement by number.
+        {"飯田一区", "いいだいっく"},
+        {"本郷六区", "ほんごうろっく"},
+        // A chain's branch, the east of a place, the big bridge.
+        {"コープ北町店前", "こーぷきたまちてんまえ"},
+        {"稲田東町", "いなだひがしちょう"},
+        {"山田大橋", "やまだおおはし"},
+        // A municipality by its name alone, and the upper part of a place.
+        {"美作第一小学校前", "みまさかだいいちしょーがっこーまえ"},
+        {"平取病院前", "びらとりびょーいんまえ"},
+        {"上稀府", "かみまれっぷ"},
+        {"泉駅前広場", "いずみえきまえひろば"},
+        // Words a head must not take apart.
+        {"西中学校前", "にしちゅうがっこうまえ"},
+        {"東大通り", "ひがしおおどおり"},
+        {"若宮八幡宮", "わかみやはちまんぐう"},
+        // A temple of a two-character name is じ; one of one character, でら.
+        {"妙法寺前", "みょうほうじまえ"},
+        {"山寺", "やまでら"},
         {"松原口", "まつばらぐち"},
         {"緑ヶ丘集会所", "みどりがおかしゅうかいじょ"},
         // Numerals inside a name are the name's.

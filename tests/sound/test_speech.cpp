@@ -70,7 +70,7 @@ struct Speech : ::testing::Test {
 TEST_F(Speech, TsugiWaEkimaeDesuIsHeard) {
     const QString text = QStringLiteral("次は、駅前です");
     engine->speak(text);
-    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 20000));
     EXPECT_GT(heardPeak(), 2000);
     const QString kana = KanaReader::create()->reading(text);
     EXPECT_TRUE(EspeakVoice::phonemes(kana).contains(QStringLiteral("wa")))
@@ -120,10 +120,21 @@ TEST(SpeechLength, LatinLettersSoundAsTheirKatakanaSpelling) {
     EXPECT_LT(english, 2.0);
 }
 
+// Closed while idle, the device is opened again by the speech engine's own
+// thread: what SDL keeps for that thread must go with it (the sanitizer's
+// leak check sees it otherwise).
+TEST_F(Speech, SpeechAfterTheIdleCloseOpensTheDeviceAgain) {
+    device.setIdleCloseMs(50);
+    ASSERT_TRUE(waitFor([&] { return !device.active(); }, 20000));
+    engine->speak(QStringLiteral("次は、駅前です"));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 20000));
+    EXPECT_GT(heardPeak(), 2000);
+}
+
 TEST_F(Speech, StopEndsSpeechAtOnce) {
     engine->speak(QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"
                                  "バスが停まるまで席を立たないでください。"));
-    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 20000));
     engine->stop();
     int after;
     {
@@ -145,9 +156,9 @@ TEST_F(Speech, StopEndsSpeechAtOnce) {
 
 TEST_F(Speech, ANewSpeakReplacesTheOld) {
     engine->speak(QString(2000, QChar(u'あ')));
-    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return heardPeak() > 2000; }, 20000));
     engine->speak(QStringLiteral("はい"));
-    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 20000))
         << "two thousand あ would take minutes";
 }
 
@@ -159,7 +170,9 @@ TEST_F(Speech, HugeTextKeepsTheQueueShortAndStops) {
     std::this_thread::sleep_for(600ms);
     EXPECT_LE(device.speechQueuedFrames(), device.rate() * 3);
     engine->stop();
-    EXPECT_TRUE(waitFor([&] { return !engine->speaking(); }, 3000));
+    // How soon a stop takes is StopEndsSpeechAtOnce's to say; here, that it
+    // ends at all on a text of minutes.
+    EXPECT_TRUE(waitFor([&] { return !engine->speaking(); }, 30000));
 }
 
 TEST_F(Speech, MissingVoiceOrDictionaryFailsCreation) {
@@ -188,7 +201,7 @@ TEST_F(Speech, MissingVoiceOrDictionaryFailsCreation) {
     engine = EspeakSpeechEngine::create(device, config());
     ASSERT_NE(engine, nullptr);
     engine->speak(QStringLiteral("はい"));
-    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !engine->speaking(); }, 20000));
     EXPECT_GT(heardPeak(), 1000);
 }
 

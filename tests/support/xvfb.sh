@@ -1,6 +1,11 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the program under a private X server.
 # start_xvfb <work folder> <WIDTHxHEIGHT>: starts Xvfb on a display number of
 # its own, waits until it answers, and sets DISPLAY and xvfb_pid.
+# The server has no D-Bus session bus beside it, and the programs are told
+# so: without an address, D-Bus (through Qt and SDL) would try to start a bus
+# for the new display, or reach the developer's own desktop, and the buffers
+# of that failed start stay behind as leaks under the sanitizers.
 #
 # Display numbers are drawn at random far from :0 rather than left to
 # -displayfd: tests run side by side, and a server shutting down on :0 can
@@ -19,6 +24,7 @@ start_xvfb() {
             kill -0 "$xvfb_pid" 2>/dev/null || break
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
+                export DBUS_SESSION_BUS_ADDRESS=disabled:
                 return 0
             fi
             sleep 0.1
@@ -29,4 +35,61 @@ start_xvfb() {
     done
     cat "$work/xvfb.log" >&2
     return 1
+}
+
+# require_tools TOOL...: ends the test as skipped (77) when one is not installed.
+require_tools() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# stop_pid PID: TERM, then KILL when it lingers.
+stop_pid() {
+    local pid=$1
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
+# open_session NAME: a scratch folder $work, removed at exit after the
+# program ($app_pid, named NAME in what fail prints) and the server
+# ($xvfb_pid) are stopped. A script's own cleanup_more runs between the two,
+# its fail_more when a check fails. Defined here rather than at source time,
+# so that a script with a fail of its own may still use start_xvfb.
+open_session() {
+    session_app=$1
+    work=$(mktemp -d)
+    xvfb_pid=""
+    app_pid=""
+    trap close_session EXIT
+    # fail MESSAGE: says it, with what the program printed, and ends the test.
+    fail() {
+        echo "FAIL: $*"
+        if declare -F fail_more >/dev/null; then fail_more; fi
+        if [[ -s $work/app.log ]]; then
+            echo "--- $session_app output"
+            cat "$work/app.log"
+        fi
+        exit 1
+    }
+}
+close_session() {
+    set +e # every step runs, whatever the one before it did
+    [[ -n $app_pid ]] && stop_pid "$app_pid"
+    declare -F cleanup_more >/dev/null && cleanup_more
+    [[ -n $xvfb_pid ]] && stop_pid "$xvfb_pid"
+    rm -rf "$work"
+}
+
+# with_xvfb WIDTHxHEIGHT: the server for the session, and the programs
+# started from here sent to it, silent.
+with_xvfb() {
+    start_xvfb "$work" "$1" || fail "Xvfb did not start"
+    unset QT_QPA_PLATFORM
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 }

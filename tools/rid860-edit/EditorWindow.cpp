@@ -565,6 +565,15 @@ void EditorWindow::showReading() {
         readingSource_->clear();
         return;
     }
+    // As the program will read it: with the place names of the whole route,
+    // which tell where it runs.
+    QStringList names;
+    for (int i = 0; i < model_.rowCount(); ++i)
+        names << model_.cellText(i, kNameColumn);
+    if (names != readerStops_) {
+        r->setRouteStops(names);
+        readerStops_ = std::move(names);
+    }
     const KanaReader::NameReading nr = r->nameReading(name);
     reading_->setText(nr.kana);
     readingSource_->setText(sourceText(nr.source));

@@ -97,6 +97,9 @@ private:
     QPushButton* readingSave_;
     QPushButton* speakButton_;
     std::unique_ptr<KanaReader> reader_;
+    // The stop names last handed to the reader, which finds the route's
+    // prefecture from them only when they change.
+    QStringList readerStops_;
     QString readerError_;
     std::unique_ptr<SpeechEngine> voice_;
     RouteChecks checks_;

@@ -122,8 +122,11 @@ int names(const QString& file) {
         err(QStringLiteral("speech unavailable: %1").arg(error));
         return 1;
     }
-    for (int i = 1; i <= loaded.recordCount; ++i) {
-        const QString name = table[i].Name;
+    QStringList stops;
+    for (int i = 1; i <= loaded.recordCount; ++i)
+        stops << table[i].Name;
+    reader->setRouteStops(stops);
+    for (const QString& name : stops) {
         const KanaReader::NameReading r = reader->nameReading(name);
         std::printf("%s\t%s\t%s\n", name.toUtf8().constData(), r.kana.toUtf8().constData(),
                     KanaReader::sourceName(r.source).toUtf8().constData());
@@ -146,6 +149,9 @@ int main(int argc, char** argv) {
     bool reading = false;
     QString output;
     QString routeWords;
+    // The announcements of the --csv file, whose place names tell where the
+    // route runs.
+    QStringList routeTexts;
     QStringList texts;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -196,9 +202,11 @@ int main(int argc, char** argv) {
                         .arg(file, describeTapeError(*data)));
                 return 1;
             }
-            for (const TapeEntry& e : data->entries)
+            for (const TapeEntry& e : data->entries) {
+                routeTexts << e.Text;
                 if (!e.Text.trimmed().isEmpty())
                     texts << e.Text;
+            }
             routeWords = SpeechSettings::routeWordsPath(file);
         } else if (a == u"--") {
             texts << args.mid(i + 1);
@@ -225,6 +233,7 @@ int main(int argc, char** argv) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
+        reader->setRouteNames(routeTexts);
         for (const QString& t : texts)
             std::printf("%s\n", reader->reading(t).toUtf8().constData());
         return 0;
@@ -237,6 +246,7 @@ int main(int argc, char** argv) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
+        reader->setRouteNames(routeTexts);
         const SpeechSettings s = SpeechSettings::load(SpeechSettings::defaultPath());
         const EspeakVoice::Params params{s.rate, s.pitch, s.volume, config.voice};
         const int rate = EspeakVoice::sampleRate();
@@ -268,6 +278,7 @@ int main(int argc, char** argv) {
     }
     if (!routeWords.isEmpty())
         engine->setRouteWordsFile(routeWords);
+    engine->setRouteTexts(routeTexts);
     for (const QString& t : texts) {
         engine->speak(t);
         while (engine->speaking())
