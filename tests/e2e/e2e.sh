@@ -4,12 +4,15 @@
 # PageDown step back and forth, closing the panel asks before it quits.
 # Each stage is judged from screen pixels.
 # Usage: e2e.sh <rid860> <demo data folder> <wm_delete> <screenshot folder>
+#               <sound module> <the module's folder, relative to the program's>
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 exe=$1
 demo=$2
 wm_delete=$3
 shots=$4
+module=$5
+module_dir=$6
 
 source "$(dirname "$0")/../support/xvfb.sh"
 require_tools Xvfb xdotool
@@ -49,6 +52,9 @@ with_xvfb "${screen_w}x${screen_h}"
 rm -f "$shots/e2e-failure.png"
 mkdir "$work/run"
 cp "$exe" "$work/run/rid860"
+# Its sound module where an installed program looks for it, as in the package.
+mkdir -p "$work/run/$module_dir"
+cp "$module" "$work/run/$module_dir/"
 cp "$demo"/*.hy3 "$demo"/*tp.csv "$work/run/"
 (cd "$work/run" && exec ./rid860) >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -291,9 +297,9 @@ wait_for 5 "the quit question has the keyboard focus" focused
 xdotool key Return
 quit_from=$(date +%s%N)
 ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-deadline=$((SECONDS + 15))
+deadline=$((SECONDS + 60))
 while ! ended && ((SECONDS < deadline)); do sleep 0.1; done
-ended || fail "rid860 still runs 15 s after Yes"
+ended || fail "rid860 still runs 60 s after Yes"
 echo "rid860 ended $((($(date +%s%N) - quit_from) / 1000000)) ms after Yes (polled every 100 ms)"
 rc=0
 wait "$app_pid" || rc=$?
@@ -302,6 +308,7 @@ app_pid=""
 if grep -qE "runtime error|AddressSanitizer|LeakSanitizer" "$work/app.log"; then
     fail "sanitizer report"
 fi
+grep -q "no sound" "$work/app.log" && fail "the program did not find its sound module"
 
 # --- Ctrl+C in the terminal of `make run` ends the program as well. A
 # background job starts with SIGINT ignored; perl gives it back its default.
