@@ -2,14 +2,12 @@
 #include "app/DemoFolder.h"
 #include "app/FontWarmUp.h"
 #include "app/Program.h"
-#include "companion/DisplayFonts.h"
 #include "dialogs/QtJapanese.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include <cstdio>
 #include <optional>
@@ -21,12 +19,7 @@ int main(int argc, char** argv) {
     std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication app(argc, argv);
     startGuard.reset();
-    // The worker ends before the application does, whichever way main ends.
-    const auto fontsDone = qScopeGuard([&fonts] { fonts.finish(); });
-    DisplayFonts::install();
-    fonts.lookUp({QApplication::font(), QFont(DisplayFonts::pGothic()),
-                  QFont(DisplayFonts::gothic()), QFont(DisplayFonts::numberLabels()),
-                  QFont(DisplayFonts::spareLabel())});
+    fonts.finish();
     QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);

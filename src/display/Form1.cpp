@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace Form1Layout;
 
 namespace {
@@ -118,7 +120,17 @@ void Form1::paintEvent(QPaintEvent*) {
     // The picture is one row taller than the client area; its last row is
     // never seen.
     p.fillRect(rect(), palette().window());
-    p.drawPixmap(0, 0, picture_);
+    // The picture goes in bands of a few rows. Qt hands a fill of 96 spans
+    // or more to its pool threads and waits for them all; the cells in
+    // front of the picture cut each row into up to kColumns + 1 spans, so
+    // the whole picture in one call would be split, and starting and waking
+    // those threads costs more than the copy itself, most of all on a busy
+    // machine. The pixels are the same.
+    constexpr int kBandRows = 95 / (kColumns + 1);
+    const int rows = std::min(picture_.height(), height());
+    for (int y = 0; y < rows; y += kBandRows)
+        p.drawPixmap(QPoint(0, y), picture_,
+                     QRect(0, y, picture_.width(), std::min(kBandRows, rows - y)));
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

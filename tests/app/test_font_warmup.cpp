@@ -1,5 +1,5 @@
-// The fonts' set-up beside the start: the faces resolve to the same IPA
-// faces and draw while the worker runs.
+// fontconfig's set-up beside the start: the faces resolve to the same IPA
+// faces and draw while it runs, and after it.
 #include "app/FontWarmUp.h"
 #include "companion/DisplayFonts.h"
 
@@ -51,9 +51,8 @@ TEST(FontWarmUp, FacesResolveAndDrawWhileItRuns) {
         fonts.push_back(font);
     }
     FontWarmUp warmUp;
-    warmUp.lookUp(fonts);
-    // The main thread resolves and draws the same faces meanwhile, as the
-    // windows' first paint does.
+    // This thread resolves and draws the faces meanwhile, as the windows'
+    // first paint would if it came early.
     for (size_t i = 0; i < std::size(faces); ++i) {
         SCOPED_TRACE(faces[i].family.toStdString());
         const QFontInfo info(fonts[qsizetype(i)]);

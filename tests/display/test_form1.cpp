@@ -79,6 +79,35 @@ TEST(Form1, RoundedOutlineTakesOffOnlyTheCornerPixels) {
     EXPECT_EQ(Form1::roundedRegion(2, 2), QRegion(0, 0, 2, 2));
 }
 
+// Where no control lies in front, the window shows its picture pixel for
+// pixel, and the window colour where a smaller picture does not reach.
+TEST(Form1, ThePictureShowsEverywhereTheControlsLeaveFree) {
+    for (const QSize size : {QSize(624, 342), QSize(300, 101), QSize(700, 400)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16));
+        Form1 f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.setPicture(QPixmap::fromImage(picture));
+        const QImage shown = f.grab().toImage();
+        const QRgb window = f.palette().window().color().rgb();
+        int wrong = 0, free = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x) {
+                if (f.childAt(x, y))
+                    continue;
+                ++free;
+                const QRgb want = picture.rect().contains(x, y) ? picture.pixel(x, y) : window;
+                wrong += shown.pixel(x, y) != want;
+            }
+        EXPECT_GT(free, 100000);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Form1, ACloseRequestIsHandedOnAndTheWindowStays) {
     Form1 f;
     f.show();
