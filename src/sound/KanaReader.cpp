@@ -117,6 +117,31 @@ QString voiced(const QString& kana) {
     return at < 0 ? kana : voiced[at] + kana.mid(1);
 }
 
+// The last kanji of a place name whose sound differs from region to region:
+// 前平 is まえたい in Aomori and まえだいら in Iwate. Each with the endings it
+// is read with, longest first so that たいら is not taken for たい. (沢, さわ
+// in the north and ざわ further south, leads too weakly to tell.)
+struct RegionalTail {
+    QChar kanji;
+    QStringList kana;
+};
+const std::vector<RegionalTail>& regionalTails() {
+    static const std::vector<RegionalTail> tails = {
+        {u'平',
+         {QStringLiteral("たいら"), QStringLiteral("だいら"), QStringLiteral("ひら"),
+          QStringLiteral("びら"), QStringLiteral("たい"), QStringLiteral("だい")}},
+    };
+    return tails;
+}
+
+// Which of `kana`'s endings `reading` ends in, -1 for none.
+qsizetype endingOf(const QString& reading, const QStringList& kana) {
+    for (qsizetype e = 0; e < kana.size(); ++e)
+        if (reading.endsWith(kana[e]) && reading.size() > kana[e].size())
+            return e;
+    return -1;
+}
+
 // A stop name's tails, which the dictionary reads as the words they are
 // elsewhere: 橋 after a name is ばし (はし after の), a street's 町 is ちょう,
 // 上 下 中 after a place are かみ しも なか, a school's 高 and 小 are こう and
@@ -124,8 +149,11 @@ QString voiced(const QString& kana) {
 // tokens go on from a place read before them. `stopName`: the text is a stop
 // name alone, where a street's 町 is ちょう far more often than the まち of
 // the dictionary (an announcement keeps the dictionary's), unless
-// `streetMachi`: the route runs where most towns say まち.
-void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool streetMachi) {
+// `streetMachi`: the route runs where most towns say まち. `tails`: how the
+// route's region ends its names in each of the regionalTails (empty: as the
+// dictionary says).
+void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool streetMachi,
+                   const QHash<QChar, QString>& tails) {
     for (size_t k = 0; k < t.size(); ++k) {
         Token& tok = t[k];
         const Token* prev = k > 0 ? &t[k - 1] : nullptr;
@@ -181,6 +209,17 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("ひがし") + tok.kana.mid(3);
             if (stopName && !streetMachi && s.endsWith(u'町') && tok.kana.endsWith(u"まち"))
                 tok.kana = tok.kana.chopped(2) + QStringLiteral("ちょう");
+        } else if (s.startsWith(u"東") && s.size() >= 2 && tok.kana.startsWith(u"あずま") &&
+                   stopName && k == 0 && !afterName && tok.features.value(2) == u"組織") {
+            // 東町: the dictionary's あずま is a firm's name; the east of a town
+            // is ひがし (its 町 as the dictionary says it, as for any whole word).
+            tok.kana = QStringLiteral("ひがし") + tok.kana.mid(3);
+        } else if (s == u"頭" && afterNoun && tok.kana == u"あたま") {
+            tok.kana = QStringLiteral("がしら"); // 井戸頭: the head of a place
+        } else if (s == u"舘" && tok.kana == u"やかた") {
+            // 戸舘, 徳万舘: the old form of 館 is a fort's name, たて, voiced
+            // after the name it ends.
+            tok.kana = afterNoun ? QStringLiteral("だて") : QStringLiteral("たて");
         } else if (s == u"丁" && afterNoun) {
             tok.kana = QStringLiteral("ちょう"); // 八田中丁: a street, not the calendar's ひのと
         } else if (s.size() == 2 && s.back() == u'丁' &&
@@ -207,6 +246,26 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
                    (prev ? prev->features.value(1) == u"固有名詞" : afterName) &&
                    tok.kana.startsWith(u'さ')) {
             tok.kana = voiced(tok.kana);
+        }
+        // The region's own sound of a name's last kanji (前平, 柳沢): on a
+        // name of two kanji or more, not on the word alone (平 たいら).
+        if (stopName && !tails.isEmpty() && !s.isEmpty() && tails.contains(s.back()) &&
+            (s.size() >= 2 ||
+             (prev && (allKanji(prev->surface) ||
+                       QStringView(u"ノのヶケ").contains(prev->surface.back())))) &&
+            (!next || !isKanji(next->surface.front()) || next->surface == u"入口" ||
+             next->surface == u"口" || next->surface == u"前")) {
+            for (const RegionalTail& rule : regionalTails()) {
+                if (rule.kanji != s.back())
+                    continue;
+                const QString& kana = tok.kana;
+                for (const QString& e : rule.kana) {
+                    if (kana.endsWith(e) && (kana.size() > e.size() || s.size() == 1)) {
+                        tok.kana = kana.chopped(e.size()) + tails.value(rule.kanji);
+                        break;
+                    }
+                }
+            }
         }
     }
 }
@@ -442,6 +501,9 @@ struct TownIndex {
     // and how many ちょう.
     std::array<int, KanaReader::kPrefectures> machi{};
     std::array<int, KanaReader::kPrefectures> cho{};
+    // Of the town names ending in each of the regionalTails, how many end
+    // in each of its readings, by prefecture.
+    std::vector<std::array<std::array<int, 8>, KanaReader::kPrefectures>> tails;
 };
 
 const TownIndex& townIndex() {
@@ -464,6 +526,19 @@ const TownIndex& townIndex() {
                     if (eq > 0)
                         readings.push_back(
                             {QString::fromUtf8(part.left(eq)), prefectureCodes(part.mid(eq + 1))});
+                }
+            }
+            for (size_t rule = 0; rule < regionalTails().size() && name.size() >= 2; ++rule) {
+                const RegionalTail& tail = regionalTails()[rule];
+                if (name.back() != tail.kanji)
+                    continue;
+                if (index.tails.size() < regionalTails().size())
+                    index.tails.resize(regionalTails().size());
+                for (const RegionalReading& r : readings) {
+                    const qsizetype e = endingOf(r.kana, tail.kana);
+                    for (int p = 0; e >= 0 && p < KanaReader::kPrefectures; ++p)
+                        index.tails[rule][static_cast<size_t>(p)][static_cast<size_t>(e)] +=
+                            (r.where >> p) & 1;
                 }
             }
             if (name.endsWith(u'町')) {
@@ -570,6 +645,7 @@ void KanaReader::setRouteWords(Words words) {
 void KanaReader::setRouteNames(const QStringList& texts) {
     region_ = 0;
     streetMachi_ = false;
+    regionalTails_.clear();
     const TownIndex& towns = townIndex();
     // Each town name met votes for the prefectures that have it, a name found
     // in one prefecture alone (御所野) far more than one found all over.
@@ -609,6 +685,19 @@ void KanaReader::setRouteNames(const QStringList& texts) {
         return;
     region_ = static_cast<int>(top) + 1;
     streetMachi_ = towns.machi[top] > towns.cho[top];
+    // A name's last kanji as the region's own town names end in it, where
+    // enough of them do so that one sound clearly leads.
+    for (size_t rule = 0; rule < towns.tails.size(); ++rule) {
+        const auto& count = towns.tails[rule][top];
+        const auto lead = std::max_element(count.begin(), count.end());
+        int rest = 0;
+        for (auto c = count.begin(); c != count.end(); ++c)
+            if (c != lead)
+                rest = std::max(rest, *c);
+        if (*lead >= 10 && *lead * 5 >= rest * 6)
+            regionalTails_.insert(regionalTails()[rule].kanji,
+                                  regionalTails()[rule].kana[lead - count.begin()]);
+    }
 }
 
 void KanaReader::setRouteStops(const QStringList& stops) {
@@ -930,6 +1019,24 @@ KanaReader::WordKind KanaReader::wordKind(const QString& word) {
     return nodes == 1 ? kind : WordKind::Other;
 }
 
+bool KanaReader::headedWordAt(const QString& text, qsizetype* length) {
+    const QByteArray utf8 = text.left(12).toUtf8();
+    for (const mecab_node_t* node =
+             mecab_sparse_tonode2(mecab_, utf8.constData(), static_cast<size_t>(utf8.size()));
+         node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE)
+            continue;
+        if (node->stat != MECAB_NOR_NODE)
+            return false;
+        const QString surface = QString::fromUtf8(node->surface, node->length);
+        const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        *length = surface.size();
+        return allKanji(surface) && f.value(0) == u"名詞" &&
+               (f.value(1) == u"一般" || f.value(1) == u"固有名詞");
+    }
+    return false;
+}
+
 qsizetype KanaReader::properNounAt(const QString& text, qsizetype i) {
     const QByteArray utf8 = text.mid(i, 12).toUtf8();
     for (const mecab_node_t* node =
@@ -1109,6 +1216,32 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
                                                                    ? QStringLiteral("しも")
                                                                    : QStringLiteral("なか"));
     }
+    // 北千歳, 東天間: a direction before a name the dictionary knows alone,
+    // which it then parses across (北 千 歳, 東天 間). The head is read by
+    // itself and the name as the word it is, unless the dictionary holds the
+    // whole as a name of its own (北上, 東雲).
+    if (nameMode_ && !afterName && text.size() >= 3 && QStringView(u"東西南北").contains(text[0]) &&
+        !tokens.empty() && tokens[0].features.value(1) != u"固有名詞" &&
+        tokens[0].surface.size() <= 2) {
+        qsizetype wordEnd = 0;
+        if (headedWordAt(text.mid(1), &wordEnd) && wordEnd >= 2) {
+            qsizetype at = 0;
+            bool aligned = false;
+            for (const Token& t : tokens) {
+                if (at == 1 && t.surface.size() == wordEnd)
+                    aligned = true;
+                at += t.surface.size();
+            }
+            if (!aligned) {
+                const QChar h = text[0];
+                return (h == u'東'   ? QStringLiteral("ひがし")
+                        : h == u'西' ? QStringLiteral("にし")
+                        : h == u'南' ? QStringLiteral("みなみ")
+                                     : QStringLiteral("きた")) +
+                       mecabReading(text.mid(1), false);
+            }
+        }
+    }
     // Only now: reading a kanji alone parses again, which reuses the nodes above.
     for (size_t k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
@@ -1121,7 +1254,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
     }
-    mendNameTails(tokens, afterName, nameMode_, streetMachi_);
+    mendNameTails(tokens, afterName, nameMode_, streetMachi_, regionalTails_);
     mendTokens(tokens);
     QString out;
     for (const Token& t : tokens) {

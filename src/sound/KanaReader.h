@@ -116,6 +116,9 @@ private:
     WordKind wordKind(const QString& word);
     // The length of a proper noun MeCab reads at text[i] (六本木), else 0.
     qsizetype properNounAt(const QString& text, qsizetype i);
+    // Whether text begins with one word of kanji that the dictionary knows
+    // as a noun (千歳, 天間), and its length.
+    bool headedWordAt(const QString& text, qsizetype* length);
     bool nameMode_ = false; // reading a stop name, not an announcement
     // The weakest source met while reading, when nameReading asks for it.
     void note(Source s);
@@ -140,6 +143,9 @@ private:
     qsizetype stopAt(const QString& text, qsizetype i) const;
     // The route's prefecture says まち for most of its town names in 町.
     bool streetMachi_ = false;
+    // The sound the route's prefecture gives the last kanji of its names
+    // where one leads (平 たい in Aomori).
+    QHash<QChar, QString> regionalTails_;
     void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
     void matchMunicipalityStem(const QString& text, qsizetype i, std::optional<Match>& best);
     // The longest of `names` (longest first, indexed by first character) at

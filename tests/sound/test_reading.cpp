@@ -379,6 +379,7 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
     using S = KanaReader::Source;
     const QStringList akita = {"上北手荒巻", "一番堰前", "七曲岱入口", "上北手猿田"};
     const QStringList aichi = {"一社", "一柳通二丁目", "一州町", "一ツ木町北"};
+    const QStringList aomori = {"浪岡", "油川", "浜館", "筒井", "八重田"};
     const struct {
         QStringList route;
         int prefecture;
@@ -398,6 +399,12 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
         {akita, 5, "岸田町", "きしだまち", S::Guess},
         {akita, 5, "稲田東町", "いなだひがしまち", S::Dictionary},
         {aichi, 23, "岸田町", "きしだちょう", S::Guess},
+        // A name's last 平 as most of the prefecture's town names end in it:
+        // たい in Aomori; nowhere in particular, the dictionary's.
+        {aomori, 2, "松ノ平", "まつのたい", S::Dictionary},
+        {aomori, 2, "岡平入口", "おかたいいりぐち", S::Dictionary},
+        {aomori, 2, "平", "たいら", S::Dictionary}, // the word alone is no name's end
+        {{}, 0, "岡平入口", "おかひらいりぐち", S::Dictionary},
         // Stops of two prefectures alike, or none: the country's readings.
         {akita + aichi, 0, "八橋", nullptr, S::Guess},
         {{}, 0, "八橋", nullptr, S::Guess},
@@ -530,6 +537,17 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"市役所入口[渋川市]", "しやくしょいりぐち"},
         {"若葉台(1)", "わかばだい"},
         {"駅前（２番のりば）", "えきまえ"},
+        // A direction before a name the dictionary would parse across is read
+        // apart from it; a whole the dictionary knows as a name stays whole.
+        {"西千歳団地", "にしちとせだんち"},
+        {"南天間", "みなみてんま"},
+        {"北上", "きたかみ"},
+        {"東雲", "しののめ"},
+        // 頭 ending a place is its head, 舘 a fort's name, 東町 a town's east.
+        {"川頭", "かわがしら"},
+        {"北坂頭", "きたさかがしら"},
+        {"上田舘", "うえだだて"},
+        {"東町一丁目", "ひがしまちいっちょうめ"},
         // Heads from the towns of the postal list.
         {"麻布十番", "あざぶじゅうばん"},
         {"湯迫", "ゆば"},
