@@ -15,11 +15,13 @@
 int main(int argc, char** argv) {
     if (const auto status = runCommandLine(argc, argv))
         return *status;
-    FontWarmUp fonts;
     std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication app(argc, argv);
     startGuard.reset();
-    fonts.finish();
+    // The windows are built meanwhile, which draws no text. A message box
+    // shown before the first paint would have Qt set fontconfig up beside
+    // it, which fontconfig allows; only the work is done twice.
+    FontWarmUp fonts;
     QtJapanese::install(app);
     const QString exeBaseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(exeBaseName);
@@ -43,5 +45,6 @@ int main(int argc, char** argv) {
 
     Program program(exeBaseName, settingsFiles(QApplication::applicationDirPath(), settingsName));
     program.start();
+    fonts.finish();
     return app.exec();
 }
