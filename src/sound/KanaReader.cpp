@@ -189,6 +189,22 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         } else if (s == u"高" && (afterPlace || (stopName && afterNoun)) && tail &&
                    (tok.features.value(1) == u"接尾" || !prev)) {
             tok.kana = QStringLiteral("こう");
+        } else if (s == u"中前" && (afterPlace || (stopName && afterNoun))) {
+            tok.kana = QStringLiteral("ちゅうまえ"); // 東中前, 二中前: a junior high school
+        } else if (stopName && k == 0 && !afterName && s.size() == 2 &&
+                   QStringView(u"東西南北").contains(s.front()) &&
+                   QStringView(u"高中").contains(s.back()) &&
+                   tok.features.value(1) == u"固有名詞" && next &&
+                   QStringList({QStringLiteral("入口"), QStringLiteral("前"), QStringLiteral("口"),
+                                QStringLiteral("通"), QStringLiteral("通り")})
+                       .contains(next->surface)) {
+            // 西高入口, 北中前: the school of that side of town, not the family
+            // name the dictionary reads (にしたか, きたなか).
+            tok.kana = (s.front() == u'東'   ? QStringLiteral("ひがし")
+                        : s.front() == u'西' ? QStringLiteral("にし")
+                        : s.front() == u'南' ? QStringLiteral("みなみ")
+                                             : QStringLiteral("きた")) +
+                       (s.back() == u'高' ? QStringLiteral("こう") : QStringLiteral("ちゅう"));
         } else if (s == u"小前" && (afterPlace || (stopName && afterNoun))) {
             tok.kana = QStringLiteral("しょうまえ");
         } else if (s == u"小" && (afterPlace || (stopName && afterNoun)) && next &&
@@ -1031,7 +1047,8 @@ bool KanaReader::headedWordAt(const QString& text, qsizetype* length) {
         const QString surface = QString::fromUtf8(node->surface, node->length);
         const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
         *length = surface.size();
-        return allKanji(surface) && f.value(0) == u"名詞" &&
+        // 高前 of 東高前 is a school's front, no name.
+        return allKanji(surface) && !surface.endsWith(u'前') && f.value(0) == u"名詞" &&
                (f.value(1) == u"一般" || f.value(1) == u"固有名詞");
     }
     return false;
@@ -1355,7 +1372,11 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             qsizetype len = 0;
             const QString number = NumberReading::readAt(asDigits, 0, &len);
             const qsizetype used = kanjiLen + std::max<qsizetype>(0, len - kanji.size());
-            read(number, text.mid(i, used).endsWith(u"丁目") || text.mid(i, used).endsWith(u'番'));
+            // 二中前, 一小前: a school by its number is a name, whose tails follow.
+            const bool school = nameMode_ && i + used < text.size() &&
+                                QStringView(u"中高小").contains(text[i + used]);
+            read(number, school || text.mid(i, used).endsWith(u"丁目") ||
+                             text.mid(i, used).endsWith(u'番'));
             i += used;
             continue;
         }

@@ -543,6 +543,11 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"南天間", "みなみてんま"},
         {"北上", "きたかみ"},
         {"東雲", "しののめ"},
+        // Schools by the side of town or their number.
+        {"北高入口", "きたこういりぐち"},
+        {"北中前", "きたちゅうまえ"},
+        {"東中入口", "ひがしちゅういりぐち"},
+        {"三中前", "さんちゅうまえ"},
         // 頭 ending a place is its head, 舘 a fort's name, 東町 a town's east.
         {"川頭", "かわがしら"},
         {"北坂頭", "きたさかがしら"},
