@@ -446,14 +446,32 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
 namespace {
 
 // "表記<TAB>よみ", and for the towns a third column of the prefectures the
-// name is found in, handed to `where` when asked for.
-KanaReader::Words readPlaceList(const QString& resource, std::vector<QByteArray>* where = nullptr) {
+// name is found in, handed to `where` when asked for: views into `text`,
+// which keeps the file's bytes.
+KanaReader::Words readPlaceList(const QString& resource,
+                                std::vector<QByteArrayView>* where = nullptr,
+                                QByteArray* text = nullptr) {
     initGazetteerResource();
     KanaReader::Words w;
     QFile f(resource);
     if (!f.open(QIODevice::ReadOnly))
         return w;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
+    // Line by line over the one read of the file: a split into a list of
+    // lines costs a block for each of the town list's 80,000 lines, and the
+    // memory the reader's thread takes once stays taken.
+    QByteArray own;
+    QByteArray& data = text ? *text : own;
+    data = f.readAll();
+    const auto lines = static_cast<size_t>(data.count('\n')) + 1;
+    w.reserve(lines);
+    if (where)
+        where->reserve(lines);
+    for (qsizetype at = 0; at < data.size();) {
+        qsizetype nl = data.indexOf('\n', at);
+        if (nl < 0)
+            nl = data.size();
+        const QByteArrayView raw(data.constData() + at, nl - at);
+        at = nl + 1;
         if (raw.isEmpty() || raw.startsWith('#'))
             continue;
         const qsizetype tab = raw.indexOf('\t');
@@ -461,10 +479,10 @@ KanaReader::Words readPlaceList(const QString& resource, std::vector<QByteArray>
             continue;
         const qsizetype second = raw.indexOf('\t', tab + 1);
         const qsizetype end = second < 0 ? raw.size() : second;
-        w.emplace_back(QString::fromUtf8(raw.left(tab)),
-                       QString::fromUtf8(raw.mid(tab + 1, end - tab - 1)));
+        w.emplace_back(QString::fromUtf8(raw.first(tab)),
+                       QString::fromUtf8(raw.sliced(tab + 1, end - tab - 1)));
         if (where)
-            where->push_back(second < 0 ? QByteArray() : raw.mid(second + 1));
+            where->push_back(second < 0 ? QByteArrayView() : raw.sliced(second + 1));
     }
     return w;
 }
@@ -472,14 +490,25 @@ KanaReader::Words readPlaceList(const QString& resource, std::vector<QByteArray>
 // A set of prefectures, bit n - 1 for the prefecture of code n.
 using Prefectures = quint64;
 
-Prefectures prefectureCodes(const QByteArray& codes) {
+// Calls `each` with every part of `list` between the separators `sep`.
+template <typename F> void forEachPart(QByteArrayView list, char sep, F&& each) {
+    for (qsizetype at = 0; at <= list.size();) {
+        qsizetype end = list.indexOf(sep, at);
+        if (end < 0)
+            end = list.size();
+        each(list.sliced(at, end - at));
+        at = end + 1;
+    }
+}
+
+Prefectures prefectureCodes(QByteArrayView codes) {
     Prefectures set = 0;
-    for (const QByteArray& code : codes.split(',')) {
+    forEachPart(codes, ',', [&](QByteArrayView code) {
         bool ok = false;
         const int n = code.toInt(&ok);
         if (ok && n >= 1 && n <= KanaReader::kPrefectures)
             set |= Prefectures{1} << (n - 1);
-    }
+    });
     return set;
 }
 
@@ -524,10 +553,10 @@ struct TownIndex {
 
 const TownIndex& townIndex() {
     static const TownIndex towns = [] {
-        KanaReader::Words unique;
         KanaReader::Words ambiguous;
-        std::vector<QByteArray> where;
-        KanaReader::Words all = readPlaceList(QStringLiteral(":/sound/towns.tsv"), &where);
+        std::vector<QByteArrayView> where;
+        QByteArray text;
+        KanaReader::Words all = readPlaceList(QStringLiteral(":/sound/towns.tsv"), &where, &text);
         QHash<QString, std::vector<RegionalReading>> regional;
         regional.reserve(static_cast<qsizetype>(all.size()));
         TownIndex index;
@@ -537,12 +566,12 @@ const TownIndex& townIndex() {
             if (!where[k].contains('=')) {
                 readings.push_back({kana, prefectureCodes(where[k])});
             } else {
-                for (const QByteArray& part : where[k].split('|')) {
+                forEachPart(where[k], '|', [&](QByteArrayView part) {
                     const qsizetype eq = part.indexOf('=');
                     if (eq > 0)
-                        readings.push_back(
-                            {QString::fromUtf8(part.left(eq)), prefectureCodes(part.mid(eq + 1))});
-                }
+                        readings.push_back({QString::fromUtf8(part.first(eq)),
+                                            prefectureCodes(part.sliced(eq + 1))});
+                });
             }
             for (size_t rule = 0; rule < regionalTails().size() && name.size() >= 2; ++rule) {
                 const RegionalTail& tail = regionalTails()[rule];
@@ -569,9 +598,22 @@ const TownIndex& townIndex() {
             }
             index.longestRegional = std::max(index.longestRegional, name.size());
         }
-        for (auto& w : all)
-            (w.second.contains(u'|') ? ambiguous : unique).push_back(std::move(w));
-        index.unique = PlaceIndex(std::move(unique));
+        // The few names of several readings move out, and the list itself
+        // becomes the unique ones: no second copy of 80,000 names.
+        std::vector<bool> moved(all.size(), false);
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (all[k].second.contains(u'|')) {
+                ambiguous.push_back(std::move(all[k]));
+                moved[k] = true;
+            }
+        }
+        size_t kept = 0;
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (!moved[k])
+                all[kept++] = std::move(all[k]);
+        }
+        all.resize(kept);
+        index.unique = PlaceIndex(std::move(all));
         index.ambiguous = PlaceIndex(std::move(ambiguous));
         index.regional = std::move(regional);
         return index;
