@@ -1,10 +1,7 @@
-// The editor's window, offscreen, on a 301-stop route with names of 6 to 14
-// characters, every stop issuing a ticket up to the 40 cells and showing the
-// fares of the tickets issued so far.
+// The editor's window, offscreen, on the longest route a fare file holds.
 #include "EditorWindow.h"
-#include "RouteFiles.h"
 
-#include "companion/Cp932.h"
+#include "LongRoute.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,28 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kStops = 301;
-
-std::vector<hy3::Record> longRoute() {
-    QString pool;
-    for (char16_t c = 0x4E00; pool.size() < 560; c += 7)
-        if (Cp932::encode(QString(QChar(c))))
-            pool += QChar(c);
-    std::vector<hy3::Record> route(kStops);
-    qsizetype next = 0;
-    for (int k = 1; k <= kStops; ++k) {
-        hy3::Record& r = route[static_cast<size_t>(k - 1)];
-        QString name;
-        for (int i = 0; i < 6 + k % 9; ++i)
-            name += pool[next++ % pool.size()];
-        r.name = *Cp932::encode(name);
-        r.ticket = static_cast<qint16>(k <= 40 ? k : 0);
-        for (int c = 1; c <= std::min(k, 40); ++c)
-            r.columns[static_cast<size_t>(c - 1)] = static_cast<qint16>(100 + 10 * (k - c));
-    }
-    return route;
-}
 
 QString routeFile;
 
@@ -138,7 +113,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     routeFile = dir.filePath(QStringLiteral("301.hy3"));
-    if (edit::saveRoute(routeFile, longRoute()))
+    if (!bench::writeLongRoute(routeFile))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,18 +1,14 @@
-// hy3tool lint and rid860-shot --sheet on a 301-stop route with names of 6 to
-// 14 characters drawn from 600 different ones (more than real routes use, so
-// that the stop-name probe draws a character for most names).
+// hy3tool lint and rid860-shot --sheet on the longest route a fare file holds.
 #include "PngFile.h"
 #include "RouteLint.h"
 #include "RouteShot.h"
 
-#include "companion/Cp932.h"
+#include "LongRoute.h"
 #include "fare/DataIo.h"
-#include "support/FareFile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,37 +16,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kStops = 301;
-
-QString characterPool() {
-    QString pool;
-    for (char16_t c = 0x4E00; pool.size() < 560; c += 7)
-        if (Cp932::encode(QString(QChar(c))))
-            pool += QChar(c);
-    for (char16_t c = 0x30A2; c <= 0x30F3 && pool.size() < 600; ++c)
-        pool += QChar(c);
-    return pool;
-}
-
-// Stop k issues ticket k (none above the 40 cells) and shows the fares of the
-// tickets issued so far.
-QByteArray longRoute() {
-    const QString pool = characterPool();
-    std::vector<fixture::Record> route(kStops);
-    qsizetype next = 0;
-    for (int k = 1; k <= kStops; ++k) {
-        fixture::Record& r = route[static_cast<size_t>(k - 1)];
-        QString name;
-        for (int i = 0; i < 6 + k % 9; ++i)
-            name += pool[next++ % pool.size()];
-        r.name = *Cp932::encode(name);
-        r.ticket = static_cast<qint16>(k <= 40 ? k : 0);
-        for (int c = 1; c <= std::min(k, 40); ++c)
-            r.columns[static_cast<size_t>(c)] = static_cast<qint16>(100 + 10 * (k - c));
-    }
-    return fixture::fareBytes(route);
-}
 
 QString routeFile;
 
@@ -123,10 +88,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QTemporaryDir dir;
     routeFile = dir.filePath(QStringLiteral("301.hy3"));
-    QFile f(routeFile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(longRoute()) < 0)
+    if (!bench::writeLongRoute(routeFile))
         return 1;
-    f.close();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 #include "dialogs/QtJapanese.h"
 #include "dialogs/WidgetPrompter.h"
+#include "support/LanguageGuard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,6 +57,7 @@ TEST(WidgetPrompter, TheBoxOpensOverTheWindowTheUserIsIn) {
 }
 
 TEST(QtJapanese, StandardButtonsReadJapanese) {
+    LanguageGuard language;
     ASSERT_TRUE(QtJapanese::install(*qApp)) << QtJapanese::searchPath().join(u' ').toStdString();
     WidgetPrompter prompter;
     EXPECT_EQ(askAndLook(prompter).buttons,
@@ -63,6 +65,7 @@ TEST(QtJapanese, StandardButtonsReadJapanese) {
 }
 
 TEST(QtJapanese, WithoutTheFilesTheButtonsStayEnglishAndNothingIsSaid) {
+    LanguageGuard language;
     EXPECT_FALSE(QtJapanese::install(*qApp, {QStringLiteral("/nonexistent")}));
     WidgetPrompter prompter;
     EXPECT_EQ(askAndLook(prompter).buttons,

@@ -2,6 +2,7 @@
 #include "dialogs/Vx3Dialogs.h"
 
 #include "dialogs/QtJapanese.h"
+#include "support/LanguageGuard.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
@@ -11,10 +12,10 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,13 @@ TEST(Vx3FileDlg, DetailColumnsShowTheirTextsWhole) {
     QTemporaryDir config;
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, config.path());
+    const auto settingsBack = qScopeGuard([] {
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(
+                format, QSettings::UserScope,
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    LanguageGuard language;
     QtJapanese::install(*qApp);
     QTemporaryDir dir;
     for (const auto& [name, size] : {std::pair{"plain.4SP", 541}, std::pair{"large.4SP", 987654},
@@ -111,6 +119,7 @@ TEST(Vx3FileDlg, DetailColumnsShowTheirTextsWhole) {
     static const char kFilter[] = "整理券プラグイン(*.4SP)\0*.4SP\0\0";
     const QString filter = QString::fromUtf8(kFilter, sizeof kFilter - 1);
     const QFont appFont = QApplication::font();
+    const auto fontBack = qScopeGuard([&appFont] { QApplication::setFont(appFont); });
     for (const int points : {9, 16}) {
         SCOPED_TRACE(points);
         QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
@@ -151,14 +160,6 @@ TEST(Vx3FileDlg, DetailColumnsShowTheirTextsWhole) {
             return int(QDialog::Rejected);
         });
     }
-    QApplication::setFont(appFont);
-    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
-        QCoreApplication::removeTranslator(t);
-        delete t;
-    }
-    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 TEST(Call_dlg111, GivesYearMonthAndDayOrNothing) {

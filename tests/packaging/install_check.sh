@@ -12,6 +12,9 @@ commands=("$@")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What the installed programs save, and the sound server's client its link,
+# goes into a configuration folder of this run's own, not the developer's.
+export XDG_CONFIG_HOME=$work/config
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

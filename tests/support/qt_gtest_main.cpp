@@ -1,5 +1,8 @@
 // One main for every test binary: a QApplication exists, as the widgets and
-// the font machinery need, headless unless a display was asked for.
+// the font machinery need, headless unless a display was asked for, and the
+// configuration folder is one of the binary's own.
+#include "support/OwnConfigFolder.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,10 @@ int main(int argc, char** argv) {
     // application, whose platform would only print warnings into the build.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    // Before the application: Qt reads the folder once, at the first settings.
+    const OwnConfigFolder config;
+    if (!config.made())
+        return 1;
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -58,12 +58,15 @@ stop_pid() {
 
 # open_session NAME: a scratch folder $work, removed at exit after the
 # program ($app_pid, named NAME in what fail prints) and the server
-# ($xvfb_pid) are stopped. A script's own cleanup_more runs between the two,
+# ($xvfb_pid) are stopped. The programs keep what they save of themselves
+# (Qt's dialogs, the sound server's client) in $work/config, not in the
+# developer's configuration folder. A script's own cleanup_more runs between the two,
 # its fail_more when a check fails. Defined here rather than at source time,
 # so that a script with a fail of its own may still use start_xvfb.
 open_session() {
     session_app=$1
     work=$(mktemp -d)
+    export XDG_CONFIG_HOME=$work/config
     xvfb_pid=""
     app_pid=""
     trap close_session EXIT
