@@ -935,7 +935,24 @@ void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match
         local && (!best || local->word.size() > best->word.size()))
         best = std::move(local);
     const PlaceIndex& towns = townIndex().unique;
+    const std::optional<Match> before = best;
     matchPlaceList(towns.names, towns.byFirst, text, i, best);
+    // 能代 is a town of Niigata (のうだい) and a city of Akita (のしろし): on a
+    // route known to lie in a prefecture that has no town of the name, the
+    // municipality's name comes before the town of another place.
+    if (region_ != 0 && best && (!before || best->word != before->word)) {
+        const auto it = townIndex().regional.constFind(best->word);
+        Prefectures where = 0;
+        if (it != townIndex().regional.cend())
+            for (const RegionalReading& r : *it)
+                where |= r.where;
+        std::optional<Match> city = before;
+        if (!((where >> (region_ - 1)) & 1))
+            matchMunicipalityStem(text, i, city);
+        if (city && (!before || city->word != before->word) &&
+            city->word.size() >= best->word.size())
+            best = city;
+    }
     // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
     // a town name of several readings is a guess.
     if (!nameMode_)

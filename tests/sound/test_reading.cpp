@@ -399,6 +399,10 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
         {akita, 5, "岸田町", "きしだまち", S::Guess},
         {akita, 5, "稲田東町", "いなだひがしまち", S::Dictionary},
         {aichi, 23, "岸田町", "きしだちょう", S::Guess},
+        // A city of the route's prefecture before a town of another: 能代 is a
+        // town of Niigata, のうだい, and a city of Akita.
+        {akita, 5, "能代公園前", "のしろこーえんまえ", S::Dictionary},
+        {{}, 0, "能代公園前", "のうだいこーえんまえ", S::Dictionary},
         // A name's last 平 as most of the prefecture's town names end in it:
         // たい in Aomori; nowhere in particular, the dictionary's.
         {aomori, 2, "松ノ平", "まつのたい", S::Dictionary},
