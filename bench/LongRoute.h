@@ -6,11 +6,16 @@
 // names). Stop k issues ticket k (none above the 40 cells) and shows the
 // fares of the tickets issued so far.
 
+#include "Headless.h"
 #include "companion/Cp932.h"
 #include "support/FareFile.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <vector>
@@ -48,6 +53,21 @@ inline QByteArray longRouteBytes() {
 
 inline bool writeLongRoute(const QString& path) {
     return fixture::writeFile(path, longRouteBytes());
+}
+
+// The main of a benchmark over the long route: it is written into a
+// temporary folder, its path put in `routeFile`, and every benchmark run.
+inline int runOnLongRoute(int argc, char** argv, QString& routeFile) {
+    useHeadlessDefaults();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir dir;
+    routeFile = dir.filePath(QStringLiteral("301.hy3"));
+    if (!writeLongRoute(routeFile))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

@@ -9,6 +9,7 @@
 // event has been delivered both to fare cell 1 and to the stop-name line.
 // Cell 1 changes on every stop of the route, and the main window paints all
 // its dirty cells in one pass, so its paint stands for the whole set.
+#include "Headless.h"
 #include "app/Program.h"
 
 #include <QApplication>
@@ -134,10 +135,7 @@ BENCHMARK(BM_DataStepWithTicketPreview)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
-        qputenv("SDL_AUDIODRIVER", "dummy");
+    bench::useHeadlessDefaults();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

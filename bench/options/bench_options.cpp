@@ -11,6 +11,7 @@
 // of the page in front. The first opening builds the window and is reported
 // on its own; the samples are the openings after it. OK closes the window
 // between samples, out of the clock.
+#include "Headless.h"
 #include "app/Program.h"
 #include "options/frmOption.h"
 
@@ -168,10 +169,7 @@ void writeFullFile(Program& p) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
-        qputenv("SDL_AUDIODRIVER", "dummy");
+    bench::useHeadlessDefaults();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);

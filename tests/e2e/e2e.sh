@@ -60,18 +60,8 @@ cp "$demo"/*.hy3 "$demo"/*tp.csv "$work/run/"
 app_pid=$!
 
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "rid860 ended unexpectedly"; }
-# wait_for <seconds> <what> <command...>: poll until the command succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        alive
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@" || fail "after ${seconds} s: $what"
-}
+# Every wait_for fails at once when the program has ended.
+wait_check() { alive; }
 
 snap() { import -window root "$work/shot.png" 2>/dev/null; }
 # count <file> <WxH+X+Y> <colour> <fuzz>: pixels of the region within fuzz of the colour.
@@ -93,7 +83,6 @@ lit_in() { count "$work/shot.png" "$(cell "$1")" "$lit" 0; }
 dots() { count "$work/shot.png" "$name_area" "$text" 0; }
 
 # --- both windows shown, with their captions, at their places
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 windows_shown() {
     panel=$(find_window '集中操作盤')
     main=$(find_window '型番')

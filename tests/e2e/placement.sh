@@ -26,17 +26,6 @@ start() {
     (cd "$run" && exec ./rid860) >"$work/app.log" 2>&1 &
     app_pid=$!
 }
-wait_for() { # seconds what command...
-    local seconds=$1 what=$2
-    local deadline=$((SECONDS + seconds))
-    shift 2
-    while ((SECONDS < deadline)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@" || fail "after $seconds s: $what"
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 shown() {
     panel=$(find_window '集中操作盤')
     main=$(find_window '型番')

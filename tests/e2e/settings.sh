@@ -43,17 +43,6 @@ start() {
     app_pid=$!
 }
 alive() { kill -0 "$app_pid" 2>/dev/null || fail "rid860 ended unexpectedly"; }
-wait_for() { # seconds what command...
-    local seconds=$1 what=$2
-    local deadline=$((SECONDS + seconds))
-    shift 2
-    while ((SECONDS < deadline)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    "$@" || fail "after $seconds s: $what"
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 panel_shown() { panel=$(find_window '集中操作盤'); [[ -n $panel ]]; }
 question() { box=$(find_window 'ミルネの終了確認'); [[ -n $box ]]; }
 message() { box=$(find_window '^ミルネRid4$'); [[ -n $box ]]; }

@@ -96,3 +96,22 @@ with_xvfb() {
     unset QT_QPA_PLATFORM
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 }
+
+# wait_for SECONDS WHAT COMMAND...: runs the command every 0.1 s until it
+# succeeds, else fails the session with "after SECONDS s: WHAT". A script
+# that defines wait_check (say, that its program still runs) has it run at
+# every look.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        if declare -F wait_check >/dev/null; then wait_check; fi
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@" || fail "after $seconds s: $what"
+}
+
+# find_window NAME: the first shown window whose name matches, or nothing.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
