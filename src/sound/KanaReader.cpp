@@ -26,8 +26,10 @@ static void initGazetteerResource() {
 
 namespace {
 
-// MeCab's pronunciation is the ninth feature of the IPA dictionary.
+// MeCab's pronunciation is the ninth feature of the IPA dictionary, its
+// reading (in the kana a name is written with) the eighth.
 constexpr int kPronunciationField = 8;
+constexpr int kReadingField = 7;
 
 // The longest text handed to MeCab in one call (see mecabReading).
 constexpr qsizetype kMecabPiece = 256;
@@ -95,6 +97,21 @@ bool isPlace(const Token& t) {
         return true;
     return std::any_of(facilities.begin(), facilities.end(),
                        [&](const QString& f) { return t.surface.endsWith(f); });
+}
+
+// The pronunciation with the づ and ぢ its reading spells (貝塚 かいづか,
+// 樋爪 ひづめ): they sound as ず and じ, and the pronunciation writes them so,
+// but a name's kana keep them. The two differ otherwise only in long vowels,
+// one kana for one, so the spelling is taken where the lengths agree.
+QString spelling(const QString& pronunciation, const QString& reading) {
+    if (reading.size() != pronunciation.size())
+        return pronunciation;
+    QString out = pronunciation;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if ((reading[i] == u'づ' && out[i] == u'ず') || (reading[i] == u'ぢ' && out[i] == u'じ'))
+            out[i] = reading[i];
+    }
+    return out;
 }
 
 // How many kanji run on before token k, across the tokens before it.
@@ -216,6 +233,29 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("だい");
         } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
             tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
+        } else if (stopName && s.size() >= 3 && s.endsWith(u"門前") &&
+                   QStringView(u"東西南北正裏").contains(s[s.size() - 3]) &&
+                   tok.kana.endsWith(u"もんぜん")) {
+            // 植物園北門前: before a gate, not the temple town 門前 (もんぜん).
+            tok.kana = tok.kana.chopped(4) + QStringLiteral("もんまえ");
+        } else if (stopName && s == u"大前" && prev && isKanji(prev->surface.back()) &&
+                   (tok.kana == u"おおまえ" || tok.kana == u"おーまえ")) {
+            // 京都産大前, 外大前: a university by its short name, not the
+            // place 大前 the dictionary takes it for.
+            tok.kana = QStringLiteral("だいまえ");
+        } else if (stopName && s == u"道" && prev && tail && tok.kana != u"みち" &&
+                   ((kanjiBefore(t, k) >= 2 &&
+                     QStringView(u"寺宮社院堂").contains(prev->surface.back())) ||
+                    (kanjiBefore(t, k) >= 3 && prev->surface.endsWith(u'村')))) {
+            // 金閣寺道, 城南宮道, 映画村道: the way to a temple, a shrine or a
+            // park, not a road's どう (国道, 村道).
+            tok.kana = QStringLiteral("みち");
+        } else if (stopName && !streetMachi && prev && s.size() >= 2 && s.endsWith(u'町') &&
+                   tok.kana.endsWith(u"まち") && tail && !s.endsWith(u"日町") &&
+                   (isNoun(*prev) || QStringView(u"ノのヶケ").contains(prev->surface.back()))) {
+            // 松ノ下町, 木辻南町: the dictionary's word (下町 したまち) ends a
+            // street's name, whose 町 is the route's streets'.
+            tok.kana = tok.kana.chopped(2) + QStringLiteral("ちょう");
         } else if (s.startsWith(u'店') && tok.kana.startsWith(u"みせ") && afterNoun) {
             tok.kana = QStringLiteral("てん") + tok.kana.mid(2); // a chain's 東川原店前
         } else if (s.startsWith(u"東") && s.size() >= 2 && tok.kana.startsWith(u"あずま") &&
@@ -346,6 +386,16 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             // Facilities that stop names end in, as their users say them.
             {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
             {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
+            // The ends of a bridge, which the dictionary reads as a name of
+            // its own (宮前 + 橋西 + 詰): the bridge before them is a name's
+            // ばし, as anywhere.
+            {QStringLiteral("東詰"), QStringLiteral("ひがしづめ")},
+            {QStringLiteral("西詰"), QStringLiteral("にしづめ")},
+            {QStringLiteral("南詰"), QStringLiteral("みなみづめ")},
+            {QStringLiteral("北詰"), QStringLiteral("きたづめ")},
+            // 寺ノ内, 堀之内: the inside of a place, never the suffix ない.
+            {QStringLiteral("ノ内"), QStringLiteral("のうち")},
+            {QStringLiteral("之内"), QStringLiteral("のうち")},
             // Whole words the dictionary splits after a head that it then
             // reads with them: 西中学校 is no school of 西中, 東大通り no street
             // of a university, and 八幡's shrine is はちまん's.
@@ -542,6 +592,23 @@ void countMachiCho(Municipalities& m, quint32 run, bool machi) {
     m.machiCho.resize(m.codes.size());
     for (quint32 k = 1; k <= m.runs[run]; ++k)
         ++m.machiCho[m.runs[run + k]][machi ? 0 : 1];
+}
+
+// The prefectures that have a municipality of each name (the list's third
+// column).
+const QHash<QString, Prefectures>& municipalityPrefectures() {
+    static const QHash<QString, Prefectures> where = [] {
+        std::vector<QByteArrayView> codes;
+        QByteArray text;
+        const KanaReader::Words w =
+            readPlaceList(QStringLiteral(":/sound/municipalities.tsv"), &codes, &text);
+        QHash<QString, Prefectures> h;
+        h.reserve(static_cast<qsizetype>(w.size()));
+        for (size_t i = 0; i < w.size(); ++i)
+            h.insert(w[i].first, prefectureCodes(codes[i]));
+        return h;
+    }();
+    return where;
 }
 
 // Every reading of a town name with the prefectures it is read so in: 八橋
@@ -1113,6 +1180,13 @@ void KanaReader::matchMunicipality(const QString& text, qsizetype i, std::option
         auto [name, kana] = places_[k];
         if (QStringView(text).mid(i, name.size()) != name)
             continue;
+        // 川島町 on a route in Kyoto: a town or village of another prefecture
+        // is a street of the route's own, its 町 read as the route's streets.
+        if (region_ != 0 && (name.back() == u'町' || name.back() == u'村')) {
+            const Prefectures where = municipalityPrefectures().value(name);
+            if (where != 0 && !((where >> (region_ - 1)) & 1))
+                continue;
+        }
         const Split split = splitsAWord(text, i, name.size());
         // 東村 in 東村山駅: the dictionary knows the longer name.
         if (split == Split::Crosses)
@@ -1404,7 +1478,8 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         // MeCab drops blanks; words must stay apart.
         t.blankBefore = node->rlength > node->length;
         if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
-            t.kana = toHiragana(t.features[kPronunciationField]);
+            t.kana = spelling(toHiragana(t.features[kPronunciationField]),
+                              toHiragana(t.features[kReadingField]));
         // A word the dictionary does not hold is read from its kanji alone.
         note(node->stat == MECAB_UNK_NODE &&
                      std::any_of(t.surface.begin(), t.surface.end(), isKanji)

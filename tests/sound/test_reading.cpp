@@ -380,6 +380,7 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
     const QStringList akita = {"上北手荒巻", "一番堰前", "七曲岱入口", "上北手猿田"};
     const QStringList aichi = {"一社", "一柳通二丁目", "一州町", "一ツ木町北"};
     const QStringList aomori = {"浪岡", "油川", "浜館", "筒井", "八重田"};
+    const QStringList kyoto = {"宮垣町", "莵道", "桂艮町", "皆山町", "西竪町"};
     const struct {
         QStringList route;
         int prefecture;
@@ -409,6 +410,13 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
         {aomori, 2, "岡平入口", "おかたいいりぐち", S::Dictionary},
         {aomori, 2, "平", "たいら", S::Dictionary}, // the word alone is no name's end
         {{}, 0, "岡平入口", "おかひらいりぐち", S::Dictionary},
+        // A town of another prefecture is a street of the route's own: 最上町
+        // is a town of Yamagata and a street of Kyoto, 川島町 a town of
+        // Saitama and a street of Aichi.
+        {kyoto, 26, "最上町", "もがみちょう", S::Gazetteer},
+        {aichi, 23, "川島町", "かわしまちょう", S::Gazetteer},
+        {{}, 0, "最上町", "もがみまち", S::Gazetteer},
+        {{}, 0, "川島町", "かわじままち", S::Gazetteer},
         // Stops of two prefectures alike, or none: the country's readings.
         {akita + aichi, 0, "八橋", nullptr, S::Guess},
         {{}, 0, "八橋", nullptr, S::Guess},
@@ -574,7 +582,8 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"松原高前", "まつばらこうまえ"},
         {"松原小前", "まつばらしょうまえ"},
         // Compounds take the voiced sound.
-        {"石塚", "いしずか"},
+        {"石塚", "いしづか"}, // the kana the name is spelt with, which sound as ず
+        {"貝塚公園", "かいづかこーえん"},
         {"本郷通", "ほんごうどおり"},
         {"もみじ通り", "もみじどおり"},
         {"北川原", "きたがわら"},
@@ -628,6 +637,26 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"北坂頭", "きたさかがしら"},
         {"上田舘", "うえだだて"},
         {"東町一丁目", "ひがしまちいっちょうめ"},
+        // The ends of a bridge, the inside of a place.
+        {"松原橋北詰", "まつばらばしきたづめ"},
+        {"大橋東詰", "おおはしひがしづめ"},
+        {"中ノ橋西詰", "なかのはしにしづめ"},
+        {"宮ノ内", "みやのうち"},
+        {"堀之内", "ほりのうち"},
+        // Before a gate; a university by its short name.
+        {"市民病院東門前", "しみんびょーいんひがしもんまえ"},
+        {"工場北門前", "こーじょーきたもんまえ"},
+        {"大学正門前", "だいがくせいもんまえ"},
+        {"国際産大前", "こくさいさんだいまえ"},
+        // The way to a temple or a shrine; a road stays a road.
+        {"清水寺道", "きよみずでらみち"},
+        {"八坂神社道", "やさかじんじゃみち"},
+        {"天満宮道", "てんまんぐーみち"},
+        {"県道入口", "けんどーいりぐち"},
+        {"村道", "むらどー"},
+        // A street whose name ends in a word of the dictionary's (下町).
+        {"宮ノ下町", "みやのしたちょう"},
+        {"木辻南町", "きつじみなみちょう"},
         // Heads from the towns of the postal list.
         {"麻布十番", "あざぶじゅうばん"},
         {"湯迫", "ゆば"},
