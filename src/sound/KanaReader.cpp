@@ -551,6 +551,18 @@ template <typename F> void forEachPart(QByteArrayView list, char sep, F&& each) 
     }
 }
 
+// "05,13": those prefectures.
+Prefectures prefectureCodes(QByteArrayView codes) {
+    Prefectures set = 0;
+    forEachPart(codes, ',', [&](QByteArrayView code) {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (ok && n >= 1 && n <= KanaReader::kPrefectures)
+            set |= Prefectures{1} << (n - 1);
+    });
+    return set;
+}
+
 // The municipalities of the town list, numbered as they are first met, and
 // the runs of those numbers the readings point into: a count, then that many
 // municipalities (two bytes each, where the country has under 2,000).
