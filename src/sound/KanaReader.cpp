@@ -1411,6 +1411,23 @@ QString KanaReader::toHiragana(const QString& katakana) {
     return s;
 }
 
+namespace {
+
+// A reading for each kanji the dictionary has none for alone (萢 やち, 貯 ちょ),
+// read the first time one is needed.
+const QHash<QChar, QString>& kanjiList() {
+    static const QHash<QChar, QString> list = [] {
+        QHash<QChar, QString> h;
+        for (const auto& [k, kana] : readPlaceList(QStringLiteral(":/sound/kanji.tsv")))
+            if (k.size() == 1)
+                h.insert(k.front(), kana);
+        return h;
+    }();
+    return list;
+}
+
+} // namespace
+
 QString KanaReader::kanjiReading(QChar kanji) {
     if (const auto it = kanjiCache_.constFind(kanji); it != kanjiCache_.cend())
         return *it;
@@ -1427,14 +1444,18 @@ QString KanaReader::kanjiReading(QChar kanji) {
         if (f.size() > kPronunciationField && f[kPronunciationField] != u"*")
             kana += toHiragana(f[kPronunciationField]);
     }
+    // 萢, 鞆: a kanji the dictionary knows only inside words it holds is read
+    // as the kanji list says rather than left out.
+    if (kana.isEmpty())
+        kana = kanjiList().value(kanji);
     kanjiCache_.insert(kanji, kana);
     return kana;
 }
 
 QString KanaReader::unknownReading(const QString& surface) {
     // A word the dictionary cannot read (頸城): character by character, since
-    // a kanji given to the voice comes out as "Chinese letter". A kanji the
-    // dictionary has no reading for at all is left out.
+    // a kanji given to the voice comes out as "Chinese letter". A kanji
+    // neither the dictionary nor the kanji list can read is left out.
     QString out;
     QString last;
     for (qsizetype i = 0; i < surface.size(); ++i) {

@@ -161,7 +161,7 @@ TEST(KanaReader, ReadingsByClass) {
         {"霞ケ関", "かすみがせき"},
         {"自由ヶ丘", "じゆーがおか"},
         // A word MeCab cannot read: kanji by kanji.
-        {"頸城区", "しろく"},
+        {"頸城区", "けいしろく"}, // 頸 from the kanji list
     };
     for (const auto& c : cases)
         EXPECT_EQ(reader().reading(QString::fromUtf8(c.text)), QString::fromUtf8(c.kana)) << c.text;
@@ -228,6 +228,24 @@ TEST(KanaReader, NoKanjiNorLatinReachesTheJapaneseVoice) {
                 EXPECT_FALSE(c.isLetter() && !(c.unicode() >= 0x3041 && c.unicode() <= 0x30FF))
                     << t.toStdString() << " → " << s.text.toStdString();
         }
+}
+
+// A word the dictionary does not hold, of kanji it cannot read alone, is
+// read kanji by kanji from the kanji list, none left out: the voice said 貯木場
+// as きじょう.
+TEST(KanaReader, KanjiTheDictionaryCannotReadAloneAreNotLeftOut) {
+    const struct {
+        const char* name;
+        const char* kana;
+    } cases[] = {
+        {"萢", "やち"}, // made in Japan: its kun reading
+        {"鞆", "とも"},
+        {"岱", "たい"},
+        {"貯木場前", "ちょきじょーまえ"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reader().nameReading(QString::fromUtf8(c.name)).kana, QString::fromUtf8(c.kana))
+            << c.name;
 }
 
 TEST(KanaReader, TenMinutesOnlyInDigits) {
@@ -354,8 +372,8 @@ TEST(KanaReader, RouteWordsComeBeforeTheUsersAndGoWithTheRoute) {
         {"御幸橋", "ごこうばし", S::Words},
         {"五泉市", "ごせんし", S::Gazetteer},
         {"市役所前", "しやくしょまえ", S::Dictionary},
-        {"頸城区", "しろく", S::Guess},  // not in the dictionary: kanji by kanji
-        {"新田入口", nullptr, S::Guess}, // しんでん or にった: which is it here?
+        {"頸城区", "けいしろく", S::Guess}, // not in the dictionary: kanji by kanji
+        {"新田入口", nullptr, S::Guess},    // しんでん or にった: which is it here?
         {"東雲町市役所前", "しののめちょうしやくしょまえ", S::Dictionary}, // the weakest part
     };
     for (const auto& c : cases) {
