@@ -831,6 +831,15 @@ qsizetype bracketTailAt(const QString& text, qsizetype i) {
     return 0;
 }
 
+// Where a bracketed tail that ends `text` begins (栄町（三沢）: 2), else
+// text's length.
+qsizetype bracketTailStart(const QString& text) {
+    for (qsizetype k = 1; k < text.size(); ++k)
+        if (bracketTailAt(text, k) == text.size() - k)
+            return k;
+    return text.size();
+}
+
 } // namespace
 
 const KanaReader::Words& KanaReader::gazetteer() {
@@ -1037,12 +1046,7 @@ void KanaReader::setRouteStops(const QStringList& stops) {
     for (const QString& raw : stops) {
         QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
         // 市役所入口[渋川市]: the bracket is for the eye, in a text as in the name.
-        for (qsizetype k = 1; k < s.size(); ++k) {
-            if (bracketTailAt(s, k) == s.size() - k) {
-                s.truncate(k);
-                break;
-            }
-        }
+        s.truncate(bracketTailStart(s));
         if (s.size() >= 2 && std::any_of(s.begin(), s.end(), isKanji))
             stops_.push_back(std::move(s));
     }
@@ -1058,13 +1062,7 @@ void KanaReader::setRouteStops(const QStringList& stops) {
     // unless another stop of the same name lies elsewhere or names none.
     for (const QString& raw : stops) {
         const QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
-        qsizetype cut = s.size();
-        for (qsizetype k = 1; k < s.size(); ++k) {
-            if (bracketTailAt(s, k) == s.size() - k) {
-                cut = k;
-                break;
-            }
-        }
+        const qsizetype cut = bracketTailStart(s);
         const int m = cut < s.size() ? bracketMunicipality(s, cut) : -1;
         const QString stop = s.left(cut);
         const auto it = stopMunicipalities_.constFind(stop);
@@ -1158,13 +1156,8 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     // 栄町（三沢） is read as Misawa reads it, さかえちょう, and 栄町（八戸）
     // as Hachinohe does, さかえまち, wherever the route's other stops lie.
     const QString text = name.normalized(QString::NormalizationForm_KC).trimmed();
-    int municipality = -1;
-    for (qsizetype k = 1; k < text.size(); ++k) {
-        if (bracketTailAt(text, k) == text.size() - k) {
-            municipality = bracketMunicipality(text, k);
-            break;
-        }
-    }
+    const qsizetype cut = bracketTailStart(text);
+    const int municipality = cut < text.size() ? bracketMunicipality(text, cut) : -1;
     for (const Segment& s : segmentsIn(municipality, name))
         r.kana += s.text;
     nameMode_ = false;
