@@ -768,9 +768,10 @@ const TownIndex& townIndex() {
 // A town name met among a route's names votes for the municipalities that
 // have it, as for the prefectures: one found in one city alone far more than
 // one found in many.
+// `here` is room for the name's municipalities, kept from name to name.
 void voteMunicipalities(const std::vector<RegionalReading>& readings, const Municipalities& m,
-                        std::vector<double>& votes) {
-    std::vector<quint16> here;
+                        std::vector<double>& votes, std::vector<quint16>& here) {
+    here.clear();
     for (const RegionalReading& r : readings)
         for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
             here.push_back(m.runs[r.municipalities + k]);
@@ -902,6 +903,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
     // in one prefecture alone (御所野) far more than one found all over.
     std::array<double, kPrefectures> votes{};
     std::vector<double> places;
+    std::vector<quint16> scratch;
     for (const QString& raw : texts) {
         const QString text = raw.normalized(QString::NormalizationForm_KC);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -918,7 +920,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
                 for (int p = 0; p < kPrefectures && count > 0; ++p)
                     if ((all >> p) & 1)
                         votes[static_cast<size_t>(p)] += 1.0 / count;
-                voteMunicipalities(*it, towns.municipalities, places);
+                voteMunicipalities(*it, towns.municipalities, places, scratch);
                 i += n - 1;
                 break;
             }
