@@ -229,7 +229,10 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("しょう");
         } else if (s == u"口" && afterNoun && tok.kana == u"くち") {
             tok.kana = QStringLiteral("ぐち");
-        } else if (s == u"台" && afterPlace && tok.kana != u"だい") {
+        } else if (s == u"台" && tok.kana != u"だい" &&
+                   (afterPlace ||
+                    (prev && QStringView(u"ノのヶケ").contains(prev->surface.back())))) {
+            // 千代の台, 緑ヶ台: a name's height is だい after the の of a name too.
             tok.kana = QStringLiteral("だい");
         } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
             tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
@@ -386,6 +389,10 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             // Facilities that stop names end in, as their users say them.
             {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
             {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
+            {QStringLiteral("出張所"), QStringLiteral("しゅっちょうじょ")},
+            {QStringLiteral("研修所"), QStringLiteral("けんしゅうじょ")},
+            {QStringLiteral("休憩所"), QStringLiteral("きゅうけいじょ")},
+            {QStringLiteral("給水所"), QStringLiteral("きゅうすいじょ")},
             // The ends of a bridge, which the dictionary reads as a name of
             // its own (宮前 + 橋西 + 詰): the bridge before them is a name's
             // ばし, as anywhere.
