@@ -558,6 +558,7 @@ template <typename F> void forEachPart(QByteArrayView list, char sep, F&& each) 
     }
 }
 
+// "05,13": those prefectures.
 Prefectures prefectureCodes(QByteArrayView codes) {
     Prefectures set = 0;
     forEachPart(codes, ',', [&](QByteArrayView code) {
@@ -567,6 +568,49 @@ Prefectures prefectureCodes(QByteArrayView codes) {
             set |= Prefectures{1} << (n - 1);
     });
     return set;
+}
+
+// The municipalities of the town list, numbered as they are first met, and
+// the runs of those numbers the readings point into: a count, then that many
+// municipalities (two bytes each, where the country has under 2,000).
+struct Municipalities {
+    std::vector<quint32> codes; // number → local government code (33100 岡山市)
+    QHash<quint32, quint16> numbers;
+    std::vector<quint16> runs;
+    // Of the town names ending in 町 in each municipality, how many say まち
+    // and how many ちょう.
+    std::vector<std::array<int, 2>> machiCho;
+    int prefecture(quint16 number) const { return static_cast<int>(codes[number] / 1000); }
+};
+
+// "05201,13101": the prefectures those municipalities lie in, and where
+// their run begins in `m.runs`.
+std::pair<Prefectures, quint32> placeCodes(QByteArrayView list, Municipalities& m) {
+    Prefectures set = 0;
+    const auto at = static_cast<quint32>(m.runs.size());
+    m.runs.push_back(0);
+    forEachPart(list, ',', [&](QByteArrayView code) {
+        bool ok = false;
+        const uint n = code.toUInt(&ok);
+        const int prefecture = static_cast<int>(n / 1000);
+        if (!ok || code.size() != 5 || prefecture < 1 || prefecture > KanaReader::kPrefectures)
+            return;
+        set |= Prefectures{1} << (prefecture - 1);
+        auto number = m.numbers.constFind(n);
+        if (number == m.numbers.cend()) {
+            number = m.numbers.insert(n, static_cast<quint16>(m.codes.size()));
+            m.codes.push_back(n);
+        }
+        m.runs.push_back(*number);
+        ++m.runs[at];
+    });
+    return {set, at};
+}
+
+void countMachiCho(Municipalities& m, quint32 run, bool machi) {
+    m.machiCho.resize(m.codes.size());
+    for (quint32 k = 1; k <= m.runs[run]; ++k)
+        ++m.machiCho[m.runs[run + k]][machi ? 0 : 1];
 }
 
 // The prefectures that have a municipality of each name (the list's third
@@ -587,10 +631,13 @@ const QHash<QString, Prefectures>& municipalityPrefectures() {
 }
 
 // Every reading of a town name with the prefectures it is read so in: 八橋
-// is やばせ in Akita and やつはし in Aichi, whatever most of the country says.
+// is やばせ in Akita and やつはし in Aichi, whatever most of the country says;
+// and the municipalities, for a route known to run through a few: 市場 is
+// しじょう in Okayama city and いちば in Tsuyama.
 struct RegionalReading {
     QString kana;
     Prefectures where = 0;
+    quint32 municipalities = 0; // where its run begins in Municipalities::runs
 };
 
 // The town names longest first, indexed by their first character: built
@@ -623,6 +670,7 @@ struct TownIndex {
     // Of the town names ending in each of the regionalTails, how many end
     // in each of its readings, by prefecture.
     std::vector<std::array<std::array<int, 8>, KanaReader::kPrefectures>> tails;
+    Municipalities municipalities;
 };
 
 const TownIndex& townIndex() {
@@ -637,14 +685,17 @@ const TownIndex& townIndex() {
         for (size_t k = 0; k < all.size(); ++k) {
             const auto& [name, kana] = all[k];
             std::vector<RegionalReading>& readings = regional[name];
+            Municipalities& places = index.municipalities;
             if (!where[k].contains('=')) {
-                readings.push_back({kana, prefectureCodes(where[k])});
+                const auto [prefectures, run] = placeCodes(where[k], places);
+                readings.push_back({kana, prefectures, run});
             } else {
                 forEachPart(where[k], '|', [&](QByteArrayView part) {
                     const qsizetype eq = part.indexOf('=');
-                    if (eq > 0)
-                        readings.push_back({QString::fromUtf8(part.first(eq)),
-                                            prefectureCodes(part.sliced(eq + 1))});
+                    if (eq <= 0)
+                        return;
+                    const auto [prefectures, run] = placeCodes(part.sliced(eq + 1), places);
+                    readings.push_back({QString::fromUtf8(part.first(eq)), prefectures, run});
                 });
             }
             for (size_t rule = 0; rule < regionalTails().size() && name.size() >= 2; ++rule) {
@@ -668,6 +719,7 @@ const TownIndex& townIndex() {
                     auto& count = machi ? index.machi : index.cho;
                     for (int p = 0; p < KanaReader::kPrefectures; ++p)
                         count[static_cast<size_t>(p)] += (r.where >> p) & 1;
+                    countMachiCho(places, r.municipalities, machi);
                 }
             }
             index.longestRegional = std::max(index.longestRegional, name.size());
@@ -687,12 +739,52 @@ const TownIndex& townIndex() {
                 all[kept++] = std::move(all[k]);
         }
         all.resize(kept);
+        index.municipalities.machiCho.resize(index.municipalities.codes.size());
         index.unique = PlaceIndex(std::move(all));
         index.ambiguous = PlaceIndex(std::move(ambiguous));
         index.regional = std::move(regional);
         return index;
     }();
     return towns;
+}
+
+// A town name met among a route's names votes for the municipalities that
+// have it, as for the prefectures: one found in one city alone far more than
+// one found in many.
+void voteMunicipalities(const std::vector<RegionalReading>& readings, const Municipalities& m,
+                        std::vector<double>& votes) {
+    std::vector<quint16> here;
+    for (const RegionalReading& r : readings)
+        for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
+            here.push_back(m.runs[r.municipalities + k]);
+    std::sort(here.begin(), here.end());
+    here.erase(std::unique(here.begin(), here.end()), here.end());
+    votes.resize(m.codes.size());
+    for (quint16 number : here)
+        votes[number] += 1.0 / static_cast<double>(here.size());
+}
+
+// The one of a town name's readings found in the (sorted) municipalities,
+// null when none is or several are.
+const RegionalReading* readingIn(const std::vector<RegionalReading>& readings,
+                                 const Municipalities& m,
+                                 const std::vector<quint16>& municipalities) {
+    const RegionalReading* only = nullptr;
+    for (const RegionalReading& r : readings) {
+        const auto found = [&] {
+            for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
+                if (std::binary_search(municipalities.begin(), municipalities.end(),
+                                       m.runs[r.municipalities + k]))
+                    return true;
+            return false;
+        };
+        if (municipalities.empty() || !found())
+            continue;
+        if (only)
+            return nullptr;
+        only = &r;
+    }
+    return only;
 }
 
 // Where a place name can begin: not inside a word of kanji, but after a
@@ -778,10 +870,12 @@ void KanaReader::setRouteNames(const QStringList& texts) {
     region_ = 0;
     streetMachi_ = false;
     regionalTails_.clear();
+    municipalities_.clear();
     const TownIndex& towns = townIndex();
     // Each town name met votes for the prefectures that have it, a name found
     // in one prefecture alone (御所野) far more than one found all over.
     std::array<double, kPrefectures> votes{};
+    std::vector<double> places;
     for (const QString& raw : texts) {
         const QString text = raw.normalized(QString::NormalizationForm_KC);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -798,6 +892,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
                 for (int p = 0; p < kPrefectures && count > 0; ++p)
                     if ((all >> p) & 1)
                         votes[static_cast<size_t>(p)] += 1.0 / count;
+                voteMunicipalities(*it, towns.municipalities, places);
                 i += n - 1;
                 break;
             }
@@ -830,6 +925,43 @@ void KanaReader::setRouteNames(const QStringList& texts) {
             regionalTails_.insert(regionalTails()[rule].kanji,
                                   regionalTails()[rule].kana[lead - count.begin()]);
     }
+    findRouteMunicipalities(places);
+}
+
+void KanaReader::findRouteMunicipalities(const std::vector<double>& votes) {
+    const Municipalities& m = townIndex().municipalities;
+    // Within the route's prefecture, the municipality its names point at most,
+    // and those it runs on into, which its names point at nearly as often: a
+    // neighbour's few names on the way (a town the next city also has) are
+    // no sign that the route runs there.
+    double top = 0;
+    for (size_t k = 0; k < votes.size(); ++k)
+        if (m.prefecture(static_cast<quint16>(k)) == region_)
+            top = std::max(top, votes[k]);
+    if (top < kMunicipalityVotes)
+        return;
+    for (size_t k = 0; k < votes.size(); ++k)
+        if (m.prefecture(static_cast<quint16>(k)) == region_ && votes[k] >= kMunicipalityVotes &&
+            votes[k] * kMunicipalityShare >= top)
+            municipalities_.push_back(static_cast<quint16>(k));
+    // A street's 町 as most of those municipalities' own town names say it,
+    // where they have enough of them to tell, before the prefecture's way.
+    int machi = 0;
+    int cho = 0;
+    for (quint16 k : municipalities_) {
+        machi += m.machiCho[k][0];
+        cho += m.machiCho[k][1];
+    }
+    if (machi + cho >= kMunicipalityStreets)
+        streetMachi_ = machi > cho;
+}
+
+QList<quint32> KanaReader::routeMunicipalities() const {
+    QList<quint32> codes;
+    for (quint16 k : municipalities_)
+        codes.push_back(townIndex().municipalities.codes[k]);
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 void KanaReader::setRouteStops(const QStringList& stops) {
@@ -873,7 +1005,8 @@ qsizetype KanaReader::stopAt(const QString& text, qsizetype i) const {
     return 0;
 }
 
-std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsizetype i) {
+std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsizetype i,
+                                                        bool* ownMunicipality) {
     if (region_ == 0)
         return std::nullopt;
     const TownIndex& towns = townIndex();
@@ -891,6 +1024,13 @@ std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsi
                 ++found;
             }
         }
+        // The route's own municipalities first: 市場 is しじょう in Okayama
+        // city and いちば elsewhere in Okayama.
+        const RegionalReading* local = readingIn(*it, towns.municipalities, municipalities_);
+        if (local) {
+            only = local;
+            found = 1;
+        }
         // Read two ways even there (中島 なかじま, なかしま): no evidence.
         if (found != 1)
             continue;
@@ -898,6 +1038,8 @@ std::optional<KanaReader::Match> KanaReader::regionalAt(const QString& text, qsi
             continue;
         if (!nameMode_ && wordKind(name) == WordKind::Common)
             continue;
+        if (ownMunicipality)
+            *ownMunicipality = local != nullptr;
         return Match{name, only->kana, Source::Gazetteer};
     }
     return std::nullopt;
@@ -1005,8 +1147,13 @@ bool KanaReader::cutsABuiltInWord(const QString& text, qsizetype at, qsizetype l
 
 void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match>& best) {
     static const std::vector<size_t> none;
-    if (auto local = regionalAt(text, i);
-        local && (!best || local->word.size() > best->word.size()))
+    // A town of the route's own municipality before a municipality of the
+    // same name elsewhere: 昭和町 of Tsuyama, しょうわまち, is no town of
+    // Yamanashi.
+    bool own = false;
+    if (auto local = regionalAt(text, i, &own);
+        local && (!best || local->word.size() > best->word.size() ||
+                  (own && local->word.size() == best->word.size())))
         best = std::move(local);
     const PlaceIndex& towns = townIndex().unique;
     const std::optional<Match> before = best;

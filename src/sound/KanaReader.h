@@ -88,6 +88,13 @@ public:
     // That prefecture's code (1 北海道 … 47 沖縄県), 0 when none is known.
     int routePrefecture() const { return region_; }
     static constexpr int kPrefectures = 47;
+    // Within that prefecture, the municipalities the route runs through, by
+    // their local government codes (33100 岡山市; a city of wards is one),
+    // if its town names point at a few: a town name is read first as they
+    // read it (市場 しじょう in Okayama city, いちば in Tsuyama),
+    // and a street's 町 as most of their own town names say it. Empty when
+    // they point nowhere.
+    QList<quint32> routeMunicipalities() const;
 
     // Where the reading of a name came from, for a data preparer to check:
     // the route's words, the user's, the gazetteer, the dictionary with every
@@ -133,15 +140,27 @@ private:
     // Whether one of the route's, the user's or the built-in words begins
     // inside text[at, at + length) and runs on past its end.
     bool cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const;
-    // The longest town name at `i` read one way in the route's prefecture.
-    std::optional<Match> regionalAt(const QString& text, qsizetype i);
+    // The longest town name at `i` read one way in the route's prefecture, or
+    // in its municipalities (`ownMunicipality` then set).
+    std::optional<Match> regionalAt(const QString& text, qsizetype i,
+                                    bool* ownMunicipality = nullptr);
     int region_ = 0;
     // The route's stop names, longest first, and the length of the one that
     // begins at text[i] in running text (0: none).
     std::vector<QString> stops_;
     QHash<QChar, std::vector<size_t>> stopsByFirst_;
     qsizetype stopAt(const QString& text, qsizetype i) const;
-    // The route's prefecture says まち for most of its town names in 町.
+    // The route's municipalities (numbers of the town list), sorted.
+    std::vector<quint16> municipalities_;
+    // A municipality is the route's if its names give it this many votes and
+    // at least 1 / kMunicipalityShare of the leading one's; its own 町 names
+    // tell a street's 町 where it has this many.
+    static constexpr double kMunicipalityVotes = 2;
+    static constexpr double kMunicipalityShare = 4;
+    static constexpr int kMunicipalityStreets = 5;
+    void findRouteMunicipalities(const std::vector<double>& votes);
+    // The route's municipalities, else its prefecture, say まち for most of
+    // their town names in 町.
     bool streetMachi_ = false;
     // The sound the route's prefecture gives the last kanji of its names
     // where one leads (平 たい in Aomori).

@@ -457,6 +457,77 @@ TEST(KanaReader, TownNamesReadAsTheRoutesPrefectureReadsThem) {
               QStringLiteral("つぎわ、やばせです。"));
 }
 
+// A town name read two ways in one prefecture is read as the route's own
+// municipality reads it, the municipality being the one (or the few) of that
+// prefecture its other stops' town names are found in; where they read it
+// two ways too, or point at none, as the prefecture or the country does.
+TEST(KanaReader, TownNamesReadAsTheRoutesMunicipalityReadsThem) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    using S = KanaReader::Source;
+    using Codes = QList<quint32>;
+    // Towns of one municipality each: Okayama city, Tsuyama (Okayama),
+    // Akita city, Ōdate and Yokote (Akita).
+    const QStringList okayama = {"庭瀬", "乙多見", "古都宿入口", "宝伝", "網浜"};
+    const QStringList tsuyama = {"椿高下", "日本原", "妙原", "油木北", "桑上"};
+    const QStringList akita = {"上北手荒巻", "一番堰前", "七曲岱入口", "上北手猿田"};
+    const QStringList odate = {"商人留", "雪沢", "茂内", "新綱", "有浦"};
+    const QStringList yokote = {"条里", "猪岡", "睦成", "百万刈", "大雄向"};
+    const struct {
+        QStringList route;
+        Codes municipalities;
+        const char* name;
+        const char* kana; // null: not known for sure
+        S source;
+    } cases[] = {
+        // 市場 is いちば in Tsuyama and しじょう in Okayama city, 昭和町 しょうわまち
+        // and しょうわちょう.
+        {okayama, {33100}, "市場", "しじょう", S::Gazetteer},
+        {tsuyama, {33203}, "市場", "いちば", S::Gazetteer},
+        {okayama, {33100}, "昭和町", "しょうわちょう", S::Gazetteer},
+        {tsuyama, {33203}, "昭和町", "しょうわまち", S::Gazetteer},
+        {okayama, {33100}, "市場入口", "しじょういりぐち", S::Dictionary},
+        // 八幡 はちまん in Ōdate, やわた in Yokote; 山内 さんない in Akita city.
+        {odate, {5204}, "八幡", "はちまん", S::Gazetteer},
+        {yokote, {5203}, "八幡", "やわた", S::Gazetteer},
+        {akita, {5201}, "山内", "さんない", S::Gazetteer},
+        // A route through two cities: 吉原 is よしわら in Okayama city and
+        // よしはら elsewhere in Okayama, not in Tsuyama; 市場 is read both ways,
+        // so as most of the country reads it.
+        {okayama + tsuyama, {33100, 33203}, "吉原", "よしわら", S::Gazetteer},
+        {okayama + tsuyama, {33100, 33203}, "市場", "いちば", S::Gazetteer},
+        // A city with no town of the name: as two cities elsewhere in the
+        // prefecture read it, no sure reading.
+        {tsuyama, {33203}, "吉原", nullptr, S::Guess},
+        // Stops pointing nowhere: as the country reads it.
+        {{"市役所前", "駅前"}, {}, "市場", "いちば", S::Gazetteer},
+        {{"市役所前", "駅前"}, {}, "昭和町", "しょうわちょう", S::Gazetteer},
+        {{}, {}, "八幡", nullptr, S::Guess},
+        // A street's 町 as the municipality's own towns mostly say it, before
+        // the prefecture's: Tsuyama says まち where Okayama says ちょう, Ōdate
+        // ちょう where Akita says まち (岸田町 is a town of neither).
+        {tsuyama, {33203}, "岸田町", "きしだまち", S::Guess},
+        {okayama, {33100}, "岸田町", "きしだちょう", S::Guess},
+        {odate, {5204}, "岸田町", "きしだちょう", S::Guess},
+        {akita, {5201}, "岸田町", "きしだまち", S::Guess},
+    };
+    for (const auto& c : cases) {
+        r->setRouteNames(c.route);
+        const std::string route = c.route.join(u' ').toStdString();
+        EXPECT_EQ(r->routeMunicipalities(), c.municipalities) << route;
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        if (c.kana) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.kana)) << c.name << " " << route;
+        }
+        EXPECT_EQ(KanaReader::sourceName(got.source), KanaReader::sourceName(c.source))
+            << c.name << " " << route;
+    }
+    // Forgetting the route forgets its municipalities.
+    r->setRouteNames(okayama);
+    r->setRouteNames({});
+    EXPECT_TRUE(r->routeMunicipalities().isEmpty());
+}
+
 // An announcement says a stop of its route as the route's review reads the
 // stop alone, and a word that only looks like one as the word.
 TEST(KanaReader, AnnouncementsReadTheRoutesStopsAsTheReviewDoes) {
