@@ -229,7 +229,10 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("しょう");
         } else if (s == u"口" && afterNoun && tok.kana == u"くち") {
             tok.kana = QStringLiteral("ぐち");
-        } else if (s == u"台" && afterPlace && tok.kana != u"だい") {
+        } else if (s == u"台" && tok.kana != u"だい" &&
+                   (afterPlace ||
+                    (prev && QStringView(u"ノのヶケ").contains(prev->surface.back())))) {
+            // 千代の台, 緑ヶ台: a name's height is だい after the の of a name too.
             tok.kana = QStringLiteral("だい");
         } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
             tok.kana = QStringLiteral("どおり"); // ななかまど通り as much as 本郷通
@@ -386,6 +389,10 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
             // Facilities that stop names end in, as their users say them.
             {QStringLiteral("集会所"), QStringLiteral("しゅうかいじょ")},
             {QStringLiteral("診療所"), QStringLiteral("しんりょうじょ")},
+            {QStringLiteral("出張所"), QStringLiteral("しゅっちょうじょ")},
+            {QStringLiteral("研修所"), QStringLiteral("けんしゅうじょ")},
+            {QStringLiteral("休憩所"), QStringLiteral("きゅうけいじょ")},
+            {QStringLiteral("給水所"), QStringLiteral("きゅうすいじょ")},
             // The ends of a bridge, which the dictionary reads as a name of
             // its own (宮前 + 橋西 + 詰): the bridge before them is a name's
             // ばし, as anywhere.
@@ -1510,8 +1517,8 @@ QString KanaReader::toHiragana(const QString& katakana) {
 
 namespace {
 
-// A reading for each kanji the dictionary has none for alone (萢 やち, 貯 ちょ),
-// read the first time one is needed.
+// Each kanji's Sino-Japanese reading (萢, made in Japan, has only its own:
+// やち), read the first time one is needed.
 const QHash<QChar, QString>& kanjiList() {
     static const QHash<QChar, QString> list = [] {
         QHash<QChar, QString> h;
@@ -1521,6 +1528,74 @@ const QHash<QChar, QString>& kanjiList() {
         return h;
     }();
     return list;
+}
+
+// Whether `c` is a kana of the row that a preceding つ, ち, く or き runs
+// into (仏 + 所 ぶっしょ, 学 + 校 がっこう).
+bool geminates(const QString& before, QChar next) {
+    if (before.endsWith(u'つ') || before.endsWith(u'ち'))
+        return QStringView(u"かきくけこさしすせそたちつてとはひふへほ").contains(next);
+    if (before.endsWith(u'く') || before.endsWith(u'き'))
+        return QStringView(u"かきくけこ").contains(next);
+    return false;
+}
+
+// The dictionary knows some compounds only kanji by kanji, each as a word of
+// its own, often a given name: 寿光園 is 寿 ことぶき + 光 ひかり + 園, 建勲神社
+// 建 たて + 勲 いさお. A run of such one-kanji words is a Sino-Japanese
+// compound, read by sound: where it stands before a word that ends an
+// institution's name (園, 院, 館, 寺 …) and is two or more of them or holds a
+// given name (a given name's reading is never a kanji's inside a word), or
+// where it ends in a given name. A run of plain words before a place's end
+// (牛坂) keeps its own readings.
+void readCompoundsBySound(std::vector<Token>& t) {
+    static const QString institutions = QStringLiteral("園苑院館会校寺堂宮荘閣殿所電社");
+    static const QString tails = QStringLiteral("前後口上下中東西南北橋町村通道台駅線丁区内外");
+    auto single = [](const Token& tok) {
+        return tok.surface.size() == 1 && isKanji(tok.surface.front()) && isNoun(tok) &&
+               !tok.kana.isEmpty();
+    };
+    for (size_t k = 0; k < t.size();) {
+        if (!single(t[k])) {
+            ++k;
+            continue;
+        }
+        // The run ends before a name's tail (前, 口, 東 …) and at the
+        // institution that ends it (光華苑, 神光院前), or before a word that
+        // starts with one (寺前).
+        size_t end = k;
+        while (end < t.size() && single(t[end]) && !tails.contains(t[end].surface.front()) &&
+               !institutions.contains(t[end].surface.front()))
+            ++end;
+        const size_t last = end;
+        const bool institution = end < t.size() && !t[end].surface.isEmpty() &&
+                                 institutions.contains(t[end].surface.front());
+        auto isGivenName = [&](size_t j) {
+            return t[j].features.value(2) == u"人名" && t[j].features.value(3) == u"名";
+        };
+        bool givenName = false;
+        for (size_t j = k; j < last; ++j)
+            givenName = givenName || isGivenName(j);
+        const size_t n = last - k;
+        // With no institution after it, only a run that ends in a given name
+        // (建勲, 甲洋): a place's own first word may be one (豊瀬 とよせ).
+        if (!institution && last > k && !isGivenName(last - 1))
+            givenName = false;
+        if ((n >= 2 && (givenName || institution)) || (n == 1 && givenName && institution)) {
+            for (size_t j = k; j < last; ++j) {
+                const QString sound = kanjiList().value(t[j].surface.front());
+                if (!sound.isEmpty())
+                    t[j].kana = sound;
+            }
+            for (size_t j = k; j < last && j + 1 < t.size(); ++j) {
+                if (j + 1 == last && !institution)
+                    break;
+                if (!t[j + 1].kana.isEmpty() && geminates(t[j].kana, t[j + 1].kana.front()))
+                    t[j].kana = t[j].kana.chopped(1) + u'っ';
+            }
+        }
+        k = std::max(end, k + 1);
+    }
 }
 
 } // namespace
@@ -1670,6 +1745,8 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
     }
+    if (nameMode_)
+        readCompoundsBySound(tokens);
     mendNameTails(tokens, afterName, nameMode_, streetMachi_, regionalTails_);
     mendTokens(tokens);
     QString out;

@@ -677,6 +677,23 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"山寺", "やまでら"},
         {"松原口", "まつばらぐち"},
         {"緑ヶ丘集会所", "みどりがおかしゅうかいじょ"},
+        {"北出張所前", "きたしゅっちょうじょまえ"},
+        {"林業研修所", "りんぎょーけんしゅうじょ"},
+        {"港湾事務所前", "こーわんじむしょまえ"}, // an office stays しょ
+        // Compounds the dictionary knows only kanji by kanji, as given names
+        // or words of their own, are read by sound before an institution or
+        // where they end in a given name; one plain word keeps its reading.
+        {"光華苑前", "こうかえんまえ"},
+        {"誠光社前", "せいこうしゃまえ"},
+        {"勇光院", "ゆうこういん"},
+        {"仏光寺", "ぶっこうじ"},
+        {"甲洋中学校前", "こうようちゅうがっこうまえ"},
+        {"桜園", "さくらえん"},
+        {"光園", "ひかりえん"},
+        {"牛坂", "うしざか"},
+        // A name's height after its の.
+        {"桜の台団地", "さくらのだいだんち"},
+        {"緑ノ台", "みどりのだい"},
         // Numerals inside a name are the name's.
         {"六本木", "ろっぽんぎ"},
         {"三本木", "さんぼんぎ"},
