@@ -558,16 +558,40 @@ template <typename F> void forEachPart(QByteArrayView list, char sep, F&& each) 
     }
 }
 
-// "05,13": those prefectures.
+// "02207,05201": the prefectures those municipalities lie in.
 Prefectures prefectureCodes(QByteArrayView codes) {
     Prefectures set = 0;
     forEachPart(codes, ',', [&](QByteArrayView code) {
         bool ok = false;
-        const int n = code.toInt(&ok);
+        const int n = code.size() == 5 ? code.toInt(&ok) / 1000 : 0;
         if (ok && n >= 1 && n <= KanaReader::kPrefectures)
             set |= Prefectures{1} << (n - 1);
     });
     return set;
+}
+
+// The municipalities list's names with the codes of the municipalities that
+// have each (伊達市: 01233 and 07213), made when a stop first names one.
+const QHash<QString, std::vector<quint32>>& municipalityCodes() {
+    static const QHash<QString, std::vector<quint32>> codes = [] {
+        std::vector<QByteArrayView> where;
+        QByteArray text;
+        const KanaReader::Words w =
+            readPlaceList(QStringLiteral(":/sound/municipalities.tsv"), &where, &text);
+        QHash<QString, std::vector<quint32>> h;
+        h.reserve(static_cast<qsizetype>(w.size()));
+        for (size_t i = 0; i < w.size(); ++i) {
+            std::vector<quint32>& list = h[w[i].first];
+            forEachPart(where[i], ',', [&](QByteArrayView code) {
+                bool ok = false;
+                const uint n = code.toUInt(&ok);
+                if (ok && code.size() == 5)
+                    list.push_back(n);
+            });
+        }
+        return h;
+    }();
+    return codes;
 }
 
 // The municipalities of the town list, numbered as they are first met, and
@@ -751,9 +775,10 @@ const TownIndex& townIndex() {
 // A town name met among a route's names votes for the municipalities that
 // have it, as for the prefectures: one found in one city alone far more than
 // one found in many.
+// `here` is room for the name's municipalities, kept from name to name.
 void voteMunicipalities(const std::vector<RegionalReading>& readings, const Municipalities& m,
-                        std::vector<double>& votes) {
-    std::vector<quint16> here;
+                        std::vector<double>& votes, std::vector<quint16>& here) {
+    here.clear();
     for (const RegionalReading& r : readings)
         for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
             here.push_back(m.runs[r.municipalities + k]);
@@ -812,6 +837,15 @@ qsizetype bracketTailAt(const QString& text, qsizetype i) {
             return 0;
     }
     return 0;
+}
+
+// Where a bracketed tail that ends `text` begins (栄町（三沢）: 2), else
+// text's length.
+qsizetype bracketTailStart(const QString& text) {
+    for (qsizetype k = 1; k < text.size(); ++k)
+        if (bracketTailAt(text, k) == text.size() - k)
+            return k;
+    return text.size();
 }
 
 } // namespace
@@ -876,6 +910,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
     // in one prefecture alone (御所野) far more than one found all over.
     std::array<double, kPrefectures> votes{};
     std::vector<double> places;
+    std::vector<quint16> scratch;
     for (const QString& raw : texts) {
         const QString text = raw.normalized(QString::NormalizationForm_KC);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -892,7 +927,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
                 for (int p = 0; p < kPrefectures && count > 0; ++p)
                     if ((all >> p) & 1)
                         votes[static_cast<size_t>(p)] += 1.0 / count;
-                voteMunicipalities(*it, towns.municipalities, places);
+                voteMunicipalities(*it, towns.municipalities, places, scratch);
                 i += n - 1;
                 break;
             }
@@ -940,10 +975,19 @@ void KanaReader::findRouteMunicipalities(const std::vector<double>& votes) {
             top = std::max(top, votes[k]);
     if (top < kMunicipalityVotes)
         return;
+    std::vector<quint16> route;
     for (size_t k = 0; k < votes.size(); ++k)
         if (m.prefecture(static_cast<quint16>(k)) == region_ && votes[k] >= kMunicipalityVotes &&
             votes[k] * kMunicipalityShare >= top)
-            municipalities_.push_back(static_cast<quint16>(k));
+            route.push_back(static_cast<quint16>(k));
+    setMunicipalities(std::move(route));
+}
+
+void KanaReader::setMunicipalities(std::vector<quint16> numbers) {
+    const TownIndex& towns = townIndex();
+    const Municipalities& m = towns.municipalities;
+    municipalities_ = std::move(numbers);
+    std::sort(municipalities_.begin(), municipalities_.end());
     // A street's 町 as most of those municipalities' own town names say it,
     // where they have enough of them to tell, before the prefecture's way.
     int machi = 0;
@@ -952,8 +996,48 @@ void KanaReader::findRouteMunicipalities(const std::vector<double>& votes) {
         machi += m.machiCho[k][0];
         cho += m.machiCho[k][1];
     }
+    const auto p = static_cast<size_t>(region_ - 1);
     if (machi + cho >= kMunicipalityStreets)
         streetMachi_ = machi > cho;
+    else if (region_ != 0)
+        streetMachi_ = towns.machi[p] > towns.cho[p];
+}
+
+int KanaReader::bracketMunicipality(const QString& text, qsizetype at) const {
+    const qsizetype n = bracketTailAt(text, at);
+    if (region_ == 0 || n < 3)
+        return -1;
+    // 栄町（三沢）, 新町(野辺地), 役場前[東北町]: the municipality of the
+    // route's prefecture the bracket names, with or without its 市, 町 or 村.
+    const QString inside = text.mid(at + 1, n - 2).trimmed();
+    const Municipalities& m = townIndex().municipalities;
+    int found = -1;
+    for (const QString& name : {inside, inside + u'市', inside + u'町', inside + u'村'}) {
+        const auto it = municipalityCodes().constFind(name);
+        if (it == municipalityCodes().cend())
+            continue;
+        for (quint32 code : *it) {
+            const auto number = m.numbers.constFind(code);
+            if (static_cast<int>(code / 1000) != region_ || number == m.numbers.cend())
+                continue;
+            if (found >= 0 && found != *number)
+                return -1; // two of that prefecture so named
+            found = *number;
+        }
+    }
+    return found;
+}
+
+std::vector<KanaReader::Segment> KanaReader::segmentsIn(int municipality, const QString& text) {
+    if (municipality < 0)
+        return segments(text);
+    std::vector<quint16> route = municipalities_;
+    const bool machi = streetMachi_;
+    setMunicipalities({static_cast<quint16>(municipality)});
+    std::vector<Segment> out = segments(text);
+    municipalities_ = std::move(route);
+    streetMachi_ = machi;
+    return out;
 }
 
 QList<quint32> KanaReader::routeMunicipalities() const {
@@ -967,15 +1051,11 @@ QList<quint32> KanaReader::routeMunicipalities() const {
 void KanaReader::setRouteStops(const QStringList& stops) {
     stops_.clear();
     stopsByFirst_.clear();
+    stopMunicipalities_.clear();
     for (const QString& raw : stops) {
         QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
         // 市役所入口[渋川市]: the bracket is for the eye, in a text as in the name.
-        for (qsizetype k = 1; k < s.size(); ++k) {
-            if (bracketTailAt(s, k) == s.size() - k) {
-                s.truncate(k);
-                break;
-            }
-        }
+        s.truncate(bracketTailStart(s));
         if (s.size() >= 2 && std::any_of(s.begin(), s.end(), isKanji))
             stops_.push_back(std::move(s));
     }
@@ -986,6 +1066,17 @@ void KanaReader::setRouteStops(const QStringList& stops) {
     for (size_t k = 0; k < stops_.size(); ++k)
         stopsByFirst_[stops_[k].front()].push_back(k);
     setRouteNames(stops);
+    // A stop whose bracket names its municipality (栄町（三沢）) is read in
+    // running text as that municipality reads it, as the review reads it,
+    // unless another stop of the same name lies elsewhere or names none.
+    for (const QString& raw : stops) {
+        const QString s = raw.normalized(QString::NormalizationForm_KC).trimmed();
+        const qsizetype cut = bracketTailStart(s);
+        const int m = cut < s.size() ? bracketMunicipality(s, cut) : -1;
+        const QString stop = s.left(cut);
+        const auto it = stopMunicipalities_.constFind(stop);
+        stopMunicipalities_.insert(stop, it == stopMunicipalities_.cend() || *it == m ? m : -1);
+    }
 }
 
 qsizetype KanaReader::stopAt(const QString& text, qsizetype i) const {
@@ -1071,7 +1162,13 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     trace_ = &weakest;
     nameMode_ = true;
     NameReading r;
-    r.kana = reading(name);
+    // 栄町（三沢） is read as Misawa reads it, さかえちょう, and 栄町（八戸）
+    // as Hachinohe does, さかえまち, wherever the route's other stops lie.
+    const QString text = name.normalized(QString::NormalizationForm_KC).trimmed();
+    const qsizetype cut = bracketTailStart(text);
+    const int municipality = cut < text.size() ? bracketMunicipality(text, cut) : -1;
+    for (const Segment& s : segmentsIn(municipality, name))
+        r.kana += s.text;
     nameMode_ = false;
     trace_ = nullptr;
     r.source = weakest.value_or(Source::Dictionary);
@@ -1690,8 +1787,12 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         // One of the route's stops inside an announcement is read as the
         // stop name it is, as the review reads it.
         if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
+            const QString stop = text.mid(i, n);
+            int municipality = i + n < text.size() ? bracketMunicipality(text, i + n) : -1;
+            if (municipality < 0)
+                municipality = stopMunicipalities_.value(stop, -1);
             nameMode_ = true;
-            const std::vector<Segment> name = segments(text.mid(i, n));
+            const std::vector<Segment> name = segmentsIn(municipality, stop);
             nameMode_ = false;
             if (std::none_of(name.begin(), name.end(),
                              [](const Segment& s) { return s.english; })) {

@@ -159,6 +159,16 @@ private:
     static constexpr double kMunicipalityShare = 4;
     static constexpr int kMunicipalityStreets = 5;
     void findRouteMunicipalities(const std::vector<double>& votes);
+    // Sets the route's municipalities and the street's 町 by them.
+    void setMunicipalities(std::vector<quint16> numbers);
+    // The municipality of the route's prefecture that the bracketed tail at
+    // text[at] names (栄町（三沢）), -1 for none.
+    int bracketMunicipality(const QString& text, qsizetype at) const;
+    // `text` read as `municipality` reads it (-1: as the route's do).
+    std::vector<Segment> segmentsIn(int municipality, const QString& text);
+    // The route's stops, without their brackets, with the municipality their
+    // brackets name where all of that name name the same one (else -1).
+    QHash<QString, int> stopMunicipalities_;
     // The route's municipalities, else its prefecture, say まち for most of
     // their town names in 町.
     bool streetMachi_ = false;

@@ -528,6 +528,51 @@ TEST(KanaReader, TownNamesReadAsTheRoutesMunicipalityReadsThem) {
     EXPECT_TRUE(r->routeMunicipalities().isEmpty());
 }
 
+// A stop whose bracket names a municipality of the route's prefecture (栄町
+// （三沢）, as operators tell apart stops of one name) is read as that
+// municipality reads it, in the review and in the route's announcements.
+TEST(KanaReader, AStopsBracketNamesItsMunicipality) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    // Towns of Aomori city: its 新町 is しんまち, Misawa's しんちょう,
+    // Hirosaki's あらまち.
+    const QStringList aomori = {"浪岡", "油川", "浜館", "筒井", "八重田"};
+    const struct {
+        const char* name;
+        const char* kana;
+    } cases[] = {
+        {"新町", "しんまち"},
+        {"新町（三沢）", "しんちょう"},
+        {"新町(三沢市)", "しんちょう"},
+        {"新町（弘前）", "あらまち"},
+        {"栄町[三沢]", "さかえちょう"},
+        {"栄町（青森）", "さかえまち"},
+        // No municipality, or none of Aomori: as the route reads it.
+        {"新町（駅前）", "しんまち"},
+        {"新町（秋田）", "しんまち"},
+    };
+    r->setRouteStops(aomori);
+    ASSERT_EQ(r->routePrefecture(), 2);
+    for (const auto& c : cases)
+        EXPECT_EQ(r->nameReading(QString::fromUtf8(c.name)).kana, QString::fromUtf8(c.kana))
+            << c.name;
+    // An announcement of the stop, with its bracket or without it where the
+    // route has no other stop of the name.
+    r->setRouteStops(aomori + QStringList{"新町（三沢）"});
+    EXPECT_EQ(r->reading(QStringLiteral("次は、新町です。")),
+              QStringLiteral("つぎわ、しんちょうです。"));
+    EXPECT_EQ(r->reading(QStringLiteral("次は、新町（弘前）です。")),
+              QStringLiteral("つぎわ、あらまちです。"));
+    // Two stops of the name in two municipalities: the bare name is neither.
+    r->setRouteStops(aomori + QStringList{"新町（三沢）", "新町（弘前）"});
+    EXPECT_EQ(r->reading(QStringLiteral("次は、新町です。")),
+              QStringLiteral("つぎわ、しんまちです。"));
+    // The route gone, a bracket alone tells nothing.
+    r->setRouteStops({});
+    EXPECT_EQ(r->nameReading(QStringLiteral("新町（三沢）")).kana,
+              r->nameReading(QStringLiteral("新町")).kana);
+}
+
 // An announcement says a stop of its route as the route's review reads the
 // stop alone, and a word that only looks like one as the word.
 TEST(KanaReader, AnnouncementsReadTheRoutesStopsAsTheReviewDoes) {
