@@ -51,10 +51,10 @@ quint16 rd16(const QByteArray& b, qsizetype at) {
 
 bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds) {
     if (!bytes.startsWith("RIFF") && !bytes.startsWith("RIFX") && !bytes.startsWith("RF64"))
-        return true;
+        return false;
     if (bytes.size() < 12 || bytes.mid(8, 4) != "WAVE")
         return false;
-    quint16 channels = 0, bits = 0, align = 0;
+    quint16 format = 0, channels = 0, bits = 0, align = 0, samplesPerBlock = 0;
     quint32 rate = 0;
     qint64 dataBytes = -1;
     qsizetype at = 12;
@@ -65,19 +65,30 @@ bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds) {
         // A chunk size past the end counts as what is there.
         const qint64 have = std::min<qint64>(size, bytes.size() - body);
         if (id == "fmt " && have >= 16) {
+            format = rd16(bytes, body);
             channels = rd16(bytes, body + 2);
             rate = rd32(bytes, body + 4);
             align = rd16(bytes, body + 12);
             bits = rd16(bytes, body + 14);
+            if (have >= 20 && rd16(bytes, body + 16) >= 2)
+                samplesPerBlock = rd16(bytes, body + 18);
         } else if (id == "data") {
             dataBytes = have;
         }
         at = body + static_cast<qsizetype>(have) + (have & 1);
     }
-    if (channels < 1 || channels > 8 || rate < 8000 || rate > 192000 || bits < 8 || bits > 32 ||
-        align == 0 || dataBytes < 0)
+    // ADPCM holds four bits a sample: its blocks are no measure of its length.
+    const bool adpcm = format == 0x0002 || format == 0x0011;
+    const bool samples = format == 0x0001 || format == 0x0003 || format == 0x0006 ||
+                         format == 0x0007 || format == 0xFFFE;
+    if (channels < 1 || channels > 8 || rate < 8000 || rate > 192000 || align == 0 ||
+        dataBytes < 0 || !(adpcm || samples) || (samples && (bits < 8 || bits > 32)))
         return false;
-    const qint64 frames = dataBytes / align;
+    qint64 frames = dataBytes / align;
+    if (adpcm) {
+        const qint64 blocks = (dataBytes + align - 1) / align;
+        frames = samplesPerBlock > 0 ? blocks * samplesPerBlock : dataBytes * 2 / channels;
+    }
     return frames / rate <= maxSeconds;
 }
 

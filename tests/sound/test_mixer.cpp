@@ -170,6 +170,43 @@ TEST_F(Mixer, LongMidiPlaysWhileItRenders) {
 }
 
 namespace {
+// An MP3 of `frames` frames of silence at 8 kbps and 8000 Hz: 72 bytes each
+// for 576 samples, which the mixer decodes whole into the device's format.
+QByteArray silentMp3(int frames) {
+    QByteArray frame(72, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xE3'; // MPEG 2.5, layer III, no CRC
+    frame[2] = '\x18'; // 8 kbps, 8000 Hz
+    frame[3] = '\xC0'; // mono
+    return frame.repeated(frames);
+}
+
+// IMA ADPCM of `blocks` blocks of 256 bytes, 505 samples each, at 8000 Hz:
+// the header's block count says a few seconds where it holds minutes.
+QByteArray adpcmWav(int blocks) {
+    auto le = [](QByteArray& b, quint32 v, int n) {
+        for (int i = 0; i < n; ++i)
+            b.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const quint32 data = static_cast<quint32>(blocks) * 256;
+    QByteArray b("RIFF");
+    le(b, 4 + 28 + 8 + data, 4);
+    b.append("WAVEfmt ");
+    le(b, 20, 4);
+    le(b, 0x11, 2); // IMA ADPCM
+    le(b, 1, 2);    // mono
+    le(b, 8000, 4); // samples a second
+    le(b, 4055, 4); // bytes a second
+    le(b, 256, 2);  // block
+    le(b, 4, 2);    // bits a sample
+    le(b, 2, 2);    // extra bytes
+    le(b, 505, 2);  // samples a block
+    b.append("data");
+    le(b, data, 4);
+    b.append(QByteArray(static_cast<qsizetype>(data), '\0'));
+    return b;
+}
+
 // A second of sound whose header claims `rate` samples a second.
 QByteArray lyingWav(quint32 rate) {
     QByteArray b = Fixtures::sineWav(440, 1000, 22050);
@@ -199,6 +236,11 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         {"100 Hz.wav", lyingWav(100)},
         {"1 Hz.wav", lyingWav(1)},
         {"4 GHz.wav", lyingWav(4000000000u)},
+        // Not WAV: 144 KB of MP3 is 2.4 minutes of sound, decoded whole (it
+        // held the program for minutes), and 64 MB would be days.
+        {"mp3.wav", silentMp3(2000)},
+        // Ten minutes of ADPCM in 2.4 MB, which its blocks call 9 seconds.
+        {"adpcm.wav", adpcmWav(9500)},
     };
     for (const auto& c : cases) {
         const QString f = file(QString::fromLatin1(c.name), c.bytes);
@@ -221,8 +263,11 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         EXPECT_LT(t.elapsed(), 1000) << name;
         EXPECT_FALSE(device.playing(0)) << name;
     }
-    // A lying rate that is still one a card takes plays as it says.
+    // A lying rate that is still one a card takes plays as it says, and
+    // ADPCM within the time allowed plays.
     snd.PlaySnd(file("8000 Hz.wav", lyingWav(8000)), QStringLiteral("S1"), false);
+    EXPECT_TRUE(device.playing(0));
+    snd.PlaySnd(file("short adpcm.wav", adpcmWav(100)), QStringLiteral("S1"), false);
     EXPECT_TRUE(device.playing(0));
     snd.CloseSndAll();
     // A truncated MIDI may keep what it has; it must end, and soon.
