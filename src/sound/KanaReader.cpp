@@ -595,8 +595,10 @@ const QHash<QString, std::vector<quint32>>& municipalityCodes() {
 }
 
 // The municipalities of the town list, numbered as they are first met, and
-// the runs of those numbers the readings point into: a count, then that many
-// municipalities (two bytes each, where the country has under 2,000).
+// the runs of those numbers the readings of several point into: a count,
+// then that many municipalities (two bytes each, where the country has under
+// 2,000). Most readings are found in one municipality alone, whose number
+// they hold themselves, with kOne set: no run for the 70,000 of them.
 struct Municipalities {
     std::vector<quint32> codes; // number → local government code (33100 岡山市)
     QHash<quint32, quint16> numbers;
@@ -605,14 +607,26 @@ struct Municipalities {
     // and how many ちょう.
     std::vector<std::array<int, 2>> machiCho;
     int prefecture(quint16 number) const { return static_cast<int>(codes[number] / 1000); }
+    static constexpr quint32 kOne = 0x80000000U;
+    // Calls `each` with the number of every municipality of `where` (a
+    // reading's field) until it returns true; whether it did.
+    template <typename F> bool any(quint32 where, F&& each) const {
+        if (where & kOne)
+            return each(static_cast<quint16>(where & 0xFFFFU));
+        for (quint32 k = 1; k <= runs[where]; ++k)
+            if (each(runs[where + k]))
+                return true;
+        return false;
+    }
 };
 
-// "05201,13101": the prefectures those municipalities lie in, and where
-// their run begins in `m.runs`.
+// "05201,13101": the prefectures those municipalities lie in, and the
+// reading's field for them (see Municipalities).
 std::pair<Prefectures, quint32> placeCodes(QByteArrayView list, Municipalities& m) {
     Prefectures set = 0;
-    const auto at = static_cast<quint32>(m.runs.size());
-    m.runs.push_back(0);
+    quint16 first = 0;
+    int count = 0;
+    quint32 at = 0;
     forEachPart(list, ',', [&](QByteArrayView code) {
         bool ok = false;
         const uint n = code.toUInt(&ok);
@@ -625,16 +639,32 @@ std::pair<Prefectures, quint32> placeCodes(QByteArrayView list, Municipalities& 
             number = m.numbers.insert(n, static_cast<quint16>(m.codes.size()));
             m.codes.push_back(n);
         }
-        m.runs.push_back(*number);
-        ++m.runs[at];
+        if (count == 0) {
+            first = *number;
+        } else {
+            if (count == 1) {
+                at = static_cast<quint32>(m.runs.size());
+                m.runs.push_back(1);
+                m.runs.push_back(first);
+            }
+            m.runs.push_back(*number);
+            ++m.runs[at];
+        }
+        ++count;
     });
-    return {set, at};
+    if (count == 0) {
+        at = static_cast<quint32>(m.runs.size());
+        m.runs.push_back(0);
+    }
+    return {set, count == 1 ? Municipalities::kOne | first : at};
 }
 
-void countMachiCho(Municipalities& m, quint32 run, bool machi) {
+void countMachiCho(Municipalities& m, quint32 where, bool machi) {
     m.machiCho.resize(m.codes.size());
-    for (quint32 k = 1; k <= m.runs[run]; ++k)
-        ++m.machiCho[m.runs[run + k]][machi ? 0 : 1];
+    m.any(where, [&](quint16 k) {
+        ++m.machiCho[k][machi ? 0 : 1];
+        return false;
+    });
 }
 
 // The prefectures that have a municipality of each name (the list's third
@@ -661,7 +691,7 @@ const QHash<QString, Prefectures>& municipalityPrefectures() {
 struct RegionalReading {
     QString kana;
     Prefectures where = 0;
-    quint32 municipalities = 0; // where its run begins in Municipalities::runs
+    quint32 municipalities = 0; // its one municipality or its run (see Municipalities)
 };
 
 // The town names longest first, indexed by their first character: built
@@ -764,6 +794,7 @@ const TownIndex& townIndex() {
         }
         all.resize(kept);
         index.municipalities.machiCho.resize(index.municipalities.codes.size());
+        index.municipalities.runs.shrink_to_fit();
         index.unique = PlaceIndex(std::move(all));
         index.ambiguous = PlaceIndex(std::move(ambiguous));
         index.regional = std::move(regional);
@@ -780,8 +811,10 @@ void voteMunicipalities(const std::vector<RegionalReading>& readings, const Muni
                         std::vector<double>& votes, std::vector<quint16>& here) {
     here.clear();
     for (const RegionalReading& r : readings)
-        for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
-            here.push_back(m.runs[r.municipalities + k]);
+        m.any(r.municipalities, [&](quint16 k) {
+            here.push_back(k);
+            return false;
+        });
     std::sort(here.begin(), here.end());
     here.erase(std::unique(here.begin(), here.end()), here.end());
     votes.resize(m.codes.size());
@@ -792,11 +825,9 @@ void voteMunicipalities(const std::vector<RegionalReading>& readings, const Muni
 // Whether a reading is found in one of the (sorted) municipalities.
 bool foundIn(const RegionalReading& r, const Municipalities& m,
              const std::vector<quint16>& municipalities) {
-    for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
-        if (std::binary_search(municipalities.begin(), municipalities.end(),
-                               m.runs[r.municipalities + k]))
-            return true;
-    return false;
+    return m.any(r.municipalities, [&](quint16 k) {
+        return std::binary_search(municipalities.begin(), municipalities.end(), k);
+    });
 }
 
 // The one of a town name's readings found in the municipalities, null when
