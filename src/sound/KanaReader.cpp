@@ -794,21 +794,24 @@ void voteMunicipalities(const std::vector<RegionalReading>& readings, const Muni
         votes[number] += 1.0 / static_cast<double>(here.size());
 }
 
-// The one of a town name's readings found in the (sorted) municipalities,
-// null when none is or several are.
+// Whether a reading is found in one of the (sorted) municipalities.
+bool foundIn(const RegionalReading& r, const Municipalities& m,
+             const std::vector<quint16>& municipalities) {
+    for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
+        if (std::binary_search(municipalities.begin(), municipalities.end(),
+                               m.runs[r.municipalities + k]))
+            return true;
+    return false;
+}
+
+// The one of a town name's readings found in the municipalities, null when
+// none is or several are.
 const RegionalReading* readingIn(const std::vector<RegionalReading>& readings,
                                  const Municipalities& m,
                                  const std::vector<quint16>& municipalities) {
     const RegionalReading* only = nullptr;
     for (const RegionalReading& r : readings) {
-        const auto found = [&] {
-            for (quint32 k = 1; k <= m.runs[r.municipalities]; ++k)
-                if (std::binary_search(municipalities.begin(), municipalities.end(),
-                                       m.runs[r.municipalities + k]))
-                    return true;
-            return false;
-        };
-        if (municipalities.empty() || !found())
+        if (!foundIn(r, m, municipalities))
             continue;
         if (only)
             return nullptr;
@@ -910,6 +913,7 @@ void KanaReader::setRouteNames(const QStringList& texts) {
     streetMachi_ = false;
     regionalTails_.clear();
     municipalities_.clear();
+    municipalStreet_ = Street::Unknown;
     const TownIndex& towns = townIndex();
     // Each town name met votes for the prefectures that have it, a name found
     // in one prefecture alone (御所野) far more than one found all over.
@@ -1002,10 +1006,37 @@ void KanaReader::setMunicipalities(std::vector<quint16> numbers) {
         cho += m.machiCho[k][1];
     }
     const auto p = static_cast<size_t>(region_ - 1);
-    if (machi + cho >= kMunicipalityStreets)
+    municipalStreet_ = Street::Unknown;
+    if (machi + cho >= kMunicipalityStreets) {
         streetMachi_ = machi > cho;
-    else if (region_ != 0)
+        municipalStreet_ = streetMachi_ ? Street::Machi : Street::Cho;
+    } else if (region_ != 0) {
         streetMachi_ = towns.machi[p] > towns.cho[p];
+    }
+}
+
+void KanaReader::streetOfElsewhere(Match& town) const {
+    if (municipalStreet_ != Street::Machi || !town.word.endsWith(u'町') ||
+        !town.kana.endsWith(u"ちょう"))
+        return;
+    // 寿町 on a route in Akita city, which has none: Yokote's ことぶきちょう
+    // tells how Yokote says its street, not how Akita city does, whose own
+    // towns say まち. Only for a name said both ways somewhere (寿町
+    // ことぶきちょう, ことぶきまち), not one always said one way (赤館町). Not
+    // the other way round: a まち said elsewhere is mostly an old street's
+    // (河原町, 元町), said so even where most towns say ちょう.
+    const TownIndex& towns = townIndex();
+    const auto it = towns.regional.constFind(town.word);
+    if (it == towns.regional.cend())
+        return;
+    bool saidMachi = false;
+    for (const RegionalReading& r : *it) {
+        if (foundIn(r, towns.municipalities, municipalities_))
+            return; // the route's own town
+        saidMachi = saidMachi || r.kana.endsWith(u"まち");
+    }
+    if (saidMachi)
+        town.kana = town.kana.chopped(3) + QStringLiteral("まち");
 }
 
 int KanaReader::bracketMunicipality(const QString& text, qsizetype at) const {
@@ -1038,10 +1069,12 @@ std::vector<KanaReader::Segment> KanaReader::segmentsIn(int municipality, const 
         return segments(text);
     std::vector<quint16> route = municipalities_;
     const bool machi = streetMachi_;
+    const Street street = municipalStreet_;
     setMunicipalities({static_cast<quint16>(municipality)});
     std::vector<Segment> out = segments(text);
     municipalities_ = std::move(route);
     streetMachi_ = machi;
+    municipalStreet_ = street;
     return out;
 }
 
@@ -1276,6 +1309,8 @@ void KanaReader::matchTown(const QString& text, qsizetype i, std::optional<Match
             city->word.size() >= best->word.size())
             best = city;
     }
+    if (best && best->source == Source::Gazetteer)
+        streetOfElsewhere(*best);
     // 新田 (しんでん, にった), 中島 (なかじま, なかしま): whatever is read for
     // a town name of several readings is a guess.
     if (!nameMode_)

@@ -161,6 +161,13 @@ private:
     void findRouteMunicipalities(const std::vector<double>& votes);
     // Sets the route's municipalities and the street's 町 by them.
     void setMunicipalities(std::vector<quint16> numbers);
+    // How the route's municipalities say a street's 町, where they have
+    // enough town names in 町 to tell.
+    enum class Street { Unknown, Machi, Cho };
+    Street municipalStreet_ = Street::Unknown;
+    // A town name in 町 that the route's municipalities do not have, read
+    // ちょう as another place says it: まち where they say まち.
+    void streetOfElsewhere(Match& town) const;
     // The municipality of the route's prefecture that the bracketed tail at
     // text[at] names (栄町（三沢）), -1 for none.
     int bracketMunicipality(const QString& text, qsizetype at) const;

@@ -510,6 +510,16 @@ TEST(KanaReader, TownNamesReadAsTheRoutesMunicipalityReadsThem) {
         {okayama, {33100}, "岸田町", "きしだちょう", S::Guess},
         {odate, {5204}, "岸田町", "きしだちょう", S::Guess},
         {akita, {5201}, "岸田町", "きしだまち", S::Guess},
+        // So too a town name in 町 said both ways in the country that the
+        // route's municipalities have not: Akita city says まち for Yokote's
+        // 寿町 (ことぶきちょう), Yokote its own way; a name said one way only
+        // keeps it (Ōdate's 赤館町), and a まち said elsewhere stays まち where
+        // most towns say ちょう (河原町 of Tsuyama on a route in Okayama city).
+        {akita, {5201}, "寿町", "ことぶきまち", S::Gazetteer},
+        {akita, {5201}, "寿町入口", "ことぶきまちいりぐち", S::Dictionary},
+        {yokote, {5203}, "寿町", "ことぶきちょう", S::Gazetteer},
+        {akita, {5201}, "赤館町", "あかだてちょう", S::Gazetteer},
+        {okayama, {33100}, "河原町", "かわらまち", S::Gazetteer},
     };
     for (const auto& c : cases) {
         r->setRouteNames(c.route);
