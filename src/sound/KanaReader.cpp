@@ -273,6 +273,11 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             // 東町: the dictionary's あずま is a firm's name; the east of a town
             // is ひがし (its 町 as the dictionary says it, as for any whole word).
             tok.kana = QStringLiteral("ひがし") + tok.kana.mid(3);
+        } else if (stopName && s == u"畑" && (tok.kana == u"はたけ" || tok.kana == u"ばたけ") &&
+                   (prev || (next && isNoun(*next)))) {
+            // 畑沖, 梅ヶ畑: nine of ten place names say はた; the field alone is
+            // はたけ.
+            tok.kana.chop(1);
         } else if (s == u"頭" && afterNoun && tok.kana == u"あたま") {
             tok.kana = QStringLiteral("がしら"); // 井戸頭: the head of a place
         } else if (s == u"舘" && tok.kana == u"やかた") {

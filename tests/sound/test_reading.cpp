@@ -701,6 +701,10 @@ TEST(KanaReader, StopNamesReadAsStopNames) {
         {"桜園", "さくらえん"},
         {"光園", "ひかりえん"},
         {"牛坂", "うしざか"},
+        // A field inside a place's name.
+        {"畑沖下", "はたおきしも"},
+        {"桜ヶ畑", "さくらがはた"},
+        {"畑", "はたけ"},
         // A name's height after its の.
         {"桜の台団地", "さくらのだいだんち"},
         {"緑ノ台", "みどりのだい"},
