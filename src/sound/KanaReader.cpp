@@ -99,8 +99,29 @@ bool isPlace(const Token& t) {
                        [&](const QString& f) { return t.surface.endsWith(f); });
 }
 
-// The pronunciation with the づ and ぢ its reading spells (貝塚 かいづか,
-// 樋爪 ひづめ): they sound as ず and じ, and the pronunciation writes them so,
+// A direction as the head of a place (東町 ひがし, not the name あずま).
+QString directionKana(QChar c) {
+    return c == u'東'   ? QStringLiteral("ひがし")
+           : c == u'西' ? QStringLiteral("にし")
+           : c == u'南' ? QStringLiteral("みなみ")
+                        : QStringLiteral("きた");
+}
+
+// 上, 下 and 中 as the upper, lower and middle part of a place (かみ, しも,
+// なか), not the うえ, した and ちゅう of the words.
+QString partKana(QChar c) {
+    return c == u'上'   ? QStringLiteral("かみ")
+           : c == u'下' ? QStringLiteral("しも")
+                        : QStringLiteral("なか");
+}
+
+// Whether the token ends in the の of a name (桜ノ, 梅の, 星ヶ, 霞ケ).
+bool endsInNo(const Token* t) {
+    return t && !t->surface.isEmpty() && QStringView(u"ノのヶケ").contains(t->surface.back());
+}
+
+// The pronunciation (katakana) with the ヅ and ヂ its reading spells (貝塚 かいづか,
+// 樋爪 ひづめ): they sound as ズ and ジ, and the pronunciation writes them so,
 // but a name's kana keep them. The two differ otherwise only in long vowels,
 // one kana for one, so the spelling is taken where the lengths agree.
 QString spelling(const QString& pronunciation, const QString& reading) {
@@ -108,7 +129,7 @@ QString spelling(const QString& pronunciation, const QString& reading) {
         return pronunciation;
     QString out = pronunciation;
     for (qsizetype i = 0; i < out.size(); ++i) {
-        if ((reading[i] == u'づ' && out[i] == u'ず') || (reading[i] == u'ぢ' && out[i] == u'じ'))
+        if ((reading[i] == u'ヅ' && out[i] == u'ズ') || (reading[i] == u'ヂ' && out[i] == u'ジ'))
             out[i] = reading[i];
     }
     return out;
@@ -187,12 +208,9 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         if (stopName && k == 0 && !afterName && (s == u"上" || s == u"下") && next &&
             isPlace(*next) && next->features.value(1) == u"固有名詞") {
             // 上稀府: the upper part of a place the dictionary knows.
-            tok.kana = s == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+            tok.kana = partKana(s.front());
         } else if (s == u"橋" && afterNoun && tok.kana != u"ばし") {
-            const bool no =
-                prev && (prev->surface.endsWith(u'ノ') || prev->surface.endsWith(u'の') ||
-                         prev->surface.endsWith(u'ヶ') || prev->surface.endsWith(u'ケ'));
-            tok.kana = no ? QStringLiteral("はし") : QStringLiteral("ばし");
+            tok.kana = endsInNo(prev) ? QStringLiteral("はし") : QStringLiteral("ばし");
         } else if (stopName && !streetMachi && s == u"町" && tok.kana == u"まち" && afterNoun &&
                    (tok.features.value(1) == u"接尾" || !prev) &&
                    !(prev && prev->surface.endsWith(u'日'))) {
@@ -200,8 +218,9 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         } else if ((s == u"上" || s == u"下" || s == u"中") &&
                    (afterPlace || (afterNoun && last)) && tail) {
             const bool slope = prev && prev->surface.endsWith(u'坂');
-            tok.kana = s == u"上"   ? (slope ? QStringLiteral("うえ") : QStringLiteral("かみ"))
-                       : s == u"下" ? (slope ? QStringLiteral("した") : QStringLiteral("しも"))
+            tok.kana = !slope       ? partKana(s.front())
+                       : s == u"上" ? QStringLiteral("うえ")
+                       : s == u"下" ? QStringLiteral("した")
                                     : QStringLiteral("なか");
         } else if (s == u"高" && (afterPlace || (stopName && afterNoun)) && tail &&
                    (tok.features.value(1) == u"接尾" || !prev)) {
@@ -217,10 +236,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
                        .contains(next->surface)) {
             // 西高入口, 北中前: the school of that side of town, not the family
             // name the dictionary reads (にしたか, きたなか).
-            tok.kana = (s.front() == u'東'   ? QStringLiteral("ひがし")
-                        : s.front() == u'西' ? QStringLiteral("にし")
-                        : s.front() == u'南' ? QStringLiteral("みなみ")
-                                             : QStringLiteral("きた")) +
+            tok.kana = directionKana(s.front()) +
                        (s.back() == u'高' ? QStringLiteral("こう") : QStringLiteral("ちゅう"));
         } else if (s == u"小前" && (afterPlace || (stopName && afterNoun))) {
             tok.kana = QStringLiteral("しょうまえ");
@@ -229,9 +245,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("しょう");
         } else if (s == u"口" && afterNoun && tok.kana == u"くち") {
             tok.kana = QStringLiteral("ぐち");
-        } else if (s == u"台" && tok.kana != u"だい" &&
-                   (afterPlace ||
-                    (prev && QStringView(u"ノのヶケ").contains(prev->surface.back())))) {
+        } else if (s == u"台" && tok.kana != u"だい" && (afterPlace || endsInNo(prev))) {
             // 千代の台, 緑ヶ台: a name's height is だい after the の of a name too.
             tok.kana = QStringLiteral("だい");
         } else if ((s == u"通" || s == u"通り") && (afterNoun || (stopName && prev)) && tail) {
@@ -255,7 +269,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
             tok.kana = QStringLiteral("みち");
         } else if (stopName && !streetMachi && prev && s.size() >= 2 && s.endsWith(u'町') &&
                    tok.kana.endsWith(u"まち") && tail && !s.endsWith(u"日町") &&
-                   (isNoun(*prev) || QStringView(u"ノのヶケ").contains(prev->surface.back()))) {
+                   (isNoun(*prev) || endsInNo(prev))) {
             // 松ノ下町, 木辻南町: the dictionary's word (下町 したまち) ends a
             // street's name, whose 町 is the route's streets'.
             tok.kana = tok.kana.chopped(2) + QStringLiteral("ちょう");
@@ -289,10 +303,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         } else if (s.size() == 2 && s.back() == u'丁' &&
                    QStringView(u"上下中").contains(s.front()) && (prev || afterName)) {
             // 虻川上丁, 飯塚下丁: the upper and lower streets of a place.
-            tok.kana = (s.front() == u'上'   ? QStringLiteral("かみ")
-                        : s.front() == u'下' ? QStringLiteral("しも")
-                                             : QStringLiteral("なか")) +
-                       QStringLiteral("ちょう");
+            tok.kana = partKana(s.front()) + QStringLiteral("ちょう");
         } else if (s.endsWith(u"川原") &&
                    (tok.kana.endsWith(u"かわら") || (s.size() == 2 && tok.kana == u"かわはら")) &&
                    (s.size() > 2 ? QStringView(u"東西南北上下中新").contains(s.front())
@@ -314,9 +325,7 @@ void mendNameTails(std::vector<Token>& t, bool afterName, bool stopName, bool st
         // The region's own sound of a name's last kanji (前平, 柳沢): on a
         // name of two kanji or more, not on the word alone (平 たいら).
         if (stopName && !tails.isEmpty() && !s.isEmpty() && tails.contains(s.back()) &&
-            (s.size() >= 2 ||
-             (prev && (allKanji(prev->surface) ||
-                       QStringView(u"ノのヶケ").contains(prev->surface.back())))) &&
+            (s.size() >= 2 || (prev && (allKanji(prev->surface) || endsInNo(prev)))) &&
             (!next || !isKanji(next->surface.front()) || next->surface == u"入口" ||
              next->surface == u"口" || next->surface == u"前")) {
             for (const RegionalTail& rule : regionalTails()) {
@@ -563,40 +572,54 @@ template <typename F> void forEachPart(QByteArrayView list, char sep, F&& each) 
     }
 }
 
-// "02207,05201": the prefectures those municipalities lie in.
-Prefectures prefectureCodes(QByteArrayView codes) {
-    Prefectures set = 0;
-    forEachPart(codes, ',', [&](QByteArrayView code) {
-        bool ok = false;
-        const int n = code.size() == 5 ? code.toInt(&ok) / 1000 : 0;
-        if (ok && n >= 1 && n <= KanaReader::kPrefectures)
-            set |= Prefectures{1} << (n - 1);
-    });
-    return set;
-}
+// The municipalities list, read once: each name with its official reading
+// (the gazetteer), and the codes of the municipalities that have it (伊達市:
+// 01233 and 07213).
+struct MunicipalityList {
+    KanaReader::Words words;
+    std::vector<quint32> codes;    // every line's codes, one line after another
+    std::vector<size_t> firstCode; // line k's are [firstCode[k], firstCode[k + 1])
+    QHash<QString, size_t> lineOf;
 
-// The municipalities list's names with the codes of the municipalities that
-// have each (伊達市: 01233 and 07213), made when a stop first names one.
-const QHash<QString, std::vector<quint32>>& municipalityCodes() {
-    static const QHash<QString, std::vector<quint32>> codes = [] {
+    // The codes of the municipalities of that name: [begin, end) into codes.
+    std::pair<size_t, size_t> codesOf(const QString& name) const {
+        const auto it = lineOf.constFind(name);
+        return it == lineOf.cend() ? std::pair<size_t, size_t>{0, 0}
+                                   : std::pair{firstCode[*it], firstCode[*it + 1]};
+    }
+    // The prefectures that have a municipality of that name.
+    Prefectures prefecturesOf(const QString& name) const {
+        Prefectures set = 0;
+        const auto [from, to] = codesOf(name);
+        for (size_t k = from; k < to; ++k)
+            if (const quint32 p = codes[k] / 1000; p >= 1 && p <= KanaReader::kPrefectures)
+                set |= Prefectures{1} << (p - 1);
+        return set;
+    }
+};
+
+const MunicipalityList& municipalityList() {
+    static const MunicipalityList list = [] {
+        MunicipalityList l;
         std::vector<QByteArrayView> where;
         QByteArray text;
-        const KanaReader::Words w =
-            readPlaceList(QStringLiteral(":/sound/municipalities.tsv"), &where, &text);
-        QHash<QString, std::vector<quint32>> h;
-        h.reserve(static_cast<qsizetype>(w.size()));
-        for (size_t i = 0; i < w.size(); ++i) {
-            std::vector<quint32>& list = h[w[i].first];
+        l.words = readPlaceList(QStringLiteral(":/sound/municipalities.tsv"), &where, &text);
+        l.firstCode.reserve(l.words.size() + 1);
+        l.lineOf.reserve(static_cast<qsizetype>(l.words.size()));
+        for (size_t i = 0; i < l.words.size(); ++i) {
+            l.firstCode.push_back(l.codes.size());
+            l.lineOf.insert(l.words[i].first, i);
             forEachPart(where[i], ',', [&](QByteArrayView code) {
                 bool ok = false;
                 const uint n = code.toUInt(&ok);
                 if (ok && code.size() == 5)
-                    list.push_back(n);
+                    l.codes.push_back(n);
             });
         }
-        return h;
+        l.firstCode.push_back(l.codes.size());
+        return l;
     }();
-    return codes;
+    return list;
 }
 
 // The municipalities of the town list, numbered as they are first met, and
@@ -670,23 +693,6 @@ void countMachiCho(Municipalities& m, quint32 where, bool machi) {
         ++m.machiCho[k][machi ? 0 : 1];
         return false;
     });
-}
-
-// The prefectures that have a municipality of each name (the list's third
-// column).
-const QHash<QString, Prefectures>& municipalityPrefectures() {
-    static const QHash<QString, Prefectures> where = [] {
-        std::vector<QByteArrayView> codes;
-        QByteArray text;
-        const KanaReader::Words w =
-            readPlaceList(QStringLiteral(":/sound/municipalities.tsv"), &codes, &text);
-        QHash<QString, Prefectures> h;
-        h.reserve(static_cast<qsizetype>(w.size()));
-        for (size_t i = 0; i < w.size(); ++i)
-            h.insert(w[i].first, prefectureCodes(codes[i]));
-        return h;
-    }();
-    return where;
 }
 
 // Every reading of a town name with the prefectures it is read so in: 八橋
@@ -890,8 +896,7 @@ qsizetype bracketTailStart(const QString& text) {
 } // namespace
 
 const KanaReader::Words& KanaReader::gazetteer() {
-    static const Words words = readPlaceList(QStringLiteral(":/sound/municipalities.tsv"));
-    return words;
+    return municipalityList().words;
 }
 
 const KanaReader::Words& KanaReader::towns() {
@@ -1078,12 +1083,12 @@ int KanaReader::bracketMunicipality(const QString& text, qsizetype at) const {
     // route's prefecture the bracket names, with or without its 市, 町 or 村.
     const QString inside = text.mid(at + 1, n - 2).trimmed();
     const Municipalities& m = townIndex().municipalities;
+    const MunicipalityList& list = municipalityList();
     int found = -1;
     for (const QString& name : {inside, inside + u'市', inside + u'町', inside + u'村'}) {
-        const auto it = municipalityCodes().constFind(name);
-        if (it == municipalityCodes().cend())
-            continue;
-        for (quint32 code : *it) {
+        const auto [from, to] = list.codesOf(name);
+        for (size_t k = from; k < to; ++k) {
+            const quint32 code = list.codes[k];
             const auto number = m.numbers.constFind(code);
             if (static_cast<int>(code / 1000) != region_ || number == m.numbers.cend())
                 continue;
@@ -1370,7 +1375,7 @@ void KanaReader::matchMunicipality(const QString& text, qsizetype i, std::option
         // 川島町 on a route in Kyoto: a town or village of another prefecture
         // is a street of the route's own, its 町 read as the route's streets.
         if (region_ != 0 && (name.back() == u'町' || name.back() == u'村')) {
-            const Prefectures where = municipalityPrefectures().value(name);
+            const Prefectures where = municipalityList().prefecturesOf(name);
             if (where != 0 && !((where >> (region_ - 1)) & 1))
                 continue;
         }
@@ -1601,8 +1606,13 @@ const QHash<QChar, QString>& kanjiList() {
     return list;
 }
 
-// Whether `c` is a kana of the row that a preceding つ, ち, く or き runs
-// into (仏 + 所 ぶっしょ, 学 + 校 がっこう).
+// A given name's word (光 ひかり, 勲 いさお), not a family name's.
+bool isGivenName(const Token& t) {
+    return t.features.value(2) == u"人名" && t.features.value(3) == u"名";
+}
+
+// Whether a reading ending in つ, ち, く or き runs into the kana `next` with
+// a small っ (仏 + 所 ぶっしょ, 学 + 校 がっこう).
 bool geminates(const QString& before, QChar next) {
     if (before.endsWith(u'つ') || before.endsWith(u'ち'))
         return QStringView(u"かきくけこさしすせそたちつてとはひふへほ").contains(next);
@@ -1638,32 +1648,26 @@ void readCompoundsBySound(std::vector<Token>& t) {
         while (end < t.size() && single(t[end]) && !tails.contains(t[end].surface.front()) &&
                !institutions.contains(t[end].surface.front()))
             ++end;
-        const size_t last = end;
         const bool institution = end < t.size() && !t[end].surface.isEmpty() &&
                                  institutions.contains(t[end].surface.front());
-        auto isGivenName = [&](size_t j) {
-            return t[j].features.value(2) == u"人名" && t[j].features.value(3) == u"名";
-        };
-        bool givenName = false;
-        for (size_t j = k; j < last; ++j)
-            givenName = givenName || isGivenName(j);
-        const size_t n = last - k;
-        // With no institution after it, only a run that ends in a given name
-        // (建勲, 甲洋): a place's own first word may be one (豊瀬 とよせ).
-        if (!institution && last > k && !isGivenName(last - 1))
-            givenName = false;
+        // Before an institution any given name tells; with none after it, only
+        // a run that ends in one (建勲, 甲洋): a place's own first word may be
+        // one (豊瀬 とよせ).
+        const auto from = t.begin() + static_cast<qsizetype>(k);
+        const auto to = t.begin() + static_cast<qsizetype>(end);
+        const bool givenName =
+            end > k && (institution ? std::any_of(from, to, isGivenName) : isGivenName(t[end - 1]));
+        const size_t n = end - k;
         if ((n >= 2 && (givenName || institution)) || (n == 1 && givenName && institution)) {
-            for (size_t j = k; j < last; ++j) {
+            for (size_t j = k; j < end; ++j) {
                 const QString sound = kanjiList().value(t[j].surface.front());
                 if (!sound.isEmpty())
                     t[j].kana = sound;
             }
-            for (size_t j = k; j < last && j + 1 < t.size(); ++j) {
-                if (j + 1 == last && !institution)
-                    break;
+            // The sound change inside the run, and into the institution after it.
+            for (size_t j = k; j + 1 < (institution ? end + 1 : end); ++j)
                 if (!t[j + 1].kana.isEmpty() && geminates(t[j].kana, t[j + 1].kana.front()))
                     t[j].kana = t[j].kana.chopped(1) + u'っ';
-            }
         }
         k = std::max(end, k + 1);
     }
@@ -1754,8 +1758,8 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
         // MeCab drops blanks; words must stay apart.
         t.blankBefore = node->rlength > node->length;
         if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
-            t.kana = spelling(toHiragana(t.features[kPronunciationField]),
-                              toHiragana(t.features[kReadingField]));
+            t.kana = toHiragana(
+                spelling(t.features[kPronunciationField], t.features.value(kReadingField)));
         // A word the dictionary does not hold is read from its kanji alone.
         note(node->stat == MECAB_UNK_NODE &&
                      std::any_of(t.surface.begin(), t.surface.end(), isKanji)
@@ -1773,10 +1777,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
             std::all_of(tokens.begin(), tokens.end(), [](const Token& t) {
                 return allKanji(t.surface) || t.features.value(0) == u"名詞";
             }))
-            return mecabReading(text.chopped(1), afterName) + (c == u'上' ? QStringLiteral("かみ")
-                                                               : c == u'下'
-                                                                   ? QStringLiteral("しも")
-                                                                   : QStringLiteral("なか"));
+            return mecabReading(text.chopped(1), afterName) + partKana(c);
     }
     // 北千歳, 東天間: a direction before a name the dictionary knows alone,
     // which it then parses across (北 千 歳, 東天 間). The head is read by
@@ -1795,12 +1796,7 @@ QString KanaReader::mecabReading(const QString& text, bool afterName) {
                 at += t.surface.size();
             }
             if (!aligned) {
-                const QChar h = text[0];
-                return (h == u'東'   ? QStringLiteral("ひがし")
-                        : h == u'西' ? QStringLiteral("にし")
-                        : h == u'南' ? QStringLiteral("みなみ")
-                                     : QStringLiteral("きた")) +
-                       mecabReading(text.mid(1), false);
+                return directionKana(text[0]) + mecabReading(text.mid(1), false);
             }
         }
     }
@@ -1879,7 +1875,7 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             // 上新田, 下八橋: a head before a town name is かみ or しも, not the
             // うえ and した the dictionary gives the character alone.
             if (nameMode_ && out.isEmpty() && (plain == u"上" || plain == u"下")) {
-                out += plain == u"上" ? QStringLiteral("かみ") : QStringLiteral("しも");
+                out += partKana(plain.front());
                 plain.clear();
             }
             // A name's tails may follow any word but the phrases of announcements.
