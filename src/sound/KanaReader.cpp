@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QSet>
 #include <QStringList>
 
@@ -475,9 +476,8 @@ const std::vector<std::pair<QString, QString>>& KanaReader::userDictionary() {
 
 KanaReader::Words KanaReader::readUserWords(const QString& path) {
     Words words;
-    UserFile::Error error = UserFile::Error::None;
-    int osError = 0;
-    const auto bytes = UserFile::read(path, 4 * 1024 * 1024, &error, &osError);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, 4 * 1024 * 1024, &failure);
     // Speech goes on without the user's words; a file that is there and
     // cannot be used is said once, since nothing else would show why its
     // readings are not heard.
@@ -487,8 +487,8 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
                      QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
     };
     if (!bytes) {
-        if (error != UserFile::Error::Missing)
-            say(UserFile::describe(error, osError));
+        if (failure.error != UserFile::Error::Missing)
+            say(UserFile::describe(failure.error, failure.osError));
         return words;
     }
     const QString text = QString::fromUtf8(*bytes);
@@ -524,15 +524,16 @@ KanaReader::Words readPlaceList(const QString& resource,
                                 QByteArray* text = nullptr) {
     initGazetteerResource();
     KanaReader::Words w;
-    QFile f(resource);
-    if (!f.open(QIODevice::ReadOnly))
+    // Built in, so read from memory: no file is opened.
+    const QResource kept(resource);
+    if (!kept.isValid())
         return w;
     // Line by line over the one read of the file: a split into a list of
     // lines costs a block for each of the town list's 80,000 lines, and the
     // memory the reader's thread takes once stays taken.
     QByteArray own;
     QByteArray& data = text ? *text : own;
-    data = f.readAll();
+    data = kept.uncompressedData();
     const auto lines = static_cast<size_t>(data.count('\n')) + 1;
     w.reserve(lines);
     if (where)

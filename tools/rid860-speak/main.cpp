@@ -57,11 +57,10 @@ const char kUsage[] =
 
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure.error, failure.osError);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
