@@ -102,8 +102,8 @@ Recorded record(VideoContainer c, QSize size, int fps, int frameCount,
 }
 
 ToolRun ffmpeg(const QStringList& args) {
-    return runTool(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"),
-                                                         QStringLiteral("error")} + args);
+    return runTool(QStringLiteral("ffmpeg"),
+                   QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
 }
 
 QString saved(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -123,10 +123,10 @@ TEST(VideoEncoder, LosslessFileGivesBackEveryFrameAndSampleWithItsChapters) {
     QTemporaryDir dir;
     const QString path = saved(dir, QStringLiteral("t.mkv"), r.file);
 
-    const ToolRun video = ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                                  QStringLiteral("0:v"), QStringLiteral("-f"),
-                                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-                                  QStringLiteral("bgr0"), QStringLiteral("-")});
+    const ToolRun video =
+        ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v"),
+                QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("bgr0"), QStringLiteral("-")});
     ASSERT_EQ(video.exitCode, 0) << video.err.constData();
     ASSERT_EQ(video.out.size(), r.frames.size());
     // The fourth byte of each pixel is padding, whatever either side puts there.
@@ -136,16 +136,16 @@ TEST(VideoEncoder, LosslessFileGivesBackEveryFrameAndSampleWithItsChapters) {
         ASSERT_EQ(video.out[i], r.frames[i]) << "byte " << i << " of frame " << i / (64 * 35 * 4);
     }
 
-    const ToolRun sound = ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"),
-                                  QStringLiteral("0:a"), QStringLiteral("-f"),
-                                  QStringLiteral("s16le"), QStringLiteral("-")});
+    const ToolRun sound =
+        ffmpeg({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a"),
+                QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
     ASSERT_EQ(sound.exitCode, 0) << sound.err.constData();
     EXPECT_EQ(sound.out, r.sound);
 
-    const ToolRun probe = runTool(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_chapters"),
-         QStringLiteral("-show_entries"), QStringLiteral("format=duration"), path});
+    const ToolRun probe =
+        runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_chapters"),
+                 QStringLiteral("-show_entries"), QStringLiteral("format=duration"), path});
     ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
     const QString text = QString::fromUtf8(probe.out);
     EXPECT_TRUE(text.contains(QStringLiteral("TAG:title=1 駅前"))) << probe.out.constData();
@@ -157,7 +157,8 @@ TEST(VideoEncoder, LosslessFileGivesBackEveryFrameAndSampleWithItsChapters) {
                 QStringLiteral("-f"), QStringLiteral("webvtt"), QStringLiteral("-")});
     ASSERT_EQ(cues.exitCode, 0) << cues.err.constData();
     const QString vtt = QString::fromUtf8(cues.out);
-    EXPECT_TRUE(vtt.contains(QStringLiteral("00:00.400 --> 00:01.000\n2 市役所（前）"))) << cues.out.constData();
+    EXPECT_TRUE(vtt.contains(QStringLiteral("00:00.400 --> 00:01.000\n2 市役所（前）")))
+        << cues.out.constData();
 }
 
 // The same trip gives the same file, for each container a user may ask for,

@@ -67,7 +67,8 @@ const char kAssHeader[] =
     "[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
     "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, "
     "Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\r\n"
-    "Style: Default,Sans,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\r\n\r\n"
+    "Style: "
+    "Default,Sans,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,0\r\n\r\n"
     "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, "
     "Text\r\n";
 
@@ -126,8 +127,8 @@ public:
 
         if (const int r = avformat_alloc_output_context2(&format_, nullptr, n.muxer, nullptr);
             r < 0 || !format_)
-            return fail(QStringLiteral("no %1 container: %2")
-                            .arg(QString::fromLatin1(n.muxer), avText(r)));
+            return fail(
+                QStringLiteral("no %1 container: %2").arg(QString::fromLatin1(n.muxer), avText(r)));
         // No version strings or random identifiers: the same trip, the same bytes.
         format_->flags |= AVFMT_FLAG_BITEXACT;
 
@@ -141,8 +142,8 @@ public:
         auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
         if (!buffer)
             return fail(avText(AVERROR(ENOMEM)));
-        format_->pb = avio_alloc_context(buffer, kIoBufferSize, 1, &sink_, nullptr, writeToSink,
-                                         seekSink);
+        format_->pb =
+            avio_alloc_context(buffer, kIoBufferSize, 1, &sink_, nullptr, writeToSink, seekSink);
         if (!format_->pb) {
             av_free(buffer);
             return fail(avText(AVERROR(ENOMEM)));
@@ -184,9 +185,8 @@ public:
                                                    audio_->sample_fmt, 0) < 0)
                 return fail(avText(AVERROR(ENOMEM)));
             const int got = swr_convert(resampler_, converted, chunk, in, chunk);
-            const bool ok = got >= 0 &&
-                            av_audio_fifo_write(fifo_, reinterpret_cast<void**>(converted), got) ==
-                                got;
+            const bool ok = got >= 0 && av_audio_fifo_write(
+                                            fifo_, reinterpret_cast<void**>(converted), got) == got;
             av_freep(&converted[0]);
             av_freep(&converted);
             if (!ok)
@@ -476,8 +476,7 @@ private:
 
 std::unique_ptr<VideoEncoder> VideoEncoder::create(const VideoSettings& settings,
                                                    const std::vector<VideoMark>& marks,
-                                                   bool subtitles, ByteSink& sink,
-                                                   QString* error) {
+                                                   bool subtitles, ByteSink& sink, QString* error) {
     // The libraries' notes (an encoder's statistics, its version) are not the
     // user's business; what fails comes back as the error.
     av_log_set_level(AV_LOG_ERROR);

@@ -36,8 +36,8 @@ enum class VideoContainer {
 
 struct VideoSettings {
     VideoContainer container = VideoContainer::Mp4;
-    QSize size;      // the frames' size; even in both directions for Mp4 and WebM
-    int fps = 30;    // frames a second
+    QSize size;   // the frames' size; even in both directions for Mp4 and WebM
+    int fps = 30; // frames a second
     int sampleRate = 48000;
     int channels = 2;
 };
@@ -57,9 +57,8 @@ public:
     // text, WebVTT in WebM). Null with `error` set when a codec or the
     // container cannot be opened.
     static std::unique_ptr<VideoEncoder> create(const VideoSettings& settings,
-                                                const std::vector<VideoMark>& marks,
-                                                bool subtitles, ByteSink& sink,
-                                                QString* error);
+                                                const std::vector<VideoMark>& marks, bool subtitles,
+                                                ByteSink& sink, QString* error);
     virtual ~VideoEncoder() = default;
 
     // The next frame, shown for 1/fps s; any format, converted here, at the
