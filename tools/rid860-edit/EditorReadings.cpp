@@ -22,7 +22,6 @@ namespace edit {
 
 namespace {
 
-
 QString sourceText(KanaReader::Source source) {
     switch (source) {
     case KanaReader::Source::Route:
