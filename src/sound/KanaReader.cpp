@@ -488,7 +488,7 @@ KanaReader::Words KanaReader::readUserWords(const QString& path) {
     };
     if (!bytes) {
         if (failure.error != UserFile::Error::Missing)
-            say(UserFile::describe(failure.error, failure.osError));
+            say(UserFile::describe(failure));
         return words;
     }
     const QString text = QString::fromUtf8(*bytes);

@@ -32,7 +32,7 @@ std::optional<QByteArray> readPluginFile(const QString& path, TicketPluginError*
     if (why.error == UserFile::Error::TooLarge)
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
     if (!bytes)
-        return fail(UserFile::describe(why.error, why.osError));
+        return fail(UserFile::describe(why));
     return bytes;
 }
 

@@ -545,12 +545,12 @@ std::vector<Record> readCsvFile(const QString& path) {
     auto file = UserFile::Stream::open(path, kMaxCsvBytes, &why);
     if (!file)
         fail(why.error == UserFile::Error::Missing ? SystemErrorText(why.osError)
-                                                   : UserFile::describe(why.error, why.osError));
+                                                   : UserFile::describe(why));
     return readCsvFrom([&] {
         QByteArray chunk(kChunkBytes, Qt::Uninitialized);
         const qint64 n = file->read(chunk.data(), chunk.size(), &why);
         if (n < 0)
-            fail(UserFile::describe(why.error, why.osError));
+            fail(UserFile::describe(why));
         chunk.truncate(static_cast<qsizetype>(n));
         return chunk;
     });

@@ -72,6 +72,10 @@ int check(const QString& in) {
 }
 
 int build(const QString& in, const QString& out) {
+    if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        return 2;
+    }
     QByteArray hy3;
     try {
         hy3 = hy3::writeHy3(hy3::readCsvFile(in));
