@@ -240,16 +240,12 @@ QByteArray resolved(const QByteArray& native, int depth = 0) {
 bool sameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    const QByteArray na = QFile::encodeName(a), nb = QFile::encodeName(b);
-    struct stat sa {
-    }, sb{};
-    const bool ea = ::stat(na.constData(), &sa) == 0;
-    const bool eb = ::stat(nb.constData(), &sb) == 0;
-    if (ea && eb)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ea != eb)
+    const auto ia = identify(a), ib = identify(b);
+    if (ia && ib)
+        return *ia == *ib;
+    if (ia.has_value() != ib.has_value())
         return false;
-    return resolved(na) == resolved(nb);
+    return resolved(QFile::encodeName(a)) == resolved(QFile::encodeName(b));
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> firstSameFile(const QStringList& paths) {
