@@ -1,6 +1,7 @@
 #include "fare/RouteOps.h"
 
 #include "companion/Prompter.h"
+#include "fare/TicketDate.h"
 #include "settings/OptionValues.h"
 
 namespace {
@@ -84,10 +85,9 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
 
         ports_.panel.EnableStepping();
 
-        if (options_.isSelected(OptId::Option4_0) || options_.isSelected(OptId::Option4_1))
-            state_.TicketDate = ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
-        else
-            state_.TicketDate = options_.text(OptId::Label10);
+        // The day of the route set, which the tickets keep under Option4_1.
+        const QDate today = ports_.clock.today();
+        state_.TicketDate = TicketDate(options_, today, TicketDateText(today));
 
         ports_.stopName.setTsugiwaMode(savedMode);
         modeChanged = false;

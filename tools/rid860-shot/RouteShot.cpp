@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "companion/DisplayFonts.h"
 #include "fare/DataIo.h"
+#include "fare/Ports.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -41,7 +42,7 @@ std::optional<QString> PutRoute(Program& program, const QByteArray& bytes, const
     state.Section = 1;
     state.RecordCount = static_cast<qint16>(n);
     state.CurrentIndex = 0;
-    state.TicketDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+    state.TicketDate = TicketDateText(QDate::currentDate());
     return std::nullopt;
 }
 
