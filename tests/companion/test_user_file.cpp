@@ -26,8 +26,7 @@ TEST(UserFileSameFile, NamesAreComparedByTheFileTheyStandFor) {
     ASSERT_EQ(::link(QFile::encodeName(d.filePath(QStringLiteral("a7.hy3"))).constData(),
                      QFile::encodeName(d.filePath(QStringLiteral("hard.hy3"))).constData()),
               0);
-    ASSERT_TRUE(
-        QFile::link(QStringLiteral("new.hy3"), d.filePath(QStringLiteral("dangling.hy3"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("new.hy3"), d.filePath(QStringLiteral("dangling.hy3"))));
     // Every name below is taken in the folder, spelt as a user might.
     const auto at = [&](const char* name) {
         return *name ? dir.path() + u'/' + QString::fromUtf8(name) : QString();
