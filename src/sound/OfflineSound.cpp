@@ -67,8 +67,8 @@ public:
     ConvertedClip(std::vector<std::uint8_t> source, SDL_AudioFormat format, int channels,
                   int sourceRate, int rate)
         : source_(std::move(source)) {
-        stream_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), sourceRate,
-                                     AUDIO_S16SYS, OfflineSound::kOutChannels, rate);
+        stream_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), sourceRate, AUDIO_S16SYS,
+                                     OfflineSound::kOutChannels, rate);
         const std::int64_t frameBytes =
             static_cast<std::int64_t>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
         if (stream_ && frameBytes > 0 && sourceRate > 0)
@@ -170,8 +170,8 @@ std::unique_ptr<OfflineClip> OfflineSound::wave(const QString& path, QString* wh
     }
     std::vector<std::uint8_t> source(buffer, buffer + length);
     SDL_FreeWAV(buffer);
-    return std::make_unique<ConvertedClip>(std::move(source), spec.format, spec.channels,
-                                           spec.freq, rate_);
+    return std::make_unique<ConvertedClip>(std::move(source), spec.format, spec.channels, spec.freq,
+                                           rate_);
 }
 
 std::unique_ptr<OfflineClip> OfflineSound::midi(const QString& path, QString* why) {
@@ -201,7 +201,8 @@ std::unique_ptr<OfflineClip> OfflineSound::speech(KanaReader& reader, const QStr
                                                   const SpeechSettings& settings, QString* why) {
     // The voice speaks mono at its own rate; kept so, and converted as mixed.
     const EspeakSpeechEngine::Config voices;
-    if (EspeakVoice::sampleRate() <= 0 && !EspeakVoice::open(voices.espeakDataPath, voices.voice, why))
+    if (EspeakVoice::sampleRate() <= 0 &&
+        !EspeakVoice::open(voices.espeakDataPath, voices.voice, why))
         return nullptr;
     const int voiceRate = EspeakVoice::sampleRate();
     std::vector<std::uint8_t> mono;

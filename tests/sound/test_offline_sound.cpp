@@ -98,7 +98,8 @@ TEST(OfflineSound, FilesTheProgramWouldNotPlayAreNothingWithWhy) {
     const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     const QString mp3 = dir.filePath(QStringLiteral("song.wav"));
-    Fixtures::writeFile(mp3, QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + QByteArray(4000, '\xff'));
+    Fixtures::writeFile(mp3, QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) +
+                                 QByteArray(4000, '\xff'));
     const QString text = dir.filePath(QStringLiteral("notes.mid"));
     Fixtures::writeFile(text, QByteArray("MThd but not really a song at all, only words"));
     OfflineSound sound;
