@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
     // route runs.
     QStringList routeTexts;
     QStringList texts;
+    QString csvFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
                 output = file;
                 continue;
             }
+            csvFile = file;
             QString why;
             const auto data = readTapeFile(file, &why);
             if (!data) {
@@ -259,6 +261,11 @@ int main(int argc, char** argv) {
         } else {
             texts << a;
         }
+    }
+    if (UserFile::sameFile(csvFile, output)) {
+        err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
+                .arg(csvFile, output));
+        return 2;
     }
     if (texts.isEmpty()) {
         std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
