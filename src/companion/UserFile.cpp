@@ -3,8 +3,11 @@
 #include "companion/SystemErrorText.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +90,62 @@ QString describe(Error e, int osError) {
         return SystemErrorText(EFBIG);
     }
     return {};
+}
+
+namespace {
+
+// Where `native` leads: the real path of what exists; for a name not there
+// yet, its folder's real path and the name; a dangling link is followed to
+// the name it points at, so that it and that name compare equal.
+QByteArray resolved(const QByteArray& native, int depth = 0) {
+    char buf[PATH_MAX];
+    if (::realpath(native.constData(), buf))
+        return QByteArray(buf);
+    struct stat st {};
+    if (depth < 40 && ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        const ssize_t n = ::readlink(native.constData(), buf, sizeof buf);
+        if (n > 0) {
+            QByteArray target(buf, static_cast<qsizetype>(n));
+            if (!target.startsWith('/')) {
+                const qsizetype slash = native.lastIndexOf('/');
+                target.prepend(slash < 0 ? QByteArray("./") : native.left(slash + 1));
+            }
+            return resolved(target, depth + 1);
+        }
+    }
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : native.left(slash);
+    const QByteArray name = native.mid(slash + 1);
+    if (::realpath(folder.constData(), buf))
+        return QByteArray(buf) + (buf[1] ? "/" : "") + name;
+    return QFile::encodeName(QFileInfo(QFile::decodeName(native)).absoluteFilePath());
+}
+
+} // namespace
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QByteArray na = QFile::encodeName(a), nb = QFile::encodeName(b);
+    struct stat sa {
+    }, sb{};
+    const bool ea = ::stat(na.constData(), &sa) == 0;
+    const bool eb = ::stat(nb.constData(), &sb) == 0;
+    if (ea && eb)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ea != eb)
+        return false;
+    return resolved(na) == resolved(nb);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> firstSameFile(const QStringList& paths) {
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        for (qsizetype j = i + 1; j < paths.size(); ++j)
+            if (sameFile(paths[i], paths[j]))
+                return std::pair{i, j};
+    return std::nullopt;
 }
 
 } // namespace UserFile

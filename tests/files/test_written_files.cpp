@@ -129,6 +129,73 @@ TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
+// An output that is one of the command's own inputs, under another
+// spelling, would be read after it was replaced or lose what it held: every
+// command refuses it before anything is written.
+TEST(WrittenFiles, EveryCommandRefusesToWriteOverItsOwnInput) {
+    // IN is the input and OUT the same file spelt another way; AUX another input.
+    const struct {
+        const char* name;
+        QString program;
+        QString input, aux;
+        QStringList args;
+        const char* out;
+    } cases[] = {
+        {"hy3tool build",
+         QStringLiteral(HY3TOOL),
+         QStringLiteral(DEMO_SRC "/25.csv"),
+         QString(),
+         {"build", "IN", "-o", "OUT"},
+         "./IN"},
+        {"rid860-ticket render",
+         QStringLiteral(RID860_TICKET),
+         QStringLiteral(DEMO_SRC "/full.4SP"),
+         QString(),
+         {"render", "IN", "--stop", "A", "--ticket", "2", "-o", "OUT"},
+         "./IN"},
+        {"rid860-speak --csv -o",
+         QStringLiteral(RID860_SPEAK),
+         QStringLiteral(DEMO_SRC "/25tp.csv"),
+         QString(),
+         {"--csv", "IN", "-o", "OUT"},
+         "./IN"},
+        {"rid860-shot route",
+         QStringLiteral(RID860_SHOT),
+         QStringLiteral(DEMO_BUILT "/25.hy3"),
+         QString(),
+         {"IN", "--stop", "1", "-o", "OUT"},
+         "link"},
+        {"rid860-shot --settings",
+         QStringLiteral(RID860_SHOT),
+         QString(),
+         QStringLiteral(DEMO_BUILT "/25.hy3"),
+         {"AUX", "--stop", "1", "--settings", "IN", "-o", "OUT"},
+         "./IN"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("IN"));
+        if (c.input.isEmpty())
+            ASSERT_TRUE(writeAll(in, QByteArray())) << c.name; // an empty settings file
+        else
+            ASSERT_TRUE(QFile::copy(c.input, in)) << c.name;
+        ASSERT_TRUE(QFile::link(in, dir.filePath(QStringLiteral("link"))));
+        QStringList args = c.args;
+        for (QString& a : args)
+            a = a == u"IN"    ? in
+                : a == u"AUX" ? c.aux
+                : a == u"OUT" ? dir.path() + u'/' + QString::fromUtf8(c.out)
+                              : a;
+        const QByteArray before = readAll(in);
+        const ToolRun r = runTool(c.program, args);
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("same file") ||
+                    QString::fromUtf8(r.err).contains("同じファイル"))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(readAll(in), before) << c.name;
+    }
+}
+
 // The same failure is told in the same words by every tool.
 TEST(WrittenFiles, EveryToolTellsAMissingOrFolderInputInTheSameWords) {
     QTemporaryDir dir;

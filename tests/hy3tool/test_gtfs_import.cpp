@@ -609,6 +609,35 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
             << misuse.join(' ').toStdString();
 }
 
+// A file named twice, once to read and once to write, would be read after it
+// was overwritten or lose what it held: refused before anything is read.
+TEST_F(ImportGtfsCli, RefusesOneFileNamedTwice) {
+    const QString zip = writeZip(at("feed.zip"), baseFeed());
+    ASSERT_EQ(hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("a7.hy3")}).exitCode, 0);
+    ASSERT_TRUE(QFile::link(at("a7.hy3"), at("link.hy3")));
+    const QByteArray route = readAll(at("a7.hy3")), feed = readAll(zip);
+    const struct {
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {{"-o", at("a7.hy3"), "--words", dir.path() + "/./a7.hy3"}, "-o "},
+        {{"-o", at("link.hy3"), "--words", at("a7.hy3")}, "--words "},
+        {{"-o", zip}, "the feed "},
+        {{"-o", at("new.hy3"), "--words", at("sub/../new.hy3")}, "--words "},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = hy3tool(QStringList{"import-gtfs", zip, "--trip", "T1"} + c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("are the same file")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_EQ(readAll(at("a7.hy3")), route);
+        EXPECT_EQ(readAll(zip), feed);
+        EXPECT_FALSE(QFile::exists(at("new.hy3")));
+    }
+}
+
 TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {
     StopTable table;
     const LoadResult loaded =

@@ -1,6 +1,7 @@
 #include "GtfsImport.h"
 
 #include "companion/Cp932.h"
+#include "companion/UserFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -842,6 +843,19 @@ QByteArray mergeWords(const QByteArray& existing,
     return out;
 }
 
+std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
+    QStringList names;
+    for (const NamedPath& p : paths)
+        names << p.path;
+    const auto same = UserFile::firstSameFile(names);
+    if (!same)
+        return std::nullopt;
+    const NamedPath& a = paths[static_cast<size_t>(same->first)];
+    const NamedPath& b = paths[static_cast<size_t>(same->second)];
+    return a.role + " " + a.path.toStdString() + " and " + b.role + " " + b.path.toStdString() +
+           " are the same file: each needs a file of its own";
+}
+
 int runImportGtfs(const QStringList& args, const SaveFile& save) {
     QString feedPath, out, words;
     ImportRequest request;
@@ -894,11 +908,16 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
     const bool byTrip = !request.tripId.empty();
     const bool byRoute = !request.routeId.empty();
     ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
-         !(byTrip && haveDirection) && out != words;
+         !(byTrip && haveDirection);
     if (!ok) {
         std::fputs("usage:\n", stderr);
         std::fputs(kImportGtfsUsage, stderr);
         std::fputs("       hy3tool import-gtfs --help     every option, with examples\n", stderr);
+        return 2;
+    }
+    if (const auto clash =
+            sameFileClash({{"the feed", feedPath}, {"-o", out}, {"--words", words}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
         return 2;
     }
     const std::string feedName = feedPath.toStdString();

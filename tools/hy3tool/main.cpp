@@ -112,6 +112,10 @@ bool openRegular(const QString& path, QFile& f, std::string& error) {
 }
 
 int build(const QString& in, const QString& out) {
+    if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        return 2;
+    }
     QFile f;
     std::string error;
     if (!openRegular(in, f, error))

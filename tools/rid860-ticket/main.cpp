@@ -1,6 +1,7 @@
 // rid860-ticket: checks a ticket plugin and draws its ticket, with the same
 // reader and drawing code as the control panel's preview.
 #include "companion/AtomicWriter.h"
+#include "companion/UserFile.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
@@ -98,6 +99,11 @@ int render(const QStringList& args) {
     }
     if (path.isEmpty() || !haveStop || !haveTicket || output.isEmpty())
         return usage();
+    if (UserFile::sameFile(path, output)) {
+        fail(QStringLiteral("%1 と -o %2 は同じファイルです: 書き出しには別のファイルを")
+                 .arg(path, output));
+        return 2;
+    }
     TicketHost host;
     host.report = nullptr;
     TicketPluginError err;
