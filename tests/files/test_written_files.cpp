@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,44 @@ TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
     QFileInfo fi(fifo);
     EXPECT_FALSE(fi.isFile());
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// A file its user made read-only is not replaced by any command, although
+// the folder is theirs to write in. Run as an ordinary user: root may write
+// any file (as root, the commands run as uid 65534 through setpriv).
+TEST(WrittenFiles, EveryCommandRefusesToReplaceAFileItsUserCannotWrite) {
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "running as root without setpriv: no way to run as an ordinary user";
+    for (const Command& c : commands()) {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(writeAll(out, kOld));
+        ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+        QStringList args = withPaths(c.args, out, dir.path());
+        QString program = c.program;
+        if (root) {
+            for (const QString& f : {dir.path(), out})
+                ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args;
+            program = QStringLiteral("setpriv");
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("書き込みが禁止されたファイルです")))
+            << c.name << ": " << err.toStdString();
+        EXPECT_EQ(readAll(out), kOld) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"out"}))
+            << c.name << ": no temporary file is left";
+    }
 }
 
 // An output that is one of the command's own inputs, under another

@@ -7,6 +7,7 @@
 #include "Hy3Csv.h"
 #include "fare/DataIo.h"
 #include "sound/KanaReader.h"
+#include "support/FullDisk.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -636,6 +637,31 @@ TEST_F(ImportGtfsCli, RefusesOneFileNamedTwice) {
         EXPECT_EQ(readAll(zip), feed);
         EXPECT_FALSE(QFile::exists(at("new.hy3")));
     }
+}
+
+// The fare file and its words are one result: when the words cannot be
+// written (a full disk here), the fare file is not written either.
+TEST_F(ImportGtfsCli, AllOutputsOrNone) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Files feed = baseFeed();
+    feed["translations.txt"] = "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\n";
+    const QString zip = writeZip(at("feed.zip"), feed);
+    ASSERT_TRUE(writeAll(at("a7.hy3"), "old"));
+    const QString words = disk.filePath("a7-words.txt");
+    ASSERT_TRUE(writeAll(words, "old"));
+    ASSERT_TRUE(disk.fill());
+    const ToolRun r =
+        hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("a7.hy3"), "--words", words});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(words.toUtf8() + ": ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no file was written")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(readAll(at("a7.hy3")), "old");
+    EXPECT_EQ(readAll(words), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a7.hy3", "feed.zip"}));
 }
 
 TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {

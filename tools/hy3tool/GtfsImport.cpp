@@ -1,5 +1,6 @@
 #include "GtfsImport.h"
 
+#include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 
@@ -856,7 +857,7 @@ std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
            " are the same file: each needs a file of its own";
 }
 
-int runImportGtfs(const QStringList& args, const SaveFile& save) {
+int runImportGtfs(const QStringList& args) {
     QString feedPath, out, words;
     ImportRequest request;
     bool csv = false, haveDirection = false;
@@ -946,11 +947,20 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         }
         for (const auto& w : result.warnings)
             std::fprintf(stderr, "hy3tool: %s: warning: %s\n", feedName.c_str(), w.c_str());
-        if (const int rc = save(out, bytes))
-            return rc;
+        // Every output or none: a words file that cannot be written leaves
+        // the fare file as it was too.
+        std::vector<FileToWrite> files{{out, bytes}};
         if (!words.isEmpty())
-            if (const int rc = save(words, merged))
-                return rc;
+            files.push_back({words, merged});
+        if (const auto failed = writeFilesAtomically(files)) {
+            std::string said = failed->why.toStdString();
+            if (failed->written.isEmpty())
+                said += files.size() > 1 ? "; no file was written" : "";
+            else
+                said += "; only " + failed->written.join(QStringLiteral(", ")).toStdString() +
+                        " was written";
+            return fail(files[static_cast<size_t>(failed->failed)].path.toStdString(), said);
+        }
         std::printf("%s: %zu stops of trip %s (route %s), ticket numbers 1 to %d\n",
                     out.toLocal8Bit().constData(), result.records.size(), result.tripId.c_str(),
                     result.routeId.c_str(), result.ticketCount);

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,10 +70,9 @@ struct NamedPath {
 std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths);
 
 // `hy3tool import-gtfs ARGS...`: `args` are the words after "import-gtfs".
-// `save(path, bytes)` writes a file as a whole or not at all and returns 0,
-// or reports the failure and returns non-zero. Returns the exit status.
-using SaveFile = std::function<int(const QString& path, const QByteArray& bytes)>;
-int runImportGtfs(const QStringList& args, const SaveFile& save);
+// Writes every output whole or none of them (see writeFilesAtomically).
+// Returns the exit status.
+int runImportGtfs(const QStringList& args);
 
 extern const char kImportGtfsUsage[];
 

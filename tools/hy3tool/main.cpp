@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && arg(1) == "import-gtfs")
-        return gtfs::runImportGtfs(rest(), saveAtomically);
+        return gtfs::runImportGtfs(rest());
     if (argc == 3 && arg(1) == "dump")
         return dump(arg(2));
     if (argc == 3 && arg(1) == "check")

@@ -32,8 +32,8 @@ void EditorWindow::buildMenus() {
         [this] { importGtfs(); });
     file->addSeparator();
     add(file, QStringLiteral("保存(&S)"), QKeySequence::Save, [this] { save(); });
-    add(file, QStringLiteral("名前を付けて保存(&A)..."), QKeySequence::SaveAs,
-        [this] { saveAs(); });
+    add(file, QStringLiteral("名前を付けて保存(&A)..."),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
     file->addSeparator();
     add(file, QStringLiteral("終了(&X)"), QKeySequence::Quit, [this] { close(); });
 
@@ -41,7 +41,8 @@ void EditorWindow::buildMenus() {
     QAction* undo = model_.undoStack().createUndoAction(this, QStringLiteral("元に戻す"));
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = model_.undoStack().createRedoAction(this, QStringLiteral("やり直し"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     editMenu->addAction(undo);
     editMenu->addAction(redo);
     editMenu->addSeparator();

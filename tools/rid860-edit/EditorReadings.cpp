@@ -48,7 +48,7 @@ QWidget* EditorWindow::buildReadingsPanel() {
     readingSource_ = new QLabel;
     readingEdit_ = new QLineEdit;
     readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
-    readingSave_ = new QPushButton(QStringLiteral("読みを登録(&R)"));
+    readingSave_ = new QPushButton(QStringLiteral("読みを登録(&K)"));
     speakButton_ = new QPushButton(QStringLiteral("読み上げ(&P)"));
     form->addRow(QStringLiteral("音声の読み:"), reading_);
     form->addRow(QStringLiteral("出どころ:"), readingSource_);
@@ -161,6 +161,8 @@ void EditorWindow::saveReading() {
     showReading();
     say(QStringLiteral("「%1」の読みを %2 に登録しました")
             .arg(name, QFileInfo(wordsPath).fileName()));
+    // The reading is done with: the keys go back to the stops.
+    grid_->setFocus();
 }
 
 void EditorWindow::speak() {

@@ -205,6 +205,7 @@ bool EditorWindow::save() {
     // An open editor's value is part of what the user means to save.
     if (QWidget* editor = grid_->indexWidget(grid_->currentIndex()))
         editor->clearFocus();
+    grid_->dropUntouchedStop();
     if (auto why = saveRoute(path_, model_.records())) {
         QMessageBox::warning(this, QStringLiteral("保存できません"),
                              QStringLiteral("%1 に保存できません: %2\n元のファイルはそのままです。")
