@@ -1,54 +1,21 @@
 #include "app/SoundModuleHost.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-
-namespace {
-
-// Where no module could be opened: every channel stays closed and silent.
-class SilentChannels : public AudioChannels {
-public:
-    void close(int) override {}
-    void openWave(int, const QString&) override {}
-    void openMidi(int, const QString&) override {}
-    void play(int, bool) override {}
-    void stop(int) override {}
-};
-
-class SilentBackend : public SoundBackend {
-public:
-    AudioChannels& channels() override { return channels_; }
-    std::unique_ptr<SpeechEngine> makeSpeechEngine() override { return nullptr; }
-    void setPostMixTap(std::function<void(const std::int16_t*, int)>) override {}
-
-private:
-    SilentChannels channels_;
-};
-
-} // namespace
-
-SoundModuleHost::SoundModuleHost(QString modulePath)
-    : path_(modulePath.isEmpty() ? installedModulePath() : std::move(modulePath)) {}
+SoundModuleHost::SoundModuleHost(QString modulePath) : file_(std::move(modulePath)) {}
 
 SoundModuleHost::~SoundModuleHost() {
     // The engine's worker holds the back-end's device; let it finish before
-    // either goes. The library stays mapped until the process ends, since
-    // the back-end's threads and atexit handlers of its libraries may
-    // still run code from it.
+    // the back-end goes.
     if (firstEngine_.valid())
         firstEngine_.wait();
     firstEngine_ = {};
-    backend_.reset();
 }
 
 QString SoundModuleHost::installedModulePath() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" RID_SOUND_MODULE_RELDIR "/librid860-sound.so"));
+    return SoundModuleFile::installedPath();
 }
 
 void SoundModuleHost::openAfterFirstPaint(QWidget& first, QWidget& second) {
@@ -70,7 +37,7 @@ bool SoundModuleHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SoundModuleHost::open() {
-    if (backend_)
+    if (file_.isOpen())
         return;
     if (first_)
         first_->removeEventFilter(this);
@@ -78,21 +45,8 @@ void SoundModuleHost::open() {
         second_->removeEventFilter(this);
     first_ = second_ = nullptr;
 
-    library_.setFileName(path_);
-    library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    auto create =
-        library_.load()
-            ? reinterpret_cast<RidCreateSoundBackend>(library_.resolve(RID_SOUND_BACKEND_ENTRY))
-            : nullptr;
-    if (create) {
-        backend_.reset(create());
-    } else {
-        std::fprintf(stderr, "rid860: no sound: %s\n", qPrintable(library_.errorString()));
-        library_.unload();
-        backend_ = std::make_unique<SilentBackend>();
-    }
+    SoundBackend* backend = &file_.backend();
     emit opened();
-    SoundBackend* backend = backend_.get();
     firstEngine_ = std::async(std::launch::async, [this, backend] {
         auto engine = backend->makeSpeechEngine();
         QMetaObject::invokeMethod(this, &SoundModuleHost::announceReady, Qt::QueuedConnection);
@@ -102,14 +56,14 @@ void SoundModuleHost::open() {
 
 SoundBackend& SoundModuleHost::backend() {
     open();
-    return *backend_;
+    return file_.backend();
 }
 
 std::unique_ptr<SpeechEngine> SoundModuleHost::takeSpeechEngine() {
     open();
     if (firstEngine_.valid())
         return firstEngine_.get();
-    return backend_->makeSpeechEngine();
+    return file_.backend().makeSpeechEngine();
 }
 
 void SoundModuleHost::awaitReady() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sound/SoundBackend.h"
+#include "sound/SoundModuleFile.h"
 
-#include <QLibrary>
 #include <QObject>
 #include <QString>
 
@@ -35,9 +34,9 @@ public:
 
     // The channels, opening the module now if it is not open yet.
     SoundBackend& backend();
-    bool isOpen() const { return backend_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     // Whether the module could be opened (false: the silent stand-in).
-    bool moduleLoaded() const { return library_.isLoaded(); }
+    bool moduleLoaded() const { return file_.loaded(); }
 
     // The speech engine made ahead of time, waiting for it; any later one is
     // made on the spot. Null without a voice or dictionary.
@@ -63,9 +62,7 @@ private:
     void open();
     void announceReady();
 
-    QString path_;
-    QLibrary library_;
-    std::unique_ptr<SoundBackend> backend_;
+    SoundModuleFile file_;
     std::future<std::unique_ptr<SpeechEngine>> firstEngine_;
     QObject* first_ = nullptr;
     QObject* second_ = nullptr;

@@ -6,11 +6,12 @@
 
 #include "GtfsDialog.h"
 #include "GtfsRoute.h"
+#include "HeadlessDisplay.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
-#include "app/Program.h"
 #include "companion/FareCells.h"
-#include "sound/KanaReader.h"
+#include "sound/NameReader.h"
+#include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
 
 #include <QApplication>
@@ -101,8 +102,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 EditorWindow::~EditorWindow() {
-    // The voice plays on the display program's sound device: it goes first.
+    // The voice plays on the sound module's device, and the reader is the
+    // module's: both go before it.
     voice_.reset();
+    reader_.reset();
 }
 
 int EditorWindow::currentRow() const {
@@ -126,7 +129,7 @@ void EditorWindow::newRoute() {
     path_.clear();
     importedReadings_.clear();
     if (reader_)
-        reader_->setRouteWords({});
+        reader_->setRouteWordsFile(QString());
     model_.reset({hy3::Record{}});
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -147,7 +150,7 @@ bool EditorWindow::openFile(const QString& path) {
     path_ = path;
     importedReadings_.clear();
     if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+        reader_->setRouteWordsFile(routeWordsPathOf(path_));
     model_.reset(std::move(*records));
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -238,7 +241,7 @@ bool EditorWindow::saveAs(const QString& path) {
         return false;
     }
     if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+        reader_->setRouteWordsFile(routeWordsPathOf(path_));
     showReading();
     return true;
 }

@@ -2,8 +2,9 @@
 
 // The route editor's window: the grid of stops and fares, the route's
 // findings under it, and beside it the fare display at the selected stop,
-// drawn by the program's own windows with the settings file of the user's
-// choice. Keyboard first: every command has its key.
+// drawn as the program draws it (HeadlessDisplay) with the settings file of
+// the user's choice. The readings and the voice come from the sound module,
+// as the program's do. Keyboard first: every command has its key.
 
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
@@ -15,8 +16,9 @@
 #include <functional>
 #include <memory>
 
-class KanaReader;
-class Program;
+class HeadlessDisplay;
+class NameReader;
+class SoundModuleFile;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -82,9 +84,11 @@ private:
     void showReading();
     void saveReading();
     void speak();
-    KanaReader* reader();
+    NameReader* reader();
+    SoundModuleFile& sound();
     void say(const QString& text, bool error = false);
-    Program& display();
+    // The display with the settings file chosen, made at its first use.
+    HeadlessDisplay& preview();
     int currentRow() const;
 
     RouteModel model_;
@@ -99,7 +103,10 @@ private:
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
-    std::unique_ptr<KanaReader> reader_;
+    // Opened at the first reading or voice: the readings and the voice are
+    // the module's, and go before it.
+    std::unique_ptr<SoundModuleFile> sound_;
+    std::unique_ptr<NameReader> reader_;
     // The stop names last handed to the reader, which finds the route's
     // prefecture from them only when they change.
     QStringList readerStops_;
@@ -109,7 +116,7 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     std::vector<std::pair<QString, QString>> importedReadings_;
 };
