@@ -2,7 +2,9 @@
 
 #include "companion/SystemErrorText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,6 +71,30 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* erro
         bytes.append(buf, static_cast<qsizetype>(n));
     }
     return bytes;
+}
+
+bool exists(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {
+    }, sb{};
+    const bool hasA = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool hasB = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA || hasB)
+        return false;
+    // Neither is there yet: the same name in the same folder, however reached.
+    const QFileInfo fa(a), fb(b);
+    if (fa.fileName() != fb.fileName())
+        return false;
+    const QString da = fa.dir().canonicalPath(), db = fb.dir().canonicalPath();
+    return !da.isEmpty() && da == db;
 }
 
 QString describe(Error e, int osError) {

@@ -19,6 +19,15 @@ enum class Error { None, Missing, Folder, NotRegular, Unreadable, TooLarge };
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes, Error* error = nullptr,
                                int* osError = nullptr);
 
+// Whether anything is at `path`: a file, a folder, a device, a link (also one
+// to nothing).
+bool exists(const QString& path);
+
+// Whether `a` and `b` name the one file, so that writing one would destroy
+// the other: the same device and inode (links followed) when both exist, the
+// same resolved folder and name when neither does; false when only one does.
+bool sameFile(const QString& a, const QString& b);
+
 // The outcome in the user's words, the same texts SystemErrorText gives;
 // `osError` names the cause of Unreadable.
 QString describe(Error e, int osError = 0);

@@ -61,9 +61,10 @@ public:
     // name holding it is a guess.
     static const Words& towns();
 
-    // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
-    // comma), readings in hiragana or katakana; blank lines and lines
-    // starting with # are skipped, as is any line without both parts.
+    // The user's own words: UTF-8 lines "表記,よみ" (split as WordsFile
+    // splits them; the columns after the reading are not the voice's),
+    // readings in hiragana or katakana; blank lines and lines starting with #
+    // are skipped, as is any line without both parts.
     static Words readUserWords(const QString& path);
     static constexpr int kMaxUserWords = 10000;
 
