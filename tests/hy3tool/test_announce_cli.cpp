@@ -24,12 +24,12 @@ const QString kWords7 = QStringLiteral(DEMO_BUILT "/7-words.txt");
 } // namespace
 
 TEST_F(AnnounceCli, AnnounceAndTheImportMakeTheSameFile) {
-    const ToolRun made = hy3tool({"announce", kRoute7, "-o", at("7tp.csv"), "--words", kWords7,
-                                  "--via", "星見ヶ原"});
+    const ToolRun made = hy3tool(
+        {"announce", kRoute7, "-o", at("7tp.csv"), "--words", kWords7, "--via", "星見ヶ原"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    EXPECT_EQ(made.out.toStdString(),
-              at("7tp.csv").toStdString() + ": 22 announcements for 10 stops, 11 of them in "
-                                            "English\n");
+    EXPECT_EQ(made.out.toStdString(), at("7tp.csv").toStdString() +
+                                          ": 22 announcements for 10 stops, 11 of them in "
+                                          "English\n");
     // The build made demo route 7's file in the import's own run.
     EXPECT_EQ(readAll(at("7tp.csv")), readAll(QStringLiteral(DEMO_BUILT "/7tp.csv")));
 
@@ -116,17 +116,16 @@ TEST_F(AnnounceCli, TheImportChecksTheAnnouncementFileBeforeWritingAny) {
 
     const ToolRun twice = hy3tool({"import-gtfs", kFeed, "--trip", "R7-0800", "-o", at("7.hy3"),
                                    "--announcements", dir.path() + "/./7.hy3", "--force"});
-    EXPECT_EQ(twice.exitCode, 1);
-    EXPECT_TRUE(twice.err.contains("-o and --announcements name the same file"))
-        << twice.err.toStdString();
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_TRUE(twice.err.contains("are the same file")) << twice.err.toStdString();
     EXPECT_EQ(files(), QStringList{"7tp.csv"});
 
     const ToolRun made =
         hy3tool({"import-gtfs", kFeed, "--trip", "R7-0800", "-o", at("7.hy3"), "--words",
                  at("7-words.txt"), "--announcements", at("7tp.csv"), "--force", "--no-english"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    EXPECT_TRUE(made.out.endsWith(QFile::encodeName(at("7tp.csv")) +
-                                  ": 11 announcements for 10 stops\n"))
+    EXPECT_TRUE(
+        made.out.endsWith(QFile::encodeName(at("7tp.csv")) + ": 11 announcements for 10 stops\n"))
         << made.out.toStdString();
     // The English names are kept in the words file all the same.
     EXPECT_TRUE(readAll(at("7-words.txt")).contains("市役所前,しやくしょまえ,City Hall\n"));

@@ -2,6 +2,7 @@
 
 #include "AnnounceCommand.h"
 
+#include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 #include "sound/WordsFile.h"
@@ -851,13 +852,13 @@ QByteArray mergeWords(const QByteArray& existing,
     std::vector<Given> given;
     for (const auto& [name, reading] : readings)
         given.push_back({name, reading.trimmed(), {}});
-    for (const auto& [name, english] : englishNames) {
+    for (const auto& named : englishNames) {
         const auto it = std::find_if(given.begin(), given.end(),
-                                     [&](const Given& g) { return g.name == name; });
+                                     [&](const Given& g) { return g.name == named.first; });
         if (it != given.end())
-            it->english = english.trimmed();
+            it->english = named.second.trimmed();
         else
-            given.push_back({name, {}, english.trimmed()});
+            given.push_back({named.first, {}, named.second.trimmed()});
     }
 
     QStringList lines = QString::fromUtf8(existing).split(QLatin1Char('\n'));
@@ -949,7 +950,20 @@ QByteArray mergeWords(const QByteArray& existing,
     return out;
 }
 
-int runImportGtfs(const QStringList& args, const SaveFile& save) {
+std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
+    QStringList names;
+    for (const NamedPath& p : paths)
+        names << p.path;
+    const auto same = UserFile::firstSameFile(names);
+    if (!same)
+        return std::nullopt;
+    const NamedPath& a = paths[static_cast<size_t>(same->first)];
+    const NamedPath& b = paths[static_cast<size_t>(same->second)];
+    return a.role + " " + a.path.toStdString() + " and " + b.role + " " + b.path.toStdString() +
+           " are the same file: each needs a file of its own";
+}
+
+int runImportGtfs(const QStringList& args) {
     QString feedPath, out, words, announcements;
     ImportRequest request;
     announce::Options announceOptions;
@@ -1018,29 +1032,21 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         std::fputs("       hy3tool import-gtfs --help     every option, with examples\n", stderr);
         return 2;
     }
+    if (const auto clash = sameFileClash({{"the feed", feedPath},
+                                          {"--template", announceOptions.templatePath},
+                                          {"-o", out},
+                                          {"--words", words},
+                                          {"--announcements", announcements}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        return 2;
+    }
     const std::string feedName = feedPath.toStdString();
     const auto fail = [&](const std::string& where, const std::string& message) {
         std::fprintf(stderr, "hy3tool: %s: %s\n", where.c_str(), message.c_str());
         return 1;
     };
-    // Every output is checked before anything is read or written: none may
-    // be another (or the feed), and an announcement file a user may have
-    // written by hand is replaced only with --force.
-    const std::vector<std::pair<QString, QString>> outputs = {
-        {out, QStringLiteral("-o")},
-        {words, QStringLiteral("--words")},
-        {announcements, QStringLiteral("--announcements")}};
-    for (size_t i = 0; i < outputs.size(); ++i)
-        for (size_t j = 0; j < outputs.size(); ++j)
-            if (j < i && UserFile::sameFile(outputs[i].first, outputs[j].first))
-                return fail(outputs[i].first.toStdString(),
-                            (outputs[j].second + QStringLiteral(" and ") + outputs[i].second +
-                             QStringLiteral(" name the same file"))
-                                .toStdString());
-    for (const auto& [path, option] : outputs)
-        if (UserFile::sameFile(path, feedPath))
-            return fail(path.toStdString(),
-                        (option + QStringLiteral(" names the feed itself")).toStdString());
+    // An announcement file a user may have written by hand is replaced only
+    // with --force, checked before anything is read or written.
     if (!announcements.isEmpty())
         if (const std::string why =
                 announce::refusal(announcements, announceOptions, {announceOptions.templatePath});
@@ -1105,22 +1111,21 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         if (!tape.encodingNote.isEmpty())
             std::fprintf(stderr, "hy3tool: %s: note: %s\n", announcements.toLocal8Bit().constData(),
                          tape.encodingNote.toUtf8().constData());
-        // Written in this order; when one fails, the ones before it are said.
-        std::vector<std::pair<QString, const QByteArray*>> writes = {{out, &bytes}};
+        // Every output or none: a words or announcement file that cannot be
+        // written leaves the fare file as it was too.
+        std::vector<FileToWrite> files{{out, bytes}};
         if (!words.isEmpty())
-            writes.emplace_back(words, &merged);
+            files.push_back({words, merged});
         if (!announcements.isEmpty())
-            writes.emplace_back(announcements, &tape.bytes);
-        QStringList written;
-        for (const auto& [path, content] : writes) {
-            if (const int rc = save(path, *content)) {
-                if (!written.isEmpty())
-                    std::fprintf(stderr, "hy3tool: %s written, %s not\n",
-                                 written.join(QStringLiteral(" and ")).toLocal8Bit().constData(),
-                                 path.toLocal8Bit().constData());
-                return rc;
-            }
-            written << path;
+            files.push_back({announcements, tape.bytes});
+        if (const auto failed = writeFilesAtomically(files)) {
+            std::string said = failed->why.toStdString();
+            if (failed->written.isEmpty())
+                said += files.size() > 1 ? "; no file was written" : "";
+            else
+                said += "; only " + failed->written.join(QStringLiteral(", ")).toStdString() +
+                        " was written";
+            return fail(files[static_cast<size_t>(failed->failed)].path.toStdString(), said);
         }
         std::printf("%s: %zu stops of trip %s (route %s), ticket numbers 1 to %d\n",
                     out.toLocal8Bit().constData(), result.records.size(), result.tripId.c_str(),
