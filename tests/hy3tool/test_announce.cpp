@@ -70,9 +70,9 @@ TEST(Announce, TheBuiltInTemplateAnnouncesEveryStop) {
 
     // One stop: nothing to step to, an opening and a closing.
     const Announcements one = makeAnnouncements(route({"駅前"}), builtInTemplate());
-    EXPECT_EQ(lines(one), (std::vector<std::string>{
-                              "ご乗車ありがとうございます。このバスは駅前行きです。|0|1",
-                              "ご乗車ありがとうございました。|0|3"}));
+    EXPECT_EQ(lines(one),
+              (std::vector<std::string>{"ご乗車ありがとうございます。このバスは駅前行きです。|0|1",
+                                        "ご乗車ありがとうございました。|0|3"}));
     // A destination given instead of the last stop.
     r.destination = QStringLiteral("港町");
     r.via.clear();
@@ -159,7 +159,8 @@ TEST(Announce, BadTemplatesAreRefusedWithTheirLine) {
         {"flag beyond 16 bits", "next,1,32768,a", "the sound flag \"32768\""},
         {"unknown placeholder", "next,1,2,次は、{stp}です。",
          "line 1: there is no placeholder {stp}; there are {stop}, {stop.en}"},
-        {"brace never closed", "next,1,2,次は、{stop", "line 1: the { at character 4 is never closed"},
+        {"brace never closed", "next,1,2,次は、{stop",
+         "line 1: the { at character 4 is never closed"},
         {"stray brace", "next,1,2,a}b", "line 1: the } at character 2 closes no placeholder"},
         {"kind twice", "next,1,2,a\nnext,1,2,b", "line 2: next is given twice (line 1 too)"},
         {"stop line without text", "at,駅前", "line 1: write at,STOP NAME,TEXT"},
@@ -178,7 +179,8 @@ TEST(Announce, NamesTheFileCannotHoldAsTheyAre) {
     const Announcements a = makeAnnouncements(r, builtInTemplate());
     EXPECT_EQ(a.entries[1].Text, QStringLiteral("次は、”C”,Dです。"));
     ASSERT_EQ(a.notes.size(), 1);
-    EXPECT_TRUE(a.notes[0].startsWith(QStringLiteral("stop 2 \"C\",D: "))) << a.notes[0].toStdString();
+    EXPECT_TRUE(a.notes[0].startsWith(QStringLiteral("stop 2 \"C\",D: ")))
+        << a.notes[0].toStdString();
     EXPECT_EQ(readBack(a, r), a.entries);
     EXPECT_TRUE(encodeAnnouncements(a, r).encodingNote.isEmpty());
 
@@ -202,8 +204,7 @@ TEST(Announce, NamesTheFileCannotHoldAsTheyAre) {
               0u)
         << tooLong;
     EXPECT_EQ(errorOf([&] {
-                  makeAnnouncements(route({"駅前"}),
-                                    parseTemplate("opening,0,0,\nclosing,0,0,\n"));
+                  makeAnnouncements(route({"駅前"}), parseTemplate("opening,0,0,\nclosing,0,0,\n"));
               }),
               "the template leaves every entry out");
 }

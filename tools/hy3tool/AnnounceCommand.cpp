@@ -55,28 +55,26 @@ constexpr qint64 kMaxTemplateBytes = 1 << 20;
 constexpr qint64 kMaxWordsBytes = 4 << 20; // as much as the speech engine reads
 
 QByteArray readInput(const QString& path, qint64 maxBytes, bool missingIsEmpty) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(path, maxBytes, &e, &os);
+    UserFile::Failure why;
+    const auto bytes = UserFile::read(path, maxBytes, &why);
     if (bytes)
         return *bytes;
-    if (missingIsEmpty && e == UserFile::Error::Missing)
+    if (missingIsEmpty && why.error == UserFile::Error::Missing)
         return {};
     throw Error(QFile::encodeName(path).toStdString() + ": " +
-                UserFile::describe(e, os).toStdString());
+                UserFile::describe(why).toStdString());
 }
 
 } // namespace
 
-bool takeOption(const QStringList& args, qsizetype& i, Options& options, bool& ok,
-                bool withWords) {
+bool takeOption(const QStringList& args, qsizetype& i, Options& options, bool& ok, bool withWords) {
     const QString& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    QString* value = a == u"--template"                ? &options.templatePath
-                     : a == u"--destination"           ? &options.destination
-                     : a == u"--via"                   ? &options.via
+    QString* value = a == u"--template"             ? &options.templatePath
+                     : a == u"--destination"        ? &options.destination
+                     : a == u"--via"                ? &options.via
                      : withWords && a == u"--words" ? &options.words
-                                                       : nullptr;
+                                                    : nullptr;
     if (value) {
         if (!hasValue) {
             ok = false;
@@ -133,15 +131,14 @@ QString routeNumberOf(const QString& fareFile) {
 
 std::string summary(const QString& out, const Announcements& a, int stops, bool english,
                     const QString& wordsPath) {
-    std::string s = QFile::encodeName(out).toStdString() + ": " +
-                    std::to_string(a.entries.size()) + " announcements for " +
-                    std::to_string(stops) + (stops == 1 ? " stop" : " stops");
+    std::string s = QFile::encodeName(out).toStdString() + ": " + std::to_string(a.entries.size()) +
+                    " announcements for " + std::to_string(stops) +
+                    (stops == 1 ? " stop" : " stops");
     if (a.english > 0)
         s += ", " + std::to_string(a.english) + " of them in English";
     else if (english && !wordsPath.isEmpty())
         s += ", none in English (" + QFile::encodeName(wordsPath).toStdString() +
-             (UserFile::exists(wordsPath) ? " gives no stop an English name)"
-                                          : " is not there)");
+             (UserFile::exists(wordsPath) ? " gives no stop an English name)" : " is not there)");
     return s;
 }
 
@@ -226,9 +223,9 @@ int runAnnounce(const QStringList& args, const SaveFile& save) {
                      file.encodingNote.toUtf8().constData());
     if (const int rc = save(out, file.bytes))
         return rc;
-    std::printf("%s\n",
-                summary(out, a, static_cast<int>(route.stops.size()), route.english, wordsPath)
-                    .c_str());
+    std::printf(
+        "%s\n",
+        summary(out, a, static_cast<int>(route.stops.size()), route.english, wordsPath).c_str());
     return 0;
 }
 

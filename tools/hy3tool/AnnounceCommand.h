@@ -30,8 +30,7 @@ struct Options {
 // and moves `i` to the last word taken. False when args[i] is none of them;
 // `ok` turns false when its value is missing. `withWords`: --words is taken
 // here (for announce; import-gtfs has its own).
-bool takeOption(const QStringList& args, qsizetype& i, Options& options, bool& ok,
-                bool withWords);
+bool takeOption(const QStringList& args, qsizetype& i, Options& options, bool& ok, bool withWords);
 
 // The options' lines of a usage text.
 extern const char kOptionsHelp[];

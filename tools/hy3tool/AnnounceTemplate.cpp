@@ -1,7 +1,8 @@
 #include "AnnounceTemplate.h"
 
-#include "Hy3Csv.h"
 #include "sound/WordsFile.h"
+
+#include <QStringDecoder>
 
 namespace announce {
 
@@ -47,12 +48,10 @@ QString kindName(Kind kind) {
 
 const QStringList& placeholderNames() {
     static const QStringList names = {
-        QStringLiteral("stop"),        QStringLiteral("stop.en"),
-        QStringLiteral("next"),        QStringLiteral("next.en"),
-        QStringLiteral("destination"), QStringLiteral("destination.en"),
-        QStringLiteral("via"),         QStringLiteral("via.en"),
-        QStringLiteral("route"),       QStringLiteral("extra"),
-        QStringLiteral("extra.en"),
+        QStringLiteral("stop"),    QStringLiteral("stop.en"),     QStringLiteral("next"),
+        QStringLiteral("next.en"), QStringLiteral("destination"), QStringLiteral("destination.en"),
+        QStringLiteral("via"),     QStringLiteral("via.en"),      QStringLiteral("route"),
+        QStringLiteral("extra"),   QStringLiteral("extra.en"),
     };
     return names;
 }
@@ -93,8 +92,7 @@ Template builtInTemplate() {
                          const char16_t* english) {
         t.entries[static_cast<size_t>(kind)][0] =
             EntryTemplate{step, sound, QString::fromUtf16(japanese)};
-        t.entries[static_cast<size_t>(kind)][1] =
-            EntryTemplate{0, 0, QString::fromUtf16(english)};
+        t.entries[static_cast<size_t>(kind)][1] = EntryTemplate{0, 0, QString::fromUtf16(english)};
     };
     set(Kind::Opening, 0, 1, u"ご乗車ありがとうございます。このバスは{via}{destination}行きです。",
         u"This bus is bound for {destination.en}{via.en}.");
@@ -110,12 +108,15 @@ Template parseTemplate(const QByteArray& bytes) {
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
-    if (const size_t bad = hy3::firstBadUtf8({body.constData(), static_cast<size_t>(body.size())});
-        bad != std::string_view::npos)
-        throw Error("line " +
-                    std::to_string(body.left(static_cast<qsizetype>(bad)).count('\n') + 1) +
-                    ": the template is not UTF-8 text (save it as UTF-8)");
-    const QStringList lines = QString::fromUtf8(body).split(u'\n');
+    const QList<QByteArray> rawLines = body.split('\n');
+    QStringList lines;
+    for (qsizetype n = 0; n < rawLines.size(); ++n) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        lines << utf8.decode(rawLines[n]);
+        if (utf8.hasError())
+            throw Error("line " + std::to_string(n + 1) +
+                        ": the template is not UTF-8 text (save it as UTF-8)");
+    }
 
     Template t = builtInTemplate();
     std::array<std::array<int, 2>, kKinds> givenAt{}; // the line that set a kind
@@ -190,8 +191,7 @@ Template parseTemplate(const QByteArray& bytes) {
                             "\" is not a whole number from -32768 to 32767");
             int& at = givenAt[static_cast<size_t>(kind)][english ? 1 : 0];
             if (at > 0)
-                throw Error(utf8(head) + " is given twice (line " + std::to_string(at) +
-                            " too)");
+                throw Error(utf8(head) + " is given twice (line " + std::to_string(at) + " too)");
             at = static_cast<int>(n + 1);
             const QString words = fields[3].trimmed();
             splitPlaceholders(words);

@@ -83,8 +83,8 @@ Announcements makeAnnouncements(const Route& route, const Template& tmpl) {
     for (const QString& s : route.stops)
         anyEnglish = anyEnglish || englishOf(s).has_value();
 
-    const QString destination = route.destination.isEmpty() ? route.stops.back()
-                                                            : route.destination;
+    const QString destination =
+        route.destination.isEmpty() ? route.stops.back() : route.destination;
     const auto viaEnglish = route.via.isEmpty() ? std::nullopt : englishOf(route.via);
     const auto valuesAt = [&](int k) {
         const QString& stop = route.stops[k - 1];
@@ -100,8 +100,8 @@ Announcements makeAnnouncements(const Route& route, const Template& tmpl) {
         v[QStringLiteral("destination.en")] = englishOf(destination);
         v[QStringLiteral("via")] =
             route.via.isEmpty() ? QString() : route.via + QStringLiteral("経由、");
-        v[QStringLiteral("via.en")] = viaEnglish ? QStringLiteral(" via ") + *viaEnglish
-                                                 : QString();
+        v[QStringLiteral("via.en")] =
+            viaEnglish ? QStringLiteral(" via ") + *viaEnglish : QString();
         v[QStringLiteral("route")] = route.number;
         // The stop's own lines: a template's may hold placeholders, the words
         // file's is plain text.
