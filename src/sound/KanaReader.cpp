@@ -3,6 +3,7 @@
 #include "companion/UserFile.h"
 #include "sound/LatinReading.h"
 #include "sound/NumberReading.h"
+#include "sound/StopReadings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -914,6 +915,7 @@ KanaReader::KanaReader(mecab_t* m, Words words) : mecab_(m), userWords_(std::mov
         placesByFirst_[places_[i].first.front()].push_back(i);
     // Built here, once for all readers, rather than in the first speech.
     townIndex();
+    StopReadings::builtIn();
 }
 
 void KanaReader::indexWords() {
@@ -1241,12 +1243,38 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     const QString text = name.normalized(QString::NormalizationForm_KC).trimmed();
     const qsizetype cut = bracketTailStart(text);
     const int municipality = cut < text.size() ? bracketMunicipality(text, cut) : -1;
-    for (const Segment& s : segmentsIn(municipality, name))
-        r.kana += s.text;
+    if (const auto published = publishedReading(text.left(cut))) {
+        r.kana = *published;
+        weakest = Source::Gazetteer;
+    } else {
+        for (const Segment& s : segmentsIn(municipality, name))
+            r.kana += s.text;
+    }
     nameMode_ = false;
     trace_ = nullptr;
     r.source = weakest.value_or(Source::Dictionary);
     return r;
+}
+
+std::optional<QString> KanaReader::publishedReading(const QString& stop) {
+    if (region_ == 0)
+        return std::nullopt;
+    // The route's and the user's words come first, also for a part of a name.
+    static const std::vector<size_t> none;
+    for (qsizetype i = 0; i < stop.size(); ++i) {
+        const auto w = byFirst_.constFind(stop[i]);
+        for (size_t k : w == byFirst_.cend() ? none : *w)
+            if (wordSources_[k] != Source::Dictionary &&
+                QStringView(stop).mid(i, words_[k].first.size()) == words_[k].first)
+                return std::nullopt;
+    }
+    // A town of the route's own municipalities is that town, as it is read
+    // there: the operators' 昭和町 may lie in another city of the prefecture.
+    bool own = false;
+    if (const auto town = regionalAt(stop, 0, &own); town && own && town->word == stop)
+        return std::nullopt;
+    const auto r = StopReadings::builtIn().find(stop, region_);
+    return r ? std::optional<QString>(r->kana) : std::nullopt;
 }
 
 KanaReader::Split KanaReader::splitsAWord(const QString& text, qsizetype at, qsizetype length) {
@@ -1855,6 +1883,11 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         // stop name it is, as the review reads it.
         if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
             const QString stop = text.mid(i, n);
+            if (const auto published = publishedReading(stop)) {
+                read(*published, true);
+                i += n;
+                continue;
+            }
             int municipality = i + n < text.size() ? bracketMunicipality(text, i + n) : -1;
             if (municipality < 0)
                 municipality = stopMunicipalities_.value(stop, -1);

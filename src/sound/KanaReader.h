@@ -126,6 +126,11 @@ private:
     // Whether text begins with one word of kanji that the dictionary knows
     // as a noun (千歳, 天間), and its length.
     bool headedWordAt(const QString& text, qsizetype* length);
+    // A stop name (without its bracket) as the operators of the route's
+    // prefecture publish it (data/gazetteer/stops.tsv), unless the route's
+    // or the user's words read a part of it or it is a town of the route's
+    // own municipalities.
+    std::optional<QString> publishedReading(const QString& stop);
     bool nameMode_ = false; // reading a stop name, not an announcement
     // The weakest source met while reading, when nameReading asks for it.
     void note(Source s);
