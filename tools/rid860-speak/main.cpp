@@ -58,11 +58,10 @@ const char kUsage[] =
 
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
@@ -107,11 +106,10 @@ std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error
 constexpr qint64 kMaxNameListBytes = 16 * 1024 * 1024;
 
 std::optional<QStringList> nameList(const QString& file, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(file, kMaxNameListBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(file, kMaxNameListBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure);
         return std::nullopt;
     }
     QStringList names;
@@ -193,6 +191,7 @@ int main(int argc, char** argv) {
     // route runs.
     QStringList routeTexts;
     QStringList texts;
+    QString csvFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -230,6 +229,7 @@ int main(int argc, char** argv) {
                 output = file;
                 continue;
             }
+            csvFile = file;
             QString why;
             const auto data = readTapeFile(file, &why);
             if (!data) {
@@ -259,6 +259,11 @@ int main(int argc, char** argv) {
         } else {
             texts << a;
         }
+    }
+    if (UserFile::sameFile(csvFile, output)) {
+        err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
+                .arg(csvFile, output));
+        return 2;
     }
     if (texts.isEmpty()) {
         std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
