@@ -1,8 +1,8 @@
 #include "sound/Gazetteer.h"
 
 #include "sound/GazetteerData.h"
-#include "sound/StopReadings.h"
 #include "sound/MecabReading.h"
+#include "sound/StopReadings.h"
 
 #include <QStringView>
 
