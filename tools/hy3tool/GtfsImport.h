@@ -5,7 +5,6 @@
 // the adult zone fares from fare_rules.txt, and the kana readings of the stop
 // names from translations.txt.
 
-#include "AnnounceCommand.h"
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
 #include "Hy3Csv.h"

@@ -1,6 +1,6 @@
 #include "GtfsRoute.h"
 
-#include "AnnounceCommand.h"
+#include "hy3tool/AnnounceCommand.h"
 
 #include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
