@@ -22,6 +22,9 @@
 # within its own room); tools/ name their own folder's headers plainly.
 # No include climbs (".."), and a target that does not link Qt Widgets uses
 # none of its headers.
+#
+# No file of src/ or tools/ opens a file by name but the two gates below
+# (see "Files are opened by two gates").
 set -u
 
 usage() {
@@ -169,7 +172,61 @@ while IFS= read -r hit; do
 done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
              '^[[:space:]]*#[[:space:]]*include' "${scan[@]}" 2>/dev/null)
 
+# Files are opened by two gates. Whatever a user names (fare data, settings,
+# sounds, pictures, plugins, CSV, feeds) may stand for a FIFO, a device or a
+# file of any size; companion/UserFile reads it safely and within a bound,
+# companion/AtomicWriter replaces it whole or not at all. The check cannot
+# tell where a path comes from, so it does not try: outside the two gates no
+# file of src/ or tools/ opens a file by name in any of the ways below, the
+# program's own or a user's. The program needs no such open of its own: its
+# resources are built in and read from memory (QResource), a system file it
+# reads (os-release) goes through the same gate, and the libraries that load
+# their data themselves (a sound font, the speech data, the dictionary) are
+# handed the system's paths, never a user's.
+declare -A gates=([src/companion/UserFile.cpp]=1 [src/companion/AtomicWriter.cpp]=1)
+opens=(
+    '(^|[^[:alnum:]_])::(open|openat|open64|creat)[[:space:]]*\('
+    '(^|[^[:alnum:]_:.>])(open|openat|open64)[[:space:]]*\(.*O_[A-Z]' # unqualified, with its flags
+    '(^|[^[:alnum:]_])(::|std::)?(fopen|fopen64|freopen|tmpfile)[[:space:]]*\('
+    '(^|[^[:alnum:]_])(::)?mk(o)?s?temp(s)?[[:space:]]*\('
+    '(^|[^[:alnum:]_])(std::)?(basic_)?([io]?fstream|filebuf)([^[:alnum:]_]|$)'
+    '(^|[^[:alnum:]_])Q(File|SaveFile|TemporaryFile|LockFile|Settings)([^[:alnum:]_:]|$)'
+    '(^|[^[:alnum:]_])(SDL_RWFromFile|Mix_LoadWAV|Mix_LoadMUS|zip_open)[[:space:]]*\('
+)
+open_re=$(IFS='|'; echo "${opens[*]}")
+char_re="'([^'\\\\]|\\\\.)'"
+string_re='"([^"\\]|\\.)*"'
+opens_scan=("$root/src" "$root/tools")
+[[ -n $only ]] && opens_scan=("$root/${folder_of[$only]}")
+while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    line=${rest%%:*}
+    text=${rest#*:}
+    rel=${file#"$root"/}
+    [[ $rel == src/* || $rel == tools/* ]] || continue
+    [[ -v gates[$rel] ]] && continue
+    [[ $text =~ ^[[:space:]]*# ]] && continue
+    # What the compiler sees: no words of a character, a string or a comment.
+    while [[ $text =~ $char_re ]]; do
+        text=${text/"${BASH_REMATCH[0]}"/C}
+    done
+    while [[ $text =~ $string_re ]]; do
+        text=${text/"${BASH_REMATCH[0]}"/S}
+    done
+    text=${text%%//*}
+    [[ $text =~ $open_re ]] || continue
+    if [[ -n $only ]]; then
+        [[ -v file_owner[$rel] ]] || file_owner[$rel]=$(owner_of "$rel")
+        [[ ${file_owner[$rel]} == "$only" ]] || continue
+    fi
+    call=${BASH_REMATCH[0]}
+    call=${call#[^[:alnum:]_:]}
+    fail "$rel:$line" "opens a file itself (${call%%[[:space:](]*}): read a user's file through companion/UserFile, write it through companion/AtomicWriter"
+done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
+             "$open_re" "${opens_scan[@]}" 2>/dev/null)
+
 if ((errors)); then
-    echo "check-layers: $errors include(s) break the rooms' table" >&2
+    echo "check-layers: $errors include(s) or open(s) break the rooms' rules" >&2
     exit 1
 fi

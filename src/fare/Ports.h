@@ -2,8 +2,10 @@
 
 #include "companion/FareCells.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Narrow views of the rest of the program that the route operations drive.
 // The windows and modules implement them; tests record what they receive.
@@ -101,6 +103,13 @@ public:
     virtual void setCaption(int label, const QString& caption) = 0;
     virtual void setLabelOneFace(Face face) = 0;
 };
+
+// How TicketFields::dateText writes a day of the calendar; plugins read it
+// back (ticket/TicketTemplate).
+inline constexpr QStringView kTicketDateFormat = u"MM-dd-yyyy";
+inline QString TicketDateText(QDate day) {
+    return day.toString(kTicketDateFormat);
+}
 
 // The values one ticket is printed with, as the fare presentation hands them over
 // and a plugin prints them.

@@ -1,5 +1,6 @@
 #include "fare/RouteSetUp.h"
 
+#include "fare/TicketDate.h"
 #include "settings/OptionValues.h"
 
 RouteState RouteSetState(RouteState state, const QString& routeText, qint16 section,
@@ -13,9 +14,8 @@ RouteState RouteSetState(RouteState state, const QString& routeText, qint16 sect
 }
 
 QString RouteSetTicketDate(const OptionValues& options, QDate today) {
-    if (options.isSelected(OptId::Option4_0) || options.isSelected(OptId::Option4_1))
-        return today.toString(QStringLiteral("MM-dd-yyyy"));
-    return options.text(OptId::Label10);
+    // The day of the route set is the one the tickets keep under Option4_1.
+    return TicketDate(options, today, TicketDateText(today));
 }
 
 void RouteSetCells(FareCellsPort& cells) {

@@ -1,6 +1,6 @@
 #include "sound/GazetteerData.h"
 
-#include <QFile>
+#include <QResource>
 #include <QSet>
 
 #include <algorithm>
@@ -16,15 +16,16 @@ namespace Reading {
 Words readList(const QString& resource, std::vector<QByteArrayView>* where, QByteArray* text) {
     initGazetteerResource();
     Words w;
-    QFile f(resource);
-    if (!f.open(QIODevice::ReadOnly))
+    // Built in, so read from memory: no file is opened.
+    const QResource kept(resource);
+    if (!kept.isValid())
         return w;
     // Line by line over the one read of the file: a split into a list of
     // lines costs a block for each of the town list's 80,000 lines, and the
     // memory the reader's thread takes once stays taken.
     QByteArray own;
     QByteArray& data = text ? *text : own;
-    data = f.readAll();
+    data = kept.uncompressedData();
     const auto lines = static_cast<size_t>(data.count('\n')) + 1;
     w.reserve(lines);
     if (where)

@@ -31,9 +31,8 @@ const Words& builtInWords() {
 
 Words readWordsFile(const QString& path) {
     Words words;
-    UserFile::Error error = UserFile::Error::None;
-    int osError = 0;
-    const auto bytes = UserFile::read(path, 4 * 1024 * 1024, &error, &osError);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, 4 * 1024 * 1024, &failure);
     // Speech goes on without the user's words; a file that is there and
     // cannot be used is said once, since nothing else would show why its
     // readings are not heard.
@@ -43,8 +42,8 @@ Words readWordsFile(const QString& path) {
                      QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
     };
     if (!bytes) {
-        if (error != UserFile::Error::Missing)
-            say(UserFile::describe(error, osError));
+        if (failure.error != UserFile::Error::Missing)
+            say(UserFile::describe(failure));
         return words;
     }
     const QString text = QString::fromUtf8(*bytes);

@@ -7,17 +7,11 @@
 #include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
-#include "companion/UserFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -88,52 +82,14 @@ int check(const QString& in) {
     });
 }
 
-// The CSV is read as a stream, so it is opened here rather than read whole:
-// only a regular file, opened without blocking, so that a FIFO cannot hang
-// the tool.
-bool openRegular(const QString& path, QFile& f, std::string& error) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = SystemErrorText(errno).toStdString();
-        return false;
-    }
-    struct stat st {};
-    UserFile::Error bad = UserFile::Error::None;
-    int e = 0;
-    if (::fstat(fd, &st) != 0) {
-        bad = UserFile::Error::Unreadable;
-        e = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        bad = UserFile::Error::Folder;
-    } else if (!S_ISREG(st.st_mode)) {
-        bad = UserFile::Error::NotRegular;
-    }
-    if (bad != UserFile::Error::None) {
-        ::close(fd);
-        error = UserFile::describe(bad, e).toStdString();
-        return false;
-    }
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 int build(const QString& in, const QString& out) {
     if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
         PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromStdString(*clash)));
         return 2;
     }
-    QFile f;
-    std::string error;
-    if (!openRegular(in, f, error))
-        return failWith(in, error);
     QByteArray hy3;
     try {
-        hy3 = hy3::writeHy3(hy3::readCsv(f));
+        hy3 = hy3::writeHy3(hy3::readCsvFile(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }

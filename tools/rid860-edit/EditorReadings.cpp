@@ -68,11 +68,11 @@ void EditorWindow::saveImportedReadings() {
     if (importedReadings_.empty() || path_.isEmpty())
         return;
     const QString wordsPath = routeWordsPathOf(path_);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure e;
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
-    if (!existing && e != UserFile::Error::Missing)
+    if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
                    true);
     std::vector<std::string> warnings;
     const QByteArray merged =
@@ -145,11 +145,11 @@ void EditorWindow::saveReading() {
     if (auto why = checkReading(kana))
         return say(*why, true);
     const QString wordsPath = routeWordsPathOf(path_);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure e;
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
-    if (!existing && e != UserFile::Error::Missing)
+    if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
                    true);
     if (auto why = writeFileAtomically(wordsPath,
                                        setWordReading(existing.value_or(QByteArray()), name, kana)))

@@ -60,11 +60,10 @@ const char kUsage[] =
 
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
@@ -109,11 +108,10 @@ std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error
 constexpr qint64 kMaxNameListBytes = 16 * 1024 * 1024;
 
 std::optional<QStringList> nameList(const QString& file, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(file, kMaxNameListBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(file, kMaxNameListBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure);
         return std::nullopt;
     }
     QStringList names;

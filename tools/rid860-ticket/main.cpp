@@ -3,6 +3,7 @@
 #include "companion/AtomicWriter.h"
 #include "companion/ControlText.h"
 #include "companion/UserFile.h"
+#include "fare/Ports.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
@@ -66,7 +67,7 @@ int render(const QStringList& args) {
     const QString path = args.value(0);
     TicketFields f;
     const QDateTime now = QDateTime::currentDateTime();
-    f.dateText = now.toString(QStringLiteral("MM-dd-yyyy"));
+    f.dateText = TicketDateText(now.date());
     f.timeText = now.toString(QStringLiteral("HH:mm:ss"));
     QString output;
     bool haveStop = false, haveTicket = false;
