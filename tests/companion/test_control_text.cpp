@@ -23,7 +23,11 @@ TEST(ControlText, ShownAsPicturesAndLeftOutForTheVoice) {
         {u"駅前\r\n北口"sv, u"駅前␍␊北口"sv, u"駅前 北口"sv},
         {u"駅\t前"sv, u"駅␉前"sv, u"駅 前"sv},
         {u"駅\b\x7f\0前"sv, u"駅␈␡␀前"sv, u"駅前"sv},
-        {u"駅\x9b" u"1m\x85前"sv, u"駅\xfffd" u"1m\xfffd前"sv, u"駅前"sv},
+        {u"駅\x9b"
+         u"1m\x85前"sv,
+         u"駅\xfffd"
+         u"1m\xfffd前"sv,
+         u"駅前"sv},
         {u"円\\100"sv, u"円\\100"sv, u"円\\100"sv}, // the yen sign stays as it is
     };
     for (const auto& c : cases) {
@@ -42,8 +46,8 @@ TEST(ControlText, PrintedWithTheToolsOwnLineFeedsAndTabs) {
     size_t size = 0;
     std::FILE* f = open_memstream(&buffer, &size);
     ASSERT_NE(f, nullptr);
-    PrintText(f, QStringLiteral("a7.hy3\t") + ShowControls(u"駅\n前") +
-                     QStringLiteral("\x1b[2J\n"));
+    PrintText(f,
+              QStringLiteral("a7.hy3\t") + ShowControls(u"駅\n前") + QStringLiteral("\x1b[2J\n"));
     std::fclose(f);
     EXPECT_EQ(QString::fromUtf8(buffer, static_cast<qsizetype>(size)),
               QStringLiteral("a7.hy3\t駅␊前␛[2J\n"));

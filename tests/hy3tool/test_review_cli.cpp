@@ -88,7 +88,7 @@ TEST_F(ReviewCli, LintExitCodesAndOutput) {
 // picture, every finding stays on its line, and lint names it.
 TEST_F(ReviewCli, ControlCharactersInNamesNeverReachTheTerminal) {
     const QByteArray names[] = {QByteArray("\x1b[31mRed"), QByteArray("\x1b]0;pw\x07Ti"),
-                                QByteArray("Two\nLines"),   QByteArray("Back\r\bDel\x7f"),
+                                QByteArray("Two\nLines"), QByteArray("Back\r\bDel\x7f"),
                                 QByteArray("Nul\0End", 7)};
     auto records = soundRoute();
     records.resize(5, records.back());
@@ -130,7 +130,8 @@ TEST_F(ReviewCli, ControlCharactersInNamesNeverReachTheTerminal) {
     }
     const QString lint = QString::fromUtf8(hy3tool({"lint", route}).out);
     for (const QString& line : lint.split(u'\n', Qt::SkipEmptyParts))
-        EXPECT_TRUE(line.contains(QStringLiteral(": warning: the name holds the control characters")))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(": warning: the name holds the control characters")))
             << line.toStdString();
     EXPECT_TRUE(lint.contains(QStringLiteral("stop 3 \"Two␊Lines\"")));
 

@@ -266,7 +266,7 @@ TEST(EditModel, RefusedAndAcceptedValues) {
 // same kinds of names.
 TEST(EditModel, TheEditorAndBuildRefuseTheSameNames) {
     const char* names[] = {"♪市役所前", "駅\x1b[31m前", "駅\x7f", "駅\xc2\x85前",
-                           "駅\t前",     "駅🚌前",         "한국",   "A\\B"};
+                           "駅\t前",    "駅🚌前",        "한국",   "A\\B"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         RouteModel m;

@@ -94,8 +94,8 @@ TEST(SpeechOfNames, TheVoiceIsNeverGivenControlCharacters) {
     const QStringList clean = given(QStringLiteral("次は、駅前です。"));
     for (const QString& text :
          {QStringLiteral("次は、\x1b[31m駅前\x1b[0mです。"),
-          QStringLiteral("次は、\x1b]0;title\x07駅前です。"), QStringLiteral("次は、駅\a前\x7fです。"),
-          QStringLiteral("\r\n次は、駅前です。")})
+          QStringLiteral("次は、\x1b]0;title\x07駅前です。"),
+          QStringLiteral("次は、駅\a前\x7fです。"), QStringLiteral("\r\n次は、駅前です。")})
         EXPECT_EQ(given(text), clean) << text.toStdString();
     // What a reading lets through, the voice leaves out as well.
     EXPECT_EQ(EspeakVoice::phonemes(QStringLiteral("え\x07き")),

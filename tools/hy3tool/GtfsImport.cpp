@@ -601,13 +601,25 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             name = withoutBracketedTail(name);
         if (name.isEmpty())
             throw Error(label(k) + ": the stop has no stop_name");
-        const auto bytes = Cp932::encode(name);
-        if (!bytes)
+        // The rule every name of a record holds to (hy3::checkName).
+        hy3::NameCheck check = hy3::checkName(name);
+        switch (check.problem) {
+        case hy3::NameCheck::Problem::None:
+            break;
+        case hy3::NameCheck::Problem::ControlCharacter:
+            throw Error(label(k) + ": the name holds the control character U+" +
+                        QString::number(static_cast<uint>(check.character), 16)
+                            .toUpper()
+                            .rightJustified(4, u'0')
+                            .toStdString() +
+                        ", which the display cannot show");
+        case hy3::NameCheck::Problem::NoCodePage932Form:
             throw Error(label(k) + ": the character " + firstUnencodable(name).toStdString() +
                         " has no code page 932 form");
-        if (bytes->size() > 0xFFFF)
+        case hy3::NameCheck::Problem::TooLong:
             throw Error(label(k) + ": the name takes more than 65535 bytes");
-        result.records[k].name = *bytes;
+        }
+        result.records[k].name = std::move(check.encoded);
         result.names.push_back(name);
     }
 
@@ -965,12 +977,13 @@ int runImportGtfs(const QStringList& args) {
                         " was written";
             return fail(files[static_cast<size_t>(failed->failed)].path.toStdString(), said);
         }
-        PrintText(stdout, QStringLiteral("%1: %2 stops of trip %3 (route %4), ticket numbers 1 to %5\n")
-                              .arg(ShowControls(out))
-                              .arg(result.records.size())
-                              .arg(ShowControls(QString::fromStdString(result.tripId)),
-                                   ShowControls(QString::fromStdString(result.routeId)))
-                              .arg(result.ticketCount));
+        PrintText(stdout,
+                  QStringLiteral("%1: %2 stops of trip %3 (route %4), ticket numbers 1 to %5\n")
+                      .arg(ShowControls(out))
+                      .arg(result.records.size())
+                      .arg(ShowControls(QString::fromStdString(result.tripId)),
+                           ShowControls(QString::fromStdString(result.routeId)))
+                      .arg(result.ticketCount));
         return 0;
     } catch (const Error& e) {
         return fail(feedName, e.what());

@@ -77,7 +77,8 @@ int dump(const QString& in) {
 int check(const QString& in) {
     return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
-        PrintText(stdout, QStringLiteral("%1: %2 records\n").arg(ShowControls(in)).arg(records.size()));
+        PrintText(stdout,
+                  QStringLiteral("%1: %2 records\n").arg(ShowControls(in)).arg(records.size()));
         return 0;
     });
 }

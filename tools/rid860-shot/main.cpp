@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
         return usage();
     for (const QString& in : {r.route, r.settings})
         if (UserFile::sameFile(in, r.out)) {
-            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own").arg(ShowControls(in)));
+            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own")
+                            .arg(ShowControls(in)));
             return 2;
         }
 

@@ -82,8 +82,9 @@ int check(const QStringList& files) {
             continue;
         }
         rc = 1;
-        PrintText(stdout, QStringLiteral("%1: does not load (the announcement buttons stay off): %2\n")
-                              .arg(ShowControls(file), data ? describeTapeError(*data) : why));
+        PrintText(stdout,
+                  QStringLiteral("%1: does not load (the announcement buttons stay off): %2\n")
+                      .arg(ShowControls(file), data ? describeTapeError(*data) : why));
     }
     return rc;
 }
