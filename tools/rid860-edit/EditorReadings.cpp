@@ -2,12 +2,12 @@
 // the route's words file, and the stop spoken as it is announced.
 #include "EditorWindow.h"
 
-#include "GtfsImport.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "app/Program.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
+#include "hy3tool/GtfsImport.h"
 #include "sound/KanaReader.h"
 #include "sound/SpeechSettings.h"
 
