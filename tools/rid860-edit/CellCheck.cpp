@@ -1,6 +1,6 @@
 #include "CellCheck.h"
 
-#include "Hy3Csv.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include "fare/FareFormat.h"
 #include "fare/Ports.h"
