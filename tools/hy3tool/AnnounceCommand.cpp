@@ -2,6 +2,7 @@
 
 #include "Hy3Csv.h"
 
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 #include "sound/SpeechSettings.h"
@@ -32,6 +33,11 @@ const char kOptionsHelp[] =
 
 namespace {
 
+// A file name in a message, its control characters shown.
+std::string shown(const QString& path) {
+    return ShowControls(path).toStdString();
+}
+
 const char kAnnounceHelp[] =
     "usage: hy3tool announce ROUTE.hy3 -o ROUTEtp.csv [options]\n"
     "\n"
@@ -61,8 +67,7 @@ QByteArray readInput(const QString& path, qint64 maxBytes, bool missingIsEmpty) 
         return *bytes;
     if (missingIsEmpty && why.error == UserFile::Error::Missing)
         return {};
-    throw Error(QFile::encodeName(path).toStdString() + ": " +
-                UserFile::describe(why).toStdString());
+    throw Error(shown(path) + ": " + UserFile::describe(why).toStdString());
 }
 
 } // namespace
@@ -97,8 +102,7 @@ bool takeOption(const QStringList& args, qsizetype& i, Options& options, bool& o
 std::string refusal(const QString& out, const Options& options, const QStringList& inputs) {
     for (const QString& in : inputs)
         if (UserFile::sameFile(out, in))
-            return "is also " + QFile::encodeName(in).toStdString() +
-                   ", which it would destroy; name another file";
+            return "is also " + shown(in) + ", which it would destroy; name another file";
     if (!options.force && UserFile::exists(out))
         return "is there already (a hand-written announcement file would be lost); --force "
                "replaces it";
@@ -112,7 +116,7 @@ Template loadTemplate(const Options& options) {
     try {
         return parseTemplate(bytes);
     } catch (const Error& e) {
-        throw Error(QFile::encodeName(options.templatePath).toStdString() + ": " + e.what());
+        throw Error(shown(options.templatePath) + ": " + e.what());
     }
 }
 
@@ -131,13 +135,12 @@ QString routeNumberOf(const QString& fareFile) {
 
 std::string summary(const QString& out, const Announcements& a, int stops, bool english,
                     const QString& wordsPath) {
-    std::string s = QFile::encodeName(out).toStdString() + ": " + std::to_string(a.entries.size()) +
-                    " announcements for " + std::to_string(stops) +
-                    (stops == 1 ? " stop" : " stops");
+    std::string s = shown(out) + ": " + std::to_string(a.entries.size()) + " announcements for " +
+                    std::to_string(stops) + (stops == 1 ? " stop" : " stops");
     if (a.english > 0)
         s += ", " + std::to_string(a.english) + " of them in English";
     else if (english && !wordsPath.isEmpty())
-        s += ", none in English (" + QFile::encodeName(wordsPath).toStdString() +
+        s += ", none in English (" + shown(wordsPath) +
              (UserFile::exists(wordsPath) ? " gives no stop an English name)" : " is not there)");
     return s;
 }
@@ -168,8 +171,8 @@ int runAnnounce(const QStringList& args, const SaveFile& save) {
         return 2;
     }
     const auto fail = [](const QString& where, const std::string& message) {
-        std::fprintf(stderr, "hy3tool: %s: %s\n", QFile::encodeName(where).constData(),
-                     message.c_str());
+        PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                              .arg(ShowControls(where), QString::fromStdString(message)));
         return 1;
     };
     QString wordsPath = options.words;
@@ -204,7 +207,7 @@ int runAnnounce(const QStringList& args, const SaveFile& save) {
         tmpl = loadTemplate(options);
         route.words = loadWords(wordsPath);
     } catch (const Error& e) { // it names its file
-        std::fprintf(stderr, "hy3tool: %s\n", e.what());
+        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromUtf8(e.what())));
         return 1;
     }
     Announcements a;
@@ -216,16 +219,16 @@ int runAnnounce(const QStringList& args, const SaveFile& save) {
         return fail(in, e.what());
     }
     for (const QString& note : a.notes)
-        std::fprintf(stderr, "hy3tool: %s: note: %s\n", QFile::encodeName(in).constData(),
-                     note.toUtf8().constData());
+        PrintText(stderr, QStringLiteral("hy3tool: %1: note: %2\n").arg(ShowControls(in), note));
     if (!file.encodingNote.isEmpty())
-        std::fprintf(stderr, "hy3tool: %s: note: %s\n", QFile::encodeName(out).constData(),
-                     file.encodingNote.toUtf8().constData());
+        PrintText(
+            stderr,
+            QStringLiteral("hy3tool: %1: note: %2\n").arg(ShowControls(out), file.encodingNote));
     if (const int rc = save(out, file.bytes))
         return rc;
-    std::printf(
-        "%s\n",
-        summary(out, a, static_cast<int>(route.stops.size()), route.english, wordsPath).c_str());
+    PrintText(stdout, QString::fromStdString(summary(out, a, static_cast<int>(route.stops.size()),
+                                                     route.english, wordsPath)) +
+                          QLatin1Char('\n'));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Announcements.h"
 
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ QString plainLatin(const QString& name) {
 }
 
 std::string stopLabel(const Route& route, int stop) {
-    QString name = route.stops.value(stop - 1);
+    QString name = ShowControls(route.stops.value(stop - 1));
     constexpr qsizetype kShown = 30;
     if (name.size() > kShown)
         name = name.left(kShown) + QStringLiteral("…");
@@ -131,7 +132,9 @@ Announcements makeAnnouncements(const Route& route, const Template& tmpl) {
             const auto text = expand(entry->text, values);
             if (!text)
                 return;
-            const QString stored = storableTapeText(*text);
+            // The voice is never given a control character (a line break
+            // becomes a blank); the file could not hold a line break anyway.
+            const QString stored = storableTapeText(DropControls(*text));
             if (stored.size() > kMaxTapeTextChars)
                 throw Error(stopLabel(route, k) + ": its " + kindName(kind).toStdString() +
                             (english ? ".en" : "") + " entry would be " +
@@ -140,8 +143,9 @@ Announcements makeAnnouncements(const Route& route, const Template& tmpl) {
                             " one announcement may hold (the program would not load the file)");
             if (stored != *text)
                 out.notes << QString::fromStdString(stopLabel(route, k)) +
-                                 QStringLiteral(": a line break is written as a blank, a double "
-                                                "quote inside a quoted text as ”");
+                                 QStringLiteral(": control characters are left out (a line "
+                                                "break as a blank), a double quote inside a "
+                                                "quoted text is written as ”");
             out.entries.push_back({stored, entry->step, entry->sound});
             out.stops.push_back(k);
             out.english += english ? 1 : 0;
