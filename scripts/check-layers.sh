@@ -11,15 +11,18 @@
 #
 # The table's lines:
 #   widgets-dir DIR                       Qt Widgets' header folder
-#   unit TARGET FOLDER WIDGETS FILES DEPS
+#   unit TARGET FOLDER WIDGETS FILES NAMED PUBLIC
 # FILES are the file stems the target owns in FOLDER ("*": every file of the
-# folder that no other target there names), DEPS the targets it links
-# directly or through another (comma lists, "-" for none), WIDGETS "yes" when
-# it links Qt Widgets.
+# folder that no other target there names), NAMED the targets it names as its
+# own links, PUBLIC those of them its users get too (comma lists, "-" for
+# none), WIDGETS "yes" when it links Qt Widgets, directly or not.
 #
-# A file may include the files of its own target and of the targets it links.
-# Inside src/ a header is always named by its room ("fare/Ports.h", also
-# within its own room); tools/ name their own folder's headers plainly.
+# A file may include the files of its own target and of the targets that
+# target names itself, never of one it reaches only through another; a
+# header (.h) only of those it names PUBLIC, since whoever includes the
+# header includes them too. Inside src/ a header is always named by its room
+# ("fare/Ports.h", also within its own room); tools/ name their own folder's
+# headers plainly and another tool's by its folder ("hy3tool/Hy3Csv.h").
 # No include climbs (".."), and a target that does not link Qt Widgets uses
 # none of its headers.
 #
@@ -54,13 +57,15 @@ fail() {
 }
 
 widgets_dir=""
-declare -A deps=() widgets=() owner=() fallback=() folder_of=()
-while read -r kind a b c d e; do
+declare -A deps=() public=() widgets=() owner=() fallback=() folder_of=()
+while read -r kind a b c d e f; do
     case $kind in
         widgets-dir) widgets_dir=$a ;;
         unit)
             deps[$a]=" ${e//,/ } "
             [[ $e == - ]] && deps[$a]=" "
+            public[$a]=" ${f//,/ } "
+            [[ $f == - ]] && public[$a]=" "
             folder_of[$a]=$b
             widgets[$a]=$c
             if [[ $d == "*" ]]; then
@@ -85,6 +90,22 @@ owner_of() {
     elif [[ -v fallback[$folder] ]]; then
         echo "${fallback[$folder]}"
     fi
+}
+
+# reaches FROM TO: whether TO is among what FROM's named targets name, at
+# any depth.
+reaches() {
+    local -A seen=()
+    local todo=(${deps[$1]}) t
+    while ((${#todo[@]})); do
+        t=${todo[0]}
+        todo=("${todo[@]:1}")
+        [[ $t == "$2" ]] && return 0
+        [[ -v seen[$t] ]] && continue
+        seen[$t]=1
+        [[ -v deps[$t] ]] && todo+=(${deps[$t]})
+    done
+    return 1
 }
 
 is_widgets_header() {
@@ -148,8 +169,18 @@ while IFS= read -r hit; do
             fail "$where" "include \"$target\" by its room's path"
             continue
         fi
-        # Outside src/ a plain name is a header of the file's own folder.
+        # Outside src/ a plain name is a header of the file's own folder; a
+        # tool names another tool's header by its folder, as a room does.
         path=${rel%/*}/$target
+        if [[ $top == tools && ! -f $root/$path ]]; then
+            other=$(cd "$root" && compgen -G "tools/*/$target" | head -n 1)
+            if [[ -n $other ]]; then
+                fail "$where" "include \"$target\" by its folder's path (\"${other#tools/}\")"
+                continue
+            fi
+        fi
+    elif [[ -f $root/tools/$target && ! -f $root/src/$target ]]; then
+        path=tools/$target
     else
         path=src/$target
     fi
@@ -166,9 +197,18 @@ while IFS= read -r hit; do
     fi
     [[ -n $from ]] || continue
     to=$(owner_of "$path")
-    [[ -z $to || $to == "$from" || ${deps[$from]} == *" $to "* ]] && continue
-    linked=$(echo ${deps[$from]})
-    fail "$where" "$from may not include $target, which is $to's (it links: ${linked:-none of ours})"
+    [[ -z $to || $to == "$from" ]] && continue
+    if [[ ${deps[$from]} == *" $to "* ]]; then
+        [[ $rel != *.h && $rel != *.hpp || ${public[$from]} == *" $to "* ]] && continue
+        fail "$where" "a header of $from may include only what $from names PUBLIC_DEPENDS, and $to is not among them"
+        continue
+    fi
+    named=$(echo ${deps[$from]})
+    if reaches "$from" "$to"; then
+        fail "$where" "$from may not include $target, which is $to's: $from reaches $to only through another; name it where it is used (it names: ${named:-none of ours})"
+    else
+        fail "$where" "$from may not include $target, which is $to's (it names: ${named:-none of ours})"
+    fi
 done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
              '^[[:space:]]*#[[:space:]]*include' "${scan[@]}" 2>/dev/null)
 

@@ -14,6 +14,8 @@ enum class ReadingSource { Route, Words, Gazetteer, Dictionary, Guess };
 struct NameReading {
     QString kana;
     ReadingSource source = ReadingSource::Dictionary;
+    // The name rules that mended a word of it (NameRules.h), in order.
+    QStringList rules;
 };
 
 // The reading of stop names as the announcements read them. The sound

@@ -2,7 +2,7 @@
 // program draws it, at the selected stop.
 #include "EditorWindow.h"
 
-#include "HeadlessDisplay.h"
+#include "rid860-shot/HeadlessDisplay.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

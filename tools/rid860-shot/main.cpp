@@ -5,6 +5,7 @@
 #include "RouteShot.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 #include "settings/SettingsFile.h"
@@ -42,8 +43,7 @@ QString oneLine(QString text) {
 }
 
 int fail(const QString& what, const QString& message) {
-    std::fprintf(stderr, "rid860-shot: %s: %s\n", what.toUtf8().constData(),
-                 message.toUtf8().constData());
+    PrintText(stderr, QStringLiteral("rid860-shot: %1: %2\n").arg(ShowControls(what), message));
     return 1;
 }
 
@@ -106,7 +106,7 @@ bool parse(const QStringList& args, Request& r) {
 // platform's notes about windows say nothing about it.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "rid860-shot: %s\n", message.toLocal8Bit().constData());
+        PrintText(stderr, QStringLiteral("rid860-shot: %1\n").arg(message));
 }
 
 int main(int argc, char** argv) {
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
         return usage();
     for (const QString& in : {r.route, r.settings})
         if (UserFile::sameFile(in, r.out)) {
-            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own").arg(in));
+            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own")
+                            .arg(ShowControls(in)));
             return 2;
         }
 
@@ -155,8 +156,8 @@ int main(int argc, char** argv) {
     const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop, r.scrollMs, r.scale);
 
     for (const QString& message : shot.messages())
-        std::fprintf(stderr, "rid860-shot: the program said: %s\n",
-                     oneLine(message).toUtf8().constData());
+        PrintText(stderr,
+                  QStringLiteral("rid860-shot: the program said: %1\n").arg(oneLine(message)));
 
     QByteArray png;
     QBuffer buffer(&png);
