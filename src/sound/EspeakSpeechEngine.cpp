@@ -44,7 +44,7 @@ EspeakSpeechEngine::~EspeakSpeechEngine() {
     worker_.join();
 }
 
-void EspeakSpeechEngine::speak(const QString& text) {
+quint64 EspeakSpeechEngine::speak(const QString& text) {
     const std::uint64_t epoch = device_.speechClear();
     {
         std::lock_guard lock(mutex_);
@@ -52,6 +52,7 @@ void EspeakSpeechEngine::speak(const QString& text) {
         busy_ = true;
     }
     cv_.notify_all();
+    return epoch;
 }
 
 void EspeakSpeechEngine::stop() {
@@ -131,13 +132,17 @@ void EspeakSpeechEngine::run() {
             reader_->setRouteStops(*routeStops);
         const int outRate = device_.rate();
         const int inRate = EspeakVoice::sampleRate();
-        if (outRate <= 0 || inRate <= 0)
+        if (outRate <= 0 || inRate <= 0) {
+            device_.speechDone(job.epoch); // nothing to be heard
             continue;
+        }
         const std::vector<KanaReader::Segment> segments = reader_->segments(job.text);
         SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, inRate, AUDIO_S16SYS,
                                                      MixerDevice::kOutChannels, outRate);
-        if (!stream)
+        if (!stream) {
+            device_.speechDone(job.epoch);
             continue;
+        }
         std::vector<std::int16_t> out;
         auto drain = [&] {
             const int bytes = SDL_AudioStreamAvailable(stream);
@@ -173,5 +178,7 @@ void EspeakSpeechEngine::run() {
             drain();
         }
         SDL_FreeAudioStream(stream);
+        // A stopped speech has a newer epoch by now and is not told.
+        device_.speechDone(job.epoch);
     }
 }
