@@ -16,6 +16,7 @@ packages=(
     libzint-dev zbar-tools qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file libzip-dev groff-base man-db libxml2-utils
     libpng-dev libfontconfig-dev
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "companion/Prompter.h"
 #include "companion/TextB.h"
+#include "fare/TicketDate.h"
 #include "settings/OptionValues.h"
 
 #include <limits>
@@ -85,11 +86,7 @@ void FarePresentation::showInformationDigits(int stop, const StopEntry& e) {
 }
 
 QString FarePresentation::ticketDateText() const {
-    if (options_.isSelected(OptId::Option4_0))
-        return ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
-    if (options_.isSelected(OptId::Option4_1))
-        return state_.TicketDate;
-    return options_.text(OptId::Label10);
+    return TicketDate(options_, ports_.clock.today(), state_.TicketDate);
 }
 
 void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {

@@ -2,8 +2,10 @@
 
 #include "companion/FareCells.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
@@ -132,6 +134,13 @@ public:
     virtual void setCaption(int label, const QString& caption) = 0;
     virtual void setLabelOneFace(Face face) = 0;
 };
+
+// How TicketFields::dateText writes a day of the calendar; plugins read it
+// back (ticket/TicketTemplate).
+inline constexpr QStringView kTicketDateFormat = u"MM-dd-yyyy";
+inline QString TicketDateText(QDate day) {
+    return day.toString(kTicketDateFormat);
+}
 
 // The values one ticket is printed with, as the fare presentation hands them over
 // and a plugin prints them.

@@ -1,6 +1,7 @@
 #include "fare/RouteOps.h"
 
 #include "companion/Prompter.h"
+#include "fare/RouteSetUp.h"
 #include "settings/OptionValues.h"
 
 namespace {
@@ -72,8 +73,9 @@ void RouteOps::loadRoute(const QString& fareFolder, const QString& tapeFolder) {
         ports_.prompter.message(MessageFor(r));
         return;
     }
-    state_.RecordCount = static_cast<qint16>(r.recordCount);
-    state_.CurrentIndex = static_cast<qint16>(state_.Section - 1);
+    // The date stays the last route set's until the lamp test is over.
+    state_ =
+        RouteSetState(state_, state_.RouteText, state_.Section, r.recordCount, state_.TicketDate);
     QStringList stops;
     for (int i = 1; i <= r.recordCount; ++i)
         stops << table_[i].Name;
@@ -106,16 +108,12 @@ void RouteOps::loadRoute(const QString& fareFolder, const QString& tapeFolder) {
 void RouteOps::endLampTest(int savedMode) {
     bool modeRestored = false;
     try {
-        for (int i = 1; i <= kFareCells; ++i)
-            ports_.cells.setValue(i, QStringLiteral("0"));
+        RouteSetCells(ports_.cells);
         ports_.trip.note(TripEvent::Kind::LampTestOff);
 
         ports_.panel.EnableStepping();
 
-        if (options_.isSelected(OptId::Option4_0) || options_.isSelected(OptId::Option4_1))
-            state_.TicketDate = ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
-        else
-            state_.TicketDate = options_.text(OptId::Label10);
+        state_.TicketDate = RouteSetTicketDate(options_, ports_.clock.today());
 
         ports_.stopName.setTsugiwaMode(savedMode);
         modeRestored = true;

@@ -1,5 +1,24 @@
 #include "fare/TripRunner.h"
 
+#include "companion/Prompter.h"
+
+namespace {
+
+// Keeps every message, answering as a driver who reads it (OK, or No).
+class Messages : public Prompter {
+public:
+    explicit Messages(QStringList& texts) : texts_(texts) {}
+    Answer ask(const QString&, const QString& text, Buttons buttons, Icon) override {
+        texts_ << text;
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+
+private:
+    QStringList& texts_;
+};
+
+} // namespace
+
 QString DisplayRecord::cellsText() const {
     QStringList parts;
     for (const Cell& c : cells_)
@@ -30,7 +49,7 @@ void DisplayRecord::SetChimei(const QString& text) {
 }
 
 TripRunner::TripRunner(const OptionValues& options, QDateTime start)
-    : options_(options), clock_(std::move(start)),
+    : options_(options), clock_(std::move(start)), prompter_(std::make_unique<Messages>(messages_)),
       presentation_(table_, state_, options, {display_, display_, display_, clock_}) {
     ClearFareCells(display_);
 }
@@ -41,7 +60,7 @@ void TripRunner::attach(SoundChannelsPort& sound, AnnouncementPort& tape) {
     panel_ = std::make_unique<ControlPanel>(
         table_, state_, options_,
         ControlPanel::Ports{sound, display_, display_, presentation_, quiet_, tape, quiet_, quiet_,
-                            quiet_, quiet_, sequencer_, prompter_, clock_});
+                            quiet_, quiet_, sequencer_, *prompter_, clock_});
     panel_->Load(QStringLiteral("rid860"));
     panel_->StartTape();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "companion/FareCells.h"
-#include "companion/Prompter.h"
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteState.h"
@@ -17,6 +15,7 @@
 #include <vector>
 
 class OptionValues;
+class Prompter;
 
 // What the display shows, as the trip's logic leaves it, without a window:
 // the 40 cells, the stop-name line and since when it shows its text (for the
@@ -109,7 +108,7 @@ public:
     // Every event so far, in the order of its time.
     const std::vector<TripEvent>& events() const { return events_; }
     // The messages a driver would have been shown (a route that does not load).
-    const QStringList& messages() const { return prompter_.texts; }
+    const QStringList& messages() const { return messages_; }
 
     // Types `route` and `section` on the keypad and presses リセット; returns
     // the events from the first key to the lamp test's end and the first stop.
@@ -138,14 +137,6 @@ private:
         void Option4_Click(int) override {}
         void EndProgram() override {}
     };
-    // Keeps every message, answering as a driver who reads it (OK, or No).
-    struct Messages : Prompter {
-        QStringList texts;
-        Answer ask(const QString&, const QString& text, Buttons buttons, Icon) override {
-            texts << text;
-            return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-        }
-    };
 
     void note(const TripEvent& event) override { events_.push_back(event); }
 
@@ -157,7 +148,8 @@ private:
     RouteState state_;
     DisplayRecord display_{clock_};
     Quiet quiet_;
-    Messages prompter_;
+    QStringList messages_;
+    std::unique_ptr<Prompter> prompter_; // keeps every message in messages_
     FarePresentation presentation_;
     std::unique_ptr<ControlPanel> panel_;
 };

@@ -4,8 +4,7 @@
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SdlThread.h"
-
-#include <SDL.h>
+#include "sound/SpeechSynth.h"
 
 #include <vector>
 
@@ -131,54 +130,21 @@ void EspeakSpeechEngine::run() {
         if (routeStops)
             reader_->setRouteStops(*routeStops);
         const int outRate = device_.rate();
-        const int inRate = EspeakVoice::sampleRate();
-        if (outRate <= 0 || inRate <= 0) {
-            device_.speechDone(job.epoch); // nothing to be heard
-            continue;
-        }
         const std::vector<KanaReader::Segment> segments = reader_->segments(job.text);
-        SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, inRate, AUDIO_S16SYS,
-                                                     MixerDevice::kOutChannels, outRate);
-        if (!stream) {
-            device_.speechDone(job.epoch);
-            continue;
-        }
-        std::vector<std::int16_t> out;
-        auto drain = [&] {
-            const int bytes = SDL_AudioStreamAvailable(stream);
-            if (bytes <= 0)
-                return;
-            out.resize(static_cast<size_t>(bytes) / sizeof(std::int16_t));
-            const int got = SDL_AudioStreamGet(stream, out.data(), bytes);
-            if (got <= 0)
-                return;
-            const int frames =
-                got / static_cast<int>(sizeof(std::int16_t) * MixerDevice::kOutChannels);
-            device_.speechWaitRoom(outRate * kAheadMs / 1000, job.epoch);
-            device_.speechPush(out.data(), frames, job.epoch);
-        };
-        EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
-                                   config_.voice};
-        bool done = true;
-        for (const KanaReader::Segment& seg : segments) {
-            params.voice = seg.english ? config_.englishVoice : config_.voice;
-            done = EspeakVoice::synth(seg.text, params, [&](const std::int16_t* s, int n) {
-                if (device_.speechEpoch() != job.epoch)
-                    return false;
-                if (SDL_AudioStreamPut(stream, s, n * static_cast<int>(sizeof(std::int16_t))) != 0)
-                    return false;
-                drain();
-                return device_.speechEpoch() == job.epoch;
-            });
-            if (!done && device_.speechEpoch() != job.epoch)
-                break;
-        }
-        if (done && device_.speechEpoch() == job.epoch) {
-            SDL_AudioStreamFlush(stream);
-            drain();
-        }
-        SDL_FreeAudioStream(stream);
-        // A stopped speech has a newer epoch by now and is not told.
+        const EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
+                                         config_.voice};
+        SpeakSegments(segments, params, config_.englishVoice, outRate, MixerDevice::kOutChannels,
+                      [&](const std::int16_t* samples, int frames) {
+                          if (device_.speechEpoch() != job.epoch)
+                              return false;
+                          if (frames > 0) {
+                              device_.speechWaitRoom(outRate * kAheadMs / 1000, job.epoch);
+                              device_.speechPush(samples, frames, job.epoch);
+                          }
+                          return device_.speechEpoch() == job.epoch;
+                      });
+        // Its end is told once what was pushed has been heard; a stopped
+        // speech has a newer epoch by now and is not told.
         device_.speechDone(job.epoch);
     }
 }

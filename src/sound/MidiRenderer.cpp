@@ -25,6 +25,15 @@ void quietFluidSynth() {
 
 } // namespace
 
+bool MidiRenderer::looksLikeMidi(const QByteArray& b) {
+    if (b.size() < 22 || !b.startsWith("MThd"))
+        return false;
+    const quint32 len = (quint32(quint8(b[4])) << 24) | (quint32(quint8(b[5])) << 16) |
+                        (quint32(quint8(b[6])) << 8) | quint32(quint8(b[7]));
+    return len >= 6 && len < 256 && b.size() >= 8 + qsizetype(len) + 8 &&
+           b.mid(8 + qsizetype(len), 4) == "MTrk";
+}
+
 QStringList MidiRenderer::defaultSoundfonts() {
     return {QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"),
             QStringLiteral("/usr/share/sounds/sf2/default-GM.sf2"),

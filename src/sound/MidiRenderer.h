@@ -37,6 +37,10 @@ public:
     // while it plays; what is left after it is not rendered.
     static constexpr int kMaxRenderMs = 20000;
 
+    // A standard MIDI file's header chunk and the start of its first track:
+    // anything else is not opened at all, so it does not even start a silent play.
+    static bool looksLikeMidi(const QByteArray& bytes);
+
     // The soundfonts tried in order when none is given.
     static QStringList defaultSoundfonts();
 

@@ -95,8 +95,6 @@ bool MidiStream::push(const std::int16_t* samples, size_t count, std::uint64_t e
 }
 
 void MidiStream::run() {
-    constexpr size_t kBlock = MidiRenderer::kBlockFrames * 2;
-    std::vector<std::int16_t> block(kBlock);
     for (;;) {
         QByteArray song;
         std::uint64_t epoch;
@@ -112,34 +110,61 @@ void MidiStream::run() {
             pending_ = false;
             rendering_ = true;
         }
-        if (!renderer_.begin(song))
+        MidiSongReader reader(renderer_);
+        if (!reader.begin(song))
             continue;
-        // Silence after the last note is held back, so that a song ends
-        // where its sound does; a long rest inside a song is let through.
-        std::vector<std::int16_t> held;
-        bool sounded = false;
-        bool live = true;
-        const size_t maxHeld = static_cast<size_t>(rate_) * 2;
-        while (live && renderer_.nextBlock(block.data())) {
-            if (silent(block.data(), kBlock) && (sounded || !held.empty())) {
-                held.insert(held.end(), block.begin(), block.end());
-                if (held.size() > maxHeld) {
-                    live = push(held.data(), held.size(), epoch);
-                    held.clear();
-                }
-                continue;
-            }
-            if (!silent(block.data(), kBlock))
-                sounded = true;
-            if (!held.empty())
-                live = push(held.data(), held.size(), epoch);
-            held.assign(block.begin(), block.end());
+        std::vector<std::int16_t> piece;
+        while (reader.next(piece)) {
+            if (!push(piece.data(), piece.size(), epoch))
+                break;
+            piece.clear();
         }
-        renderer_.end();
-        if (!live)
-            continue;
-        MidiRenderer::trimAndFade(held, rate_);
-        if (!held.empty())
-            push(held.data(), held.size(), epoch);
+        reader.end();
     }
+}
+
+bool MidiSongReader::begin(const QByteArray& midi) {
+    end();
+    held_.clear();
+    sounded_ = false;
+    block_.resize(MidiRenderer::kBlockFrames * 2);
+    open_ = renderer_.begin(midi);
+    return open_;
+}
+
+bool MidiSongReader::next(std::vector<std::int16_t>& out) {
+    if (!open_)
+        return false;
+    const size_t maxHeld = static_cast<size_t>(renderer_.sampleRate()) * 2;
+    while (renderer_.nextBlock(block_.data())) {
+        const bool quiet = silent(block_.data(), block_.size());
+        if (quiet && (sounded_ || !held_.empty())) {
+            held_.insert(held_.end(), block_.begin(), block_.end());
+            if (held_.size() > maxHeld) {
+                out.insert(out.end(), held_.begin(), held_.end());
+                held_.clear();
+                return true;
+            }
+            continue;
+        }
+        if (!quiet)
+            sounded_ = true;
+        const bool gave = !held_.empty();
+        out.insert(out.end(), held_.begin(), held_.end());
+        held_.assign(block_.begin(), block_.end());
+        if (gave)
+            return true;
+    }
+    end();
+    MidiRenderer::trimAndFade(held_, renderer_.sampleRate());
+    out.insert(out.end(), held_.begin(), held_.end());
+    const bool gave = !held_.empty();
+    held_.clear();
+    return gave;
+}
+
+void MidiSongReader::end() {
+    if (open_)
+        renderer_.end();
+    open_ = false;
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // What a mixer channel streams from instead of a whole decoded chunk. read
 // runs on the audio thread and must not block for long.
@@ -19,6 +20,29 @@ public:
     virtual int read(std::int16_t* out, int frames) = 0;
     // True once everything the source will ever give has been read.
     virtual bool drained() const = 0;
+};
+
+// A song's sound taken a piece at a time, ending where its sound does: the
+// silence after the last note is held back and trimmed, a long rest inside
+// the song (over a second) is let through. What the mixer streams while it
+// plays, and what a trip's sound made offline mixes.
+class MidiSongReader {
+public:
+    explicit MidiSongReader(MidiRenderer& renderer) : renderer_(renderer) {}
+    // False when `midi` gives no sound at all (not a song, no soundfont).
+    bool begin(const QByteArray& midi);
+    // Appends the next piece of interleaved stereo to `out`; false once the
+    // song has given everything.
+    bool next(std::vector<std::int16_t>& out);
+    // Lets the synth go before the song's end; next() then gives nothing.
+    void end();
+
+private:
+    MidiRenderer& renderer_;
+    std::vector<std::int16_t> block_;
+    std::vector<std::int16_t> held_;
+    bool sounded_ = false;
+    bool open_ = false;
 };
 
 // A MIDI song rendered on a worker thread of its own while it plays: the

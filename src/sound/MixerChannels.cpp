@@ -14,19 +14,6 @@ namespace {
 constexpr int kWaitSlackMs = 2000;
 } // namespace
 
-namespace {
-// A standard MIDI file's header chunk and the start of its first track:
-// anything else is not opened at all, so it does not even start a silent play.
-bool looksLikeMidi(const QByteArray& b) {
-    if (b.size() < 22 || !b.startsWith("MThd"))
-        return false;
-    const quint32 len = (quint32(quint8(b[4])) << 24) | (quint32(quint8(b[5])) << 16) |
-                        (quint32(quint8(b[6])) << 8) | quint32(quint8(b[7]));
-    return len >= 6 && len < 256 && b.size() >= 8 + qsizetype(len) + 8 &&
-           b.mid(8 + qsizetype(len), 4) == "MTrk";
-}
-} // namespace
-
 MixerChannels::MixerChannels(MixerDevice& device) : device_(device) {}
 
 MixerChannels::~MixerChannels() {
@@ -44,29 +31,15 @@ void MixerChannels::close(int channel) {
         s.stream->clear();
 }
 
-std::optional<QByteArray> MixerChannels::readWave(const QString& path) {
-    auto bytes = UserFile::read(path, kMaxWaveBytes);
-    if (!bytes || !WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds))
-        return std::nullopt;
-    WavClampDataSize(*bytes);
-    return bytes;
-}
-
-std::optional<QByteArray> MixerChannels::readMidi(const QString& path) {
-    auto bytes = UserFile::read(path, MidiRenderer::kMaxFileBytes);
-    if (!bytes || !looksLikeMidi(*bytes))
-        return std::nullopt;
-    return bytes;
-}
-
 void MixerChannels::openWave(int channel, const QString& path) {
     close(channel);
     if (!device_.isOpen())
         return;
     Slot& s = slots_[channel];
-    auto bytes = readWave(path);
-    if (!bytes)
+    auto bytes = UserFile::read(path, kMaxWaveBytes);
+    if (!bytes || !WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds))
         return;
+    WavClampDataSize(*bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size()));
     if (!rw)
         return;
@@ -79,8 +52,8 @@ void MixerChannels::openMidi(int channel, const QString& path) {
     if (!device_.isOpen())
         return;
     Slot& s = slots_[channel];
-    const auto bytes = readMidi(path);
-    if (!bytes)
+    const auto bytes = UserFile::read(path, MidiRenderer::kMaxFileBytes);
+    if (!bytes || !MidiRenderer::looksLikeMidi(*bytes))
         return;
     s.midi = *bytes;
     if (!s.stream)

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class MixerDevice;
@@ -30,12 +29,6 @@ public:
     void openMidi(int channel, const QString& path) override;
     SoundPlay play(int channel) override;
     void stop(int channel) override;
-
-    // The bytes of the file at `path` as openWave and openMidi take them:
-    // none for a file they refuse (too large, not a sound card's WAV, not a
-    // standard MIDI file).
-    static std::optional<QByteArray> readWave(const QString& path);
-    static std::optional<QByteArray> readMidi(const QString& path);
 
     // Length of the WAV open on `channel` in milliseconds, 0 when none is.
     int openLengthMs(int channel) const;

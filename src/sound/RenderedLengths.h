@@ -1,6 +1,8 @@
 #pragma once
 
+#include "sound/OfflineSound.h"
 #include "sound/SimulatedSound.h"
+#include "sound/SpeechSettings.h"
 
 #include <map>
 #include <memory>
@@ -8,20 +10,16 @@
 
 class KanaReader;
 
-// The lengths of a simulated trip's sounds as the program would play them: a
-// WAV file's from its header (the samples its data really holds), a MIDI
-// file's as FluidSynth renders it, a speech's as espeak-ng synthesises its
-// reading at the default voice settings. Files the channels refuse are -1.
+// The lengths of a simulated trip's sounds as the program would play them,
+// from the sound a trip made offline mixes (OfflineSound): a WAV file's
+// samples, a MIDI file as FluidSynth renders it, a speech as the voice says
+// its reading with `voice`. Files the channels would not play are -1.
 // Without MeCab's dictionary or the voice, a speech lasts as long as its
-// characters take at an announcer's pace.
-//
-// Each file and each text is measured once, a song on a synthesiser of its
-// own: a synthesiser that has played a song before ends the next a few
-// milliseconds sooner or later, and the voice differs by one between calls,
-// so that only this way the same trip comes out the same every time.
+// characters take at an announcer's pace. Each file and each text is
+// measured once, so that the same trip comes out the same every time.
 class RenderedLengths : public SoundLengths {
 public:
-    RenderedLengths();
+    explicit RenderedLengths(SpeechSettings voice = {});
     ~RenderedLengths() override;
 
     qint64 soundMs(SoundKind kind, const QString& path) override;
@@ -32,11 +30,11 @@ public:
     static qint64 estimatedSpeechMs(const QString& text) { return text.size() * 140; }
 
 private:
-    qint64 measureSound(SoundKind kind, const QString& path);
-    qint64 measureSpeech(const QString& text);
+    qint64 ms(const std::unique_ptr<OfflineClip>& clip) const;
 
+    OfflineSound sound_;
     std::unique_ptr<KanaReader> reader_;
-    bool voice_ = false;
+    SpeechSettings voice_;
     std::map<std::pair<SoundKind, QString>, qint64> sounds_;
     std::map<QString, qint64> speeches_;
 };

@@ -50,14 +50,10 @@ quint16 rd16(const QByteArray& b, qsizetype at) {
 } // namespace
 
 bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds) {
-    return WavLengthMs(bytes, maxSeconds) >= 0;
-}
-
-qint64 WavLengthMs(const QByteArray& bytes, int maxSeconds) {
     if (!bytes.startsWith("RIFF") && !bytes.startsWith("RIFX") && !bytes.startsWith("RF64"))
-        return -1;
+        return false;
     if (bytes.size() < 12 || bytes.mid(8, 4) != "WAVE")
-        return -1;
+        return false;
     quint16 format = 0, channels = 0, bits = 0, align = 0, samplesPerBlock = 0;
     quint32 rate = 0;
     qint64 dataBytes = -1;
@@ -87,15 +83,13 @@ qint64 WavLengthMs(const QByteArray& bytes, int maxSeconds) {
                          format == 0x0007 || format == 0xFFFE;
     if (channels < 1 || channels > 8 || rate < 8000 || rate > 192000 || align == 0 ||
         dataBytes < 0 || !(adpcm || samples) || (samples && (bits < 8 || bits > 32)))
-        return -1;
+        return false;
     qint64 frames = dataBytes / align;
     if (adpcm) {
         const qint64 blocks = (dataBytes + align - 1) / align;
         frames = samplesPerBlock > 0 ? blocks * samplesPerBlock : dataBytes * 2 / channels;
     }
-    if (frames / rate > maxSeconds)
-        return -1;
-    return frames * 1000 / rate;
+    return frames / rate <= maxSeconds;
 }
 
 void WavClampDataSize(QByteArray& bytes) {

@@ -16,10 +16,6 @@ QByteArray WavFile(const std::int16_t* samples, qint64 count, int rate, int chan
 // MP3, Ogg or FLAC file named .wav whole into memory, a thousand times its
 // size for a file of silence at a low rate.
 bool WavHeaderPlausible(const QByteArray& bytes, int maxSeconds);
-// The length in milliseconds of the sound a header that WavHeaderPlausible
-// takes describes, from the samples its data really holds; -1 for one it
-// refuses.
-qint64 WavLengthMs(const QByteArray& bytes, int maxSeconds);
 
 // Sets a data chunk that claims more bytes than the file holds (a recording
 // cut short, a stream written before its length was known, a damaged size) to

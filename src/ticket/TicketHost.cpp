@@ -27,13 +27,12 @@ std::optional<QByteArray> readPluginFile(const QString& path, TicketPluginError*
     if (path.isEmpty())
         return fail(QStringLiteral("no file named"));
     const qsizetype cap = TicketPlugin::kMaxFileBytes;
-    UserFile::Error why = UserFile::Error::None;
-    int osError = 0;
-    std::optional<QByteArray> bytes = UserFile::read(path, cap, &why, &osError);
-    if (why == UserFile::Error::TooLarge)
+    UserFile::Failure why;
+    std::optional<QByteArray> bytes = UserFile::read(path, cap, &why);
+    if (why.error == UserFile::Error::TooLarge)
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
     if (!bytes)
-        return fail(UserFile::describe(why, osError));
+        return fail(UserFile::describe(why));
     return bytes;
 }
 

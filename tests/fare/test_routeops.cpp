@@ -1,4 +1,5 @@
 #include "fare/RouteOps.h"
+#include "fare/RouteSetUp.h"
 #include "fare/SimulatedClock.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
@@ -433,6 +434,28 @@ TEST_F(RouteOpsTest, FailuresAfterTheLoadAreShownAndRestoreThePrefixMode) {
     EXPECT_NO_THROW(steps(1, 1));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "DispData broke");
+}
+
+// The tools put a route on the display by the same set-up: what they leave
+// must be what the route set leaves, and the driver's choices must survive it.
+TEST(RouteSetUp, LeavesTheRouteAtItsSectionAndKeepsThePanelsChoices) {
+    RouteState before;
+    before.RouteText = QStringLiteral("7");
+    before.RecordCount = 30;
+    before.CurrentIndex = 29;
+    before.TicketDate = QStringLiteral("01-01-2020");
+    before.LateNight = true;
+    before.Company = 2;
+    const RouteState after =
+        RouteSetState(before, QStringLiteral("00012"), 5, 10, QStringLiteral("04-07-2026"));
+    EXPECT_EQ(after.RouteText, "00012");
+    EXPECT_EQ(after.Section, 5);
+    EXPECT_EQ(after.RecordCount, 10);
+    EXPECT_EQ(after.CurrentIndex, 4);
+    EXPECT_EQ(after.currentStop(), 5);
+    EXPECT_EQ(after.TicketDate, "04-07-2026");
+    EXPECT_TRUE(after.LateNight);
+    EXPECT_EQ(after.Company, 2);
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +131,111 @@ TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
     QFileInfo fi(fifo);
     EXPECT_FALSE(fi.isFile());
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// A file its user made read-only is not replaced by any command, although
+// the folder is theirs to write in. Run as an ordinary user: root may write
+// any file (as root, the commands run as uid 65534 through setpriv).
+TEST(WrittenFiles, EveryCommandRefusesToReplaceAFileItsUserCannotWrite) {
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "running as root without setpriv: no way to run as an ordinary user";
+    for (const Command& c : commands()) {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(writeAll(out, kOld));
+        ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+        QStringList args = withPaths(c.args, out, dir.path());
+        QString program = c.program;
+        if (root) {
+            for (const QString& f : {dir.path(), out})
+                ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args;
+            program = QStringLiteral("setpriv");
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("書き込みが禁止されたファイルです")))
+            << c.name << ": " << err.toStdString();
+        EXPECT_EQ(readAll(out), kOld) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"out"}))
+            << c.name << ": no temporary file is left";
+    }
+}
+
+// An output that is one of the command's own inputs, under another
+// spelling, would be read after it was replaced or lose what it held: every
+// command refuses it before anything is written.
+TEST(WrittenFiles, EveryCommandRefusesToWriteOverItsOwnInput) {
+    // IN is the input and OUT the same file spelt another way; AUX another input.
+    const struct {
+        const char* name;
+        QString program;
+        QString input, aux;
+        QStringList args;
+        const char* out;
+    } cases[] = {
+        {"hy3tool build",
+         QStringLiteral(HY3TOOL),
+         QStringLiteral(DEMO_SRC "/25.csv"),
+         QString(),
+         {"build", "IN", "-o", "OUT"},
+         "./IN"},
+        {"rid860-ticket render",
+         QStringLiteral(RID860_TICKET),
+         QStringLiteral(DEMO_SRC "/full.4SP"),
+         QString(),
+         {"render", "IN", "--stop", "A", "--ticket", "2", "-o", "OUT"},
+         "./IN"},
+        {"rid860-speak --csv -o",
+         QStringLiteral(RID860_SPEAK),
+         QStringLiteral(DEMO_SRC "/25tp.csv"),
+         QString(),
+         {"--csv", "IN", "-o", "OUT"},
+         "./IN"},
+        {"rid860-shot route",
+         QStringLiteral(RID860_SHOT),
+         QStringLiteral(DEMO_BUILT "/25.hy3"),
+         QString(),
+         {"IN", "--stop", "1", "-o", "OUT"},
+         "link"},
+        {"rid860-shot --settings",
+         QStringLiteral(RID860_SHOT),
+         QString(),
+         QStringLiteral(DEMO_BUILT "/25.hy3"),
+         {"AUX", "--stop", "1", "--settings", "IN", "-o", "OUT"},
+         "./IN"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("IN"));
+        if (c.input.isEmpty())
+            ASSERT_TRUE(writeAll(in, QByteArray())) << c.name; // an empty settings file
+        else
+            ASSERT_TRUE(QFile::copy(c.input, in)) << c.name;
+        ASSERT_TRUE(QFile::link(in, dir.filePath(QStringLiteral("link"))));
+        QStringList args = c.args;
+        for (QString& a : args)
+            a = a == u"IN"    ? in
+                : a == u"AUX" ? c.aux
+                : a == u"OUT" ? dir.path() + u'/' + QString::fromUtf8(c.out)
+                              : a;
+        const QByteArray before = readAll(in);
+        const ToolRun r = runTool(c.program, args);
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("same file") ||
+                    QString::fromUtf8(r.err).contains("同じファイル"))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(readAll(in), before) << c.name;
+    }
 }
 
 // The same failure is told in the same words by every tool.

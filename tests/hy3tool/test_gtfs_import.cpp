@@ -7,6 +7,7 @@
 #include "Hy3Csv.h"
 #include "fare/DataIo.h"
 #include "sound/KanaReader.h"
+#include "support/FullDisk.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -607,6 +608,60 @@ TEST_F(ImportGtfsCli, WritesFareFileCsvAndWordsAtomically) {
           QStringList{zip, "--trip", "T1"}})
         EXPECT_EQ(hy3tool(QStringList{"import-gtfs"} + misuse).exitCode, 2)
             << misuse.join(' ').toStdString();
+}
+
+// A file named twice, once to read and once to write, would be read after it
+// was overwritten or lose what it held: refused before anything is read.
+TEST_F(ImportGtfsCli, RefusesOneFileNamedTwice) {
+    const QString zip = writeZip(at("feed.zip"), baseFeed());
+    ASSERT_EQ(hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("a7.hy3")}).exitCode, 0);
+    ASSERT_TRUE(QFile::link(at("a7.hy3"), at("link.hy3")));
+    const QByteArray route = readAll(at("a7.hy3")), feed = readAll(zip);
+    const struct {
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {{"-o", at("a7.hy3"), "--words", dir.path() + "/./a7.hy3"}, "-o "},
+        {{"-o", at("link.hy3"), "--words", at("a7.hy3")}, "--words "},
+        {{"-o", zip}, "the feed "},
+        {{"-o", at("new.hy3"), "--words", at("sub/../new.hy3")}, "--words "},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = hy3tool(QStringList{"import-gtfs", zip, "--trip", "T1"} + c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("are the same file")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+        EXPECT_EQ(readAll(at("a7.hy3")), route);
+        EXPECT_EQ(readAll(zip), feed);
+        EXPECT_FALSE(QFile::exists(at("new.hy3")));
+    }
+}
+
+// The fare file and its words are one result: when the words cannot be
+// written (a full disk here), the fare file is not written either.
+TEST_F(ImportGtfsCli, AllOutputsOrNone) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Files feed = baseFeed();
+    feed["translations.txt"] = "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\n";
+    const QString zip = writeZip(at("feed.zip"), feed);
+    ASSERT_TRUE(writeAll(at("a7.hy3"), "old"));
+    const QString words = disk.filePath("a7-words.txt");
+    ASSERT_TRUE(writeAll(words, "old"));
+    ASSERT_TRUE(disk.fill());
+    const ToolRun r =
+        hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("a7.hy3"), "--words", words});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(words.toUtf8() + ": ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no file was written")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(readAll(at("a7.hy3")), "old");
+    EXPECT_EQ(readAll(words), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a7.hy3", "feed.zip"}));
 }
 
 TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {

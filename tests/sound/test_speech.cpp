@@ -220,6 +220,10 @@ TEST(SpeechSettings, RoundTripAndRanges) {
     EXPECT_EQ(c.rate, SpeechSettings::kMaxRate);
     EXPECT_EQ(c.pitch, SpeechSettings::kMinPitch);
     EXPECT_EQ(c.volume, 0);
+    // Written by hand: comments, blanks and other groups are passed over.
+    Fixtures::writeFile(path, "; mine\n[other]\nrate=100\n[voice]\n  rate = 200 \n");
+    EXPECT_EQ(SpeechSettings::load(path).rate, 200);
+    EXPECT_EQ(SpeechSettings::load(path).pitch, SpeechSettings::kDefaultPitch);
     EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
 }
 

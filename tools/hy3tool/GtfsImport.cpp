@@ -1,6 +1,8 @@
 #include "GtfsImport.h"
 
+#include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
+#include "companion/UserFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -842,7 +844,20 @@ QByteArray mergeWords(const QByteArray& existing,
     return out;
 }
 
-int runImportGtfs(const QStringList& args, const SaveFile& save) {
+std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
+    QStringList names;
+    for (const NamedPath& p : paths)
+        names << p.path;
+    const auto same = UserFile::firstSameFile(names);
+    if (!same)
+        return std::nullopt;
+    const NamedPath& a = paths[static_cast<size_t>(same->first)];
+    const NamedPath& b = paths[static_cast<size_t>(same->second)];
+    return a.role + " " + a.path.toStdString() + " and " + b.role + " " + b.path.toStdString() +
+           " are the same file: each needs a file of its own";
+}
+
+int runImportGtfs(const QStringList& args) {
     QString feedPath, out, words;
     ImportRequest request;
     bool csv = false, haveDirection = false;
@@ -894,11 +909,16 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
     const bool byTrip = !request.tripId.empty();
     const bool byRoute = !request.routeId.empty();
     ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
-         !(byTrip && haveDirection) && out != words;
+         !(byTrip && haveDirection);
     if (!ok) {
         std::fputs("usage:\n", stderr);
         std::fputs(kImportGtfsUsage, stderr);
         std::fputs("       hy3tool import-gtfs --help     every option, with examples\n", stderr);
+        return 2;
+    }
+    if (const auto clash =
+            sameFileClash({{"the feed", feedPath}, {"-o", out}, {"--words", words}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
         return 2;
     }
     const std::string feedName = feedPath.toStdString();
@@ -927,11 +947,20 @@ int runImportGtfs(const QStringList& args, const SaveFile& save) {
         }
         for (const auto& w : result.warnings)
             std::fprintf(stderr, "hy3tool: %s: warning: %s\n", feedName.c_str(), w.c_str());
-        if (const int rc = save(out, bytes))
-            return rc;
+        // Every output or none: a words file that cannot be written leaves
+        // the fare file as it was too.
+        std::vector<FileToWrite> files{{out, bytes}};
         if (!words.isEmpty())
-            if (const int rc = save(words, merged))
-                return rc;
+            files.push_back({words, merged});
+        if (const auto failed = writeFilesAtomically(files)) {
+            std::string said = failed->why.toStdString();
+            if (failed->written.isEmpty())
+                said += files.size() > 1 ? "; no file was written" : "";
+            else
+                said += "; only " + failed->written.join(QStringLiteral(", ")).toStdString() +
+                        " was written";
+            return fail(files[static_cast<size_t>(failed->failed)].path.toStdString(), said);
+        }
         std::printf("%s: %zu stops of trip %s (route %s), ticket numbers 1 to %d\n",
                     out.toLocal8Bit().constData(), result.records.size(), result.tripId.c_str(),
                     result.routeId.c_str(), result.ticketCount);

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,11 +58,21 @@ QByteArray mergeWords(const QByteArray& existing,
                       const std::vector<std::pair<QString, QString>>& readings,
                       std::vector<std::string>& warnings);
 
+// The paths a command was given, each with what it is for ("-o", "the feed").
+struct NamedPath {
+    std::string role;
+    QString path;
+};
+
+// When two of `paths` name one file (see UserFile::sameFile; empty paths are
+// skipped), a line saying which two, for a command that would otherwise read
+// one of them after writing the other over it.
+std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths);
+
 // `hy3tool import-gtfs ARGS...`: `args` are the words after "import-gtfs".
-// `save(path, bytes)` writes a file as a whole or not at all and returns 0,
-// or reports the failure and returns non-zero. Returns the exit status.
-using SaveFile = std::function<int(const QString& path, const QByteArray& bytes)>;
-int runImportGtfs(const QStringList& args, const SaveFile& save);
+// Writes every output whole or none of them (see writeFilesAtomically).
+// Returns the exit status.
+int runImportGtfs(const QStringList& args);
 
 extern const char kImportGtfsUsage[];
 

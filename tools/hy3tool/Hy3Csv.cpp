@@ -1,13 +1,16 @@
 #include "Hy3Csv.h"
 
 #include "companion/Cp932.h"
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 #include "fare/DataIo.h"
 
-#include <QBuffer>
 #include <QFileDevice>
 #include <QList>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace hy3 {
 
@@ -33,6 +36,8 @@ void putI16(QByteArray& out, int v) {
 constexpr int kMaxFields = kColumns + 2;
 constexpr qsizetype kMaxNameFieldBytes = 3 * kMaxNameBytes;
 constexpr qsizetype kMaxValueFieldBytes = 256;
+// What a file or device is read by.
+constexpr qsizetype kChunkBytes = 64 * 1024;
 
 // One field as it stands in the file: for a quoted one the bytes between the
 // quotes with doubled quotes still doubled, so that an offset into `raw`
@@ -60,10 +65,12 @@ QString where(int line, int column) {
 
 QString headerName(int column);
 
-// Bytes from a device, a chunk at a time.
+// Bytes from a source, a chunk at a time.
 class ByteStream {
 public:
-    explicit ByteStream(QIODevice& in) : in_(in) {}
+    // The next chunk, empty at the end; throws Error when the source fails.
+    using Fill = std::function<QByteArray()>;
+    explicit ByteStream(Fill fill) : fill_(std::move(fill)) {}
 
     // -1 at the end.
     int peek() {
@@ -83,15 +90,12 @@ public:
 
 private:
     bool fill() {
-        buf_ = in_.read(64 * 1024);
+        buf_ = fill_();
         pos_ = 0;
-        if (const auto* file = qobject_cast<QFileDevice*>(&in_);
-            buf_.isEmpty() && file && file->error() != QFileDevice::NoError)
-            fail(file->errorString());
         return !buf_.isEmpty();
     }
 
-    QIODevice& in_;
+    Fill fill_;
     QByteArray buf_;
     qsizetype pos_ = 0;
     qint64 offset_ = 0;
@@ -103,7 +107,7 @@ private:
 // the first field, row or record beyond the bounds above.
 class RowReader {
 public:
-    explicit RowReader(QIODevice& in) : s_(in) {}
+    explicit RowReader(ByteStream::Fill fill) : s_(std::move(fill)) {}
 
     bool startsWithBom() {
         if (s_.peek() != 0xEF)
@@ -487,15 +491,10 @@ QByteArray writeHy3(const std::vector<Record>& records) {
     return out;
 }
 
-std::vector<Record> readCsv(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readCsv(buffer);
-}
+namespace {
 
-std::vector<Record> readCsv(QIODevice& in) {
-    RowReader reader(in);
+std::vector<Record> readCsvFrom(ByteStream::Fill fill) {
+    RowReader reader(std::move(fill));
     const bool bom = reader.startsWithBom();
     const std::vector<Row> rows = decodeRows(reader.readAll(), bom);
     if (rows.empty())
@@ -522,6 +521,39 @@ std::vector<Record> readCsv(QIODevice& in) {
         records.push_back(std::move(r));
     }
     return records;
+}
+
+} // namespace
+
+std::vector<Record> readCsv(const QByteArray& bytes) {
+    bool given = false;
+    return readCsvFrom([&] { return std::exchange(given, true) ? QByteArray() : bytes; });
+}
+
+std::vector<Record> readCsv(QIODevice& in) {
+    return readCsvFrom([&in] {
+        QByteArray chunk = in.read(kChunkBytes);
+        if (const auto* file = qobject_cast<QFileDevice*>(&in);
+            chunk.isEmpty() && file && file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+        return chunk;
+    });
+}
+
+std::vector<Record> readCsvFile(const QString& path) {
+    UserFile::Failure why;
+    auto file = UserFile::Stream::open(path, kMaxCsvBytes, &why);
+    if (!file)
+        fail(why.error == UserFile::Error::Missing ? SystemErrorText(why.osError)
+                                                   : UserFile::describe(why));
+    return readCsvFrom([&] {
+        QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+        const qint64 n = file->read(chunk.data(), chunk.size(), &why);
+        if (n < 0)
+            fail(UserFile::describe(why));
+        chunk.truncate(static_cast<qsizetype>(n));
+        return chunk;
+    });
 }
 
 QByteArray writeCsv(const std::vector<Record>& records) {

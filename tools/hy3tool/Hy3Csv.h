@@ -54,11 +54,18 @@ QByteArray readHy3File(const QString& path);
 // The file bytes of `records` (at most 301, names of at most 65535 bytes).
 QByteArray writeHy3(const std::vector<Record>& records);
 
+// The most bytes a CSV file may hold: the CSV form of the largest route, with
+// room to spare for quoting and blank lines.
+constexpr qint64 kMaxCsvBytes = 8 * FareFormat::kMaxUsefulBytes;
+
 // Reads the CSV form; the names come back in code page 932. The device is
 // read as a stream and the reading stops at the first row, field or record
 // beyond what a fare file can hold, so memory stays bounded at any size.
 std::vector<Record> readCsv(QIODevice& in);
 std::vector<Record> readCsv(const QByteArray& bytes);
+// The CSV file at `path`, read as a stream; throws Error with the reason
+// when it cannot be read or holds more than kMaxCsvBytes.
+std::vector<Record> readCsvFile(const QString& path);
 
 // The CSV form in UTF-8 with all 150 columns, lines ended by LF.
 QByteArray writeCsv(const std::vector<Record>& records);

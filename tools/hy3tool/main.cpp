@@ -5,17 +5,11 @@
 
 #include "companion/AtomicWriter.h"
 #include "companion/SystemErrorText.h"
-#include "companion/UserFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -77,48 +71,14 @@ int check(const QString& in) {
     });
 }
 
-// The CSV is read as a stream, so it is opened here rather than read whole:
-// only a regular file, opened without blocking, so that a FIFO cannot hang
-// the tool.
-bool openRegular(const QString& path, QFile& f, std::string& error) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = SystemErrorText(errno).toStdString();
-        return false;
-    }
-    struct stat st {};
-    UserFile::Error bad = UserFile::Error::None;
-    int e = 0;
-    if (::fstat(fd, &st) != 0) {
-        bad = UserFile::Error::Unreadable;
-        e = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        bad = UserFile::Error::Folder;
-    } else if (!S_ISREG(st.st_mode)) {
-        bad = UserFile::Error::NotRegular;
-    }
-    if (bad != UserFile::Error::None) {
-        ::close(fd);
-        error = UserFile::describe(bad, e).toStdString();
-        return false;
-    }
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 int build(const QString& in, const QString& out) {
-    QFile f;
-    std::string error;
-    if (!openRegular(in, f, error))
-        return failWith(in, error);
+    if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
+        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        return 2;
+    }
     QByteArray hy3;
     try {
-        hy3 = hy3::writeHy3(hy3::readCsv(f));
+        hy3 = hy3::writeHy3(hy3::readCsvFile(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }
@@ -145,7 +105,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && arg(1) == "import-gtfs")
-        return gtfs::runImportGtfs(rest(), saveAtomically);
+        return gtfs::runImportGtfs(rest());
     if (argc == 3 && arg(1) == "dump")
         return dump(arg(2));
     if (argc == 3 && arg(1) == "check")

@@ -60,7 +60,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Each part of the window, built once by the constructor.
     void buildMenus();
+    QWidget* buildPreview();
+    QWidget* buildReadingsPanel();
     void newRoute();
     void openDialog();
     void importGtfs();

@@ -3,7 +3,7 @@
 // The options of `hy3tool import-gtfs` in a small dialog: the feed, the trip
 // or the route and direction, how ticket numbers are given, which stops.
 
-#include "GtfsImport.h"
+#include "hy3tool/GtfsImport.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // A route taken from a GTFS(-JP) feed by the same import as `hy3tool
 // import-gtfs`, for the editor to open as a new, unsaved route.
 
-#include "GtfsImport.h"
+#include "hy3tool/GtfsImport.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,9 +8,6 @@ namespace edit {
 
 namespace {
 
-// A CSV form of the largest route, with room to spare for quoting.
-constexpr qint64 kMaxCsvBytes = 8 * FareFormat::kMaxUsefulBytes;
-
 QString describeRead(UserFile::Error e) {
     switch (e) {
     case UserFile::Error::Missing:
@@ -36,11 +33,11 @@ bool isCsvPath(const QString& path) {
 
 std::optional<std::vector<hy3::Record>> openRoute(const QString& path, QString* why) {
     const bool csv = isCsvPath(path);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure failure;
     const auto bytes =
-        UserFile::read(path, csv ? kMaxCsvBytes : FareFormat::kMaxUsefulBytes + 1, &e);
+        UserFile::read(path, csv ? hy3::kMaxCsvBytes : FareFormat::kMaxUsefulBytes + 1, &failure);
     if (!bytes) {
-        *why = describeRead(e);
+        *why = describeRead(failure.error);
         return std::nullopt;
     }
     try {

@@ -3,7 +3,7 @@
 // Opening and saving the editor's route: the fare file (.hy3) or its CSV
 // form (.csv), chosen by the name's ending.
 
-#include "Hy3Csv.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "RouteGrid.h"
 
 #include "CellCheck.h"
+#include "RouteModel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -84,8 +85,32 @@ RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {
 
 void RouteGrid::moveDown() {
     const QModelIndex i = currentIndex();
-    if (i.isValid() && i.row() + 1 < model()->rowCount())
+    if (!i.isValid())
+        return;
+    // Below the last stop is the next one to type, as a spreadsheet's next
+    // row; it stays only once something is typed in it.
+    auto* route = qobject_cast<RouteModel*>(model());
+    if (route && i.row() + 1 == route->rowCount() && route->insertStop(i.row())) {
+        added_ = i.row() + 1;
+        addedAt_ = route->undoStack().index();
+    }
+    if (i.row() + 1 < model()->rowCount())
         setCurrentIndex(model()->index(i.row() + 1, i.column()));
+}
+
+void RouteGrid::dropUntouchedStop() {
+    auto* route = qobject_cast<RouteModel*>(model());
+    const int row = std::exchange(added_, -1);
+    if (!route || row < 0 || row >= route->rowCount())
+        return;
+    if (route->undoStack().index() == addedAt_ && route->records()[row] == hy3::Record{})
+        route->undoStack().undo();
+}
+
+void RouteGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (added_ >= 0 && current.row() != added_)
+        dropUntouchedStop();
 }
 
 void RouteGrid::keyPressEvent(QKeyEvent* event) {
@@ -102,6 +127,9 @@ void RouteGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     // Return commits the value and goes on to the next stop, as in a spreadsheet.
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         moveDown();
+    // Escape drops the value, and with it what was said against it.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        emit delegate_.checked({});
 }
 
 } // namespace edit

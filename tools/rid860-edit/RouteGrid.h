@@ -35,14 +35,20 @@ class RouteGrid : public QTableView {
 public:
     explicit RouteGrid(QWidget* parent = nullptr);
     CellDelegate& delegate() { return delegate_; }
+    // Takes back the stop that Return on the last row added, when nothing
+    // has been typed in it since; the window calls it before saving.
+    void dropUntouchedStop();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void moveDown();
     CellDelegate delegate_;
+    int added_ = -1;  // the stop Return added below the last one
+    int addedAt_ = 0; // the undo stack's index just after it was added
 };
 
 } // namespace edit

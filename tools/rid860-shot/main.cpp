@@ -5,6 +5,7 @@
 
 #include "companion/AtomicWriter.h"
 #include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -109,6 +110,11 @@ int main(int argc, char** argv) {
     Request r;
     if (!parse(args, r))
         return usage();
+    for (const QString& in : {r.route, r.settings})
+        if (UserFile::sameFile(in, r.out)) {
+            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own").arg(in));
+            return 2;
+        }
 
     // The program takes a settings file it cannot read for no file at all;
     // here the user named one, so that is an error.

@@ -33,7 +33,7 @@ namespace {
 const char kUsage[] =
     "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [TEXT...]\n"
     "       rid860-speak --check FILE...\n"
-    "       rid860-speak --names ROUTE.hy3\n"
+    "       rid860-speak --names ROUTE.hy3 | --names NAMES.txt\n"
     "Reads each TEXT aloud in Japanese, as the fare display's announcements are.\n"
     "\n"
     "  --check FILE  say whether an announcement file (<route>tp.csv) loads and,\n"
@@ -42,7 +42,8 @@ const char kUsage[] =
     "                read with the route's own words (<route>-words.txt beside it)\n"
     "  --names FILE  print each stop name of a fare file, the reading the voice is\n"
     "                given and where it came from (route, words, gazetteer,\n"
-    "                dictionary, guess), tab-separated; check the guess lines first\n"
+    "                dictionary, guess), tab-separated; check the guess lines first.\n"
+    "                FILE.txt: stop names, one a line (UTF-8), read as one route\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
     "  -h, --help    show this help\n"
@@ -57,11 +58,10 @@ const char kUsage[] =
 
 // Announcement files are read as the program reads them.
 std::optional<TapeData> readTapeFile(const QString& path, QString* why) {
-    UserFile::Error e = UserFile::Error::None;
-    int os = 0;
-    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &e, &os);
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(path, KTape::kMaxFileBytes, &failure);
     if (!bytes) {
-        *why = UserFile::describe(e, os);
+        *why = UserFile::describe(failure);
         return std::nullopt;
     }
     return parseTapeData(*bytes);
@@ -100,21 +100,62 @@ std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error
     return reader;
 }
 
-// --names: every stop of a fare file with its reading and where that came
-// from, for a data preparer to check before the route goes out.
+// A list of stop names, one a line (UTF-8), read as one route of any length:
+// a feed's or a survey's names, checked before they become fare files of at
+// most 301 stops each.
+constexpr qint64 kMaxNameListBytes = 16 * 1024 * 1024;
+
+std::optional<QStringList> nameList(const QString& file, QString* why) {
+    UserFile::Failure failure;
+    const auto bytes = UserFile::read(file, kMaxNameListBytes, &failure);
+    if (!bytes) {
+        *why = UserFile::describe(failure);
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(*bytes).split(u'\n')) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    if (names.isEmpty()) {
+        *why = QStringLiteral("no stops");
+        return std::nullopt;
+    }
+    return names;
+}
+
+// --names: every stop of a fare file (or of a list of names, FILE.txt) with
+// its reading and where that came from, for a data preparer to check before
+// the route goes out.
 int names(const QString& file) {
     const QFileInfo info(file);
     QString route = info.fileName();
-    if (route.endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive))
+    QStringList stops;
+    if (route.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         route.chop(4);
-    StopTable table;
-    const LoadResult loaded = LoadFareData(table, info.path(), route, 1);
-    if (loaded.outcome != LoadOutcome::Loaded) {
-        const QString why = loaded.outcome == LoadOutcome::NotFound ? SystemErrorText(ENOENT)
-                            : loaded.outcome == LoadOutcome::Failed ? loaded.description
-                                                                    : QStringLiteral("no stops");
-        err(QStringLiteral("%1 does not load: %2").arg(file, why));
-        return 1;
+        QString why;
+        const auto list = nameList(file, &why);
+        if (!list) {
+            err(QStringLiteral("%1 does not load: %2").arg(file, why));
+            return 1;
+        }
+        stops = *list;
+    } else {
+        if (route.endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive))
+            route.chop(4);
+        StopTable table;
+        const LoadResult loaded = LoadFareData(table, info.path(), route, 1);
+        if (loaded.outcome != LoadOutcome::Loaded) {
+            const QString why = loaded.outcome == LoadOutcome::NotFound ? SystemErrorText(ENOENT)
+                                : loaded.outcome == LoadOutcome::Failed
+                                    ? loaded.description
+                                    : QStringLiteral("no stops");
+            err(QStringLiteral("%1 does not load: %2").arg(file, why));
+            return 1;
+        }
+        for (int i = 1; i <= loaded.recordCount; ++i)
+            stops << table[i].Name;
     }
     QString error;
     auto reader = makeReader(info.dir().filePath(route + QStringLiteral("-words.txt")), &error);
@@ -122,9 +163,6 @@ int names(const QString& file) {
         err(QStringLiteral("speech unavailable: %1").arg(error));
         return 1;
     }
-    QStringList stops;
-    for (int i = 1; i <= loaded.recordCount; ++i)
-        stops << table[i].Name;
     reader->setRouteStops(stops);
     for (const QString& name : stops) {
         const KanaReader::NameReading r = reader->nameReading(name);
@@ -153,6 +191,7 @@ int main(int argc, char** argv) {
     // route runs.
     QStringList routeTexts;
     QStringList texts;
+    QString csvFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -190,6 +229,7 @@ int main(int argc, char** argv) {
                 output = file;
                 continue;
             }
+            csvFile = file;
             QString why;
             const auto data = readTapeFile(file, &why);
             if (!data) {
@@ -219,6 +259,11 @@ int main(int argc, char** argv) {
         } else {
             texts << a;
         }
+    }
+    if (UserFile::sameFile(csvFile, output)) {
+        err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
+                .arg(csvFile, output));
+        return 2;
     }
     if (texts.isEmpty()) {
         std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),

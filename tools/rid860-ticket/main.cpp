@@ -1,6 +1,8 @@
 // rid860-ticket: checks a ticket plugin and draws its ticket, with the same
 // reader and drawing code as the control panel's preview.
 #include "companion/AtomicWriter.h"
+#include "companion/UserFile.h"
+#include "fare/Ports.h"
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
@@ -65,7 +67,7 @@ int render(const QStringList& args) {
     const QString path = args.value(0);
     TicketFields f;
     const QDateTime now = QDateTime::currentDateTime();
-    f.dateText = now.toString(QStringLiteral("MM-dd-yyyy"));
+    f.dateText = TicketDateText(now.date());
     f.timeText = now.toString(QStringLiteral("HH:mm:ss"));
     QString output;
     bool haveStop = false, haveTicket = false;
@@ -98,6 +100,11 @@ int render(const QStringList& args) {
     }
     if (path.isEmpty() || !haveStop || !haveTicket || output.isEmpty())
         return usage();
+    if (UserFile::sameFile(path, output)) {
+        fail(QStringLiteral("%1 と -o %2 は同じファイルです: 書き出しには別のファイルを")
+                 .arg(path, output));
+        return 2;
+    }
     TicketHost host;
     host.report = nullptr;
     TicketPluginError err;

@@ -1,0 +1,181 @@
+// The reading the voice gives the selected stop's name, its correction into
+// the route's words file, and the stop spoken as it is announced.
+#include "EditorWindow.h"
+
+#include "RouteWords.h"
+#include "app/Program.h"
+#include "companion/AtomicWriter.h"
+#include "companion/UserFile.h"
+#include "hy3tool/GtfsImport.h"
+#include "sound/KanaReader.h"
+#include "sound/SpeechSettings.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace edit {
+
+namespace {
+
+QString sourceText(KanaReader::Source source) {
+    switch (source) {
+    case KanaReader::Source::Route:
+        return QStringLiteral("この路線の読み");
+    case KanaReader::Source::Words:
+        return QStringLiteral("利用者の読み");
+    case KanaReader::Source::Gazetteer:
+        return QStringLiteral("市区町村名の一覧");
+    case KanaReader::Source::Dictionary:
+        return QStringLiteral("辞書");
+    case KanaReader::Source::Guess:
+        return QStringLiteral("推測（確かめてください）");
+    }
+    return {};
+}
+
+} // namespace
+
+QWidget* EditorWindow::buildReadingsPanel() {
+    auto* readings = new QGroupBox(QStringLiteral("読み"));
+    auto* form = new QFormLayout(readings);
+    reading_ = new QLabel;
+    reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readingSource_ = new QLabel;
+    readingEdit_ = new QLineEdit;
+    readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
+    readingSave_ = new QPushButton(QStringLiteral("読みを登録(&K)"));
+    speakButton_ = new QPushButton(QStringLiteral("読み上げ(&P)"));
+    form->addRow(QStringLiteral("音声の読み:"), reading_);
+    form->addRow(QStringLiteral("出どころ:"), readingSource_);
+    form->addRow(QStringLiteral("修正(&Y):"), readingEdit_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(readingSave_);
+    buttons->addWidget(speakButton_);
+    buttons->addStretch();
+    form->addRow(buttons);
+    connect(readingSave_, &QPushButton::clicked, this, &EditorWindow::saveReading);
+    connect(readingEdit_, &QLineEdit::returnPressed, this, &EditorWindow::saveReading);
+    connect(speakButton_, &QPushButton::clicked, this, &EditorWindow::speak);
+    return readings;
+}
+
+void EditorWindow::saveImportedReadings() {
+    if (importedReadings_.empty() || path_.isEmpty())
+        return;
+    const QString wordsPath = routeWordsPathOf(path_);
+    UserFile::Failure e;
+    auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
+    if (!existing && e.error != UserFile::Error::Missing)
+        return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
+                   true);
+    std::vector<std::string> warnings;
+    const QByteArray merged =
+        gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_, warnings);
+    if (auto why = writeFileAtomically(wordsPath, merged))
+        return say(
+            QStringLiteral("%1 に読みを書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
+            true);
+    importedReadings_.clear();
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+    showReading();
+}
+
+KanaReader* EditorWindow::reader() {
+    if (!reader_ && readerError_.isEmpty()) {
+        reader_ = KanaReader::create({}, &readerError_, SpeechSettings::defaultWordsPath());
+        if (!reader_ && readerError_.isEmpty())
+            readerError_ = QStringLiteral("辞書を読み込めません");
+        if (reader_)
+            reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+    }
+    return reader_.get();
+}
+
+void EditorWindow::showReading() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const QString name = model_.cellText(row, kNameColumn);
+    KanaReader* r = reader();
+    if (!r) {
+        reading_->setText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
+        readingSource_->clear();
+        return;
+    }
+    if (name.isEmpty()) {
+        reading_->clear();
+        readingSource_->clear();
+        return;
+    }
+    // As the program will read it: with the place names of the whole route,
+    // which tell where it runs.
+    QStringList names;
+    for (int i = 0; i < model_.rowCount(); ++i)
+        names << model_.cellText(i, kNameColumn);
+    if (names != readerStops_) {
+        r->setRouteStops(names);
+        readerStops_ = std::move(names);
+    }
+    const KanaReader::NameReading nr = r->nameReading(name);
+    reading_->setText(nr.kana);
+    readingSource_->setText(sourceText(nr.source));
+    readingSource_->setStyleSheet(
+        nr.source == KanaReader::Source::Guess ? QStringLiteral("color: #b00000;") : QString());
+}
+
+void EditorWindow::saveReading() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    const QString name = model_.cellText(row, kNameColumn);
+    const QString kana = readingEdit_->text();
+    if (name.isEmpty())
+        return say(QStringLiteral("停留所名がないので読みを登録できません"), true);
+    if (path_.isEmpty())
+        return say(
+            QStringLiteral("先に路線を保存してください（読みは路線のファイルの隣に書きます）"),
+            true);
+    if (auto why = checkReading(kana))
+        return say(*why, true);
+    const QString wordsPath = routeWordsPathOf(path_);
+    UserFile::Failure e;
+    auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
+    if (!existing && e.error != UserFile::Error::Missing)
+        return say(QStringLiteral("%1 を読めません: %2")
+                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
+                   true);
+    if (auto why = writeFileAtomically(wordsPath,
+                                       setWordReading(existing.value_or(QByteArray()), name, kana)))
+        return say(QStringLiteral("%1 に書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
+                   true);
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+    readingEdit_->clear();
+    showReading();
+    say(QStringLiteral("「%1」の読みを %2 に登録しました")
+            .arg(name, QFileInfo(wordsPath).fileName()));
+    // The reading is done with: the keys go back to the stops.
+    grid_->setFocus();
+}
+
+void EditorWindow::speak() {
+    const int row = currentRow();
+    if (row < 0 || row >= model_.rowCount())
+        return;
+    if (!voice_)
+        voice_ = display().soundModule().backend().makeSpeechEngine();
+    if (!voice_)
+        return say(QStringLiteral("音声を使えません"), true);
+    voice_->setRouteWordsFile(routeWordsPathOf(path_));
+    // As the stop is announced on the way to it.
+    voice_->speak(QStringLiteral("次は、%1です。").arg(model_.cellText(row, kNameColumn)));
+}
+
+} // namespace edit
