@@ -157,12 +157,26 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     const QString text = normalised(name).trimmed();
     const qsizetype cut = bracketTailStart(text);
     const int municipality = cut < text.size() ? gazetteer_->bracketMunicipality(text, cut) : -1;
-    for (const Segment& s : segmentsIn(municipality, name))
-        r.kana += s.text;
+    if (const auto published = publishedName(text.left(cut))) {
+        r.kana = published->kana;
+        trace.note(published->source);
+    } else {
+        for (const Segment& s : segmentsIn(municipality, name))
+            r.kana += s.text;
+    }
     nameMode_ = false;
     trace_ = nullptr;
     r.source = trace.weakest();
+    for (const char* rule : trace.rules())
+        r.rules << QString::fromUtf8(rule);
     return r;
+}
+
+std::optional<Match> KanaReader::publishedName(const QString& stop) {
+    // The route's and the user's words come first, also for a part of a name.
+    if (words_->hasOwnWordIn(stop))
+        return std::nullopt;
+    return gazetteer_->publishedName(stop);
 }
 
 std::optional<Match> KanaReader::wordOrPlaceAt(const QString& text, qsizetype i) {
@@ -201,16 +215,17 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
         }
         return out;
     }
+    const NameContext where{afterName, nameMode_, gazetteer_->streetMachi(),
+                            &gazetteer_->regionalTails(), trace_};
     std::vector<Token> tokens = mecab_->tokens(text, trace_);
     if (nameMode_) {
-        if (const auto split = splitName(text, tokens, afterName, *mecab_))
+        if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
             return split->head + readRun(split->rest, split->restAfterName) + split->tail;
     }
     mecab_->readUnknown(tokens, trace_);
+    mendNameWords(tokens, where);
     if (nameMode_)
         readCompoundsBySound(tokens);
-    mendNameTails(tokens,
-                  {afterName, nameMode_, gazetteer_->streetMachi(), &gazetteer_->regionalTails()});
     mendWordClasses(tokens);
     QString out;
     for (const Token& t : tokens) {
@@ -239,8 +254,11 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         out += kana;
         afterName = name;
     };
+    // At each place the first stage that knows what stands there reads it;
+    // what none knows is gathered in `plain` for MeCab and the rules after it.
     qsizetype i = 0;
     while (i < text.size()) {
+        // The text as it is read: a bracketed tail is for the eye.
         if (const qsizetype n = bracketTailAt(text, i); n > 0) {
             flushPlain();
             i += n;
@@ -251,6 +269,11 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         // stop name it is, as the review reads it.
         if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
             const QString stop = text.mid(i, n);
+            if (const auto published = publishedName(stop)) {
+                read(published->kana, true);
+                i += n;
+                continue;
+            }
             int municipality =
                 i + n < text.size() ? gazetteer_->bracketMunicipality(text, i + n) : -1;
             if (municipality < 0)
@@ -268,12 +291,16 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
                 continue;
             }
         }
+        // The words lists, then the gazetteer.
         if (const auto word = wordOrPlaceAt(text, i)) {
-            // 上新田, 下八橋: a head before a town name is かみ or しも, not the
-            // うえ and した the dictionary gives the character alone.
-            if (nameMode_ && out.isEmpty() && (plain == u"上" || plain == u"下")) {
-                out += partKana(plain.front());
-                plain.clear();
+            // 上中山, 下八橋: a head alone before the name, as the name rules'
+            // heads read it.
+            if (!plain.isEmpty()) {
+                if (const auto head = headBeforeName(
+                        plain, {!out.isEmpty(), nameMode_, false, nullptr, trace_})) {
+                    out += *head;
+                    plain.clear();
+                }
             }
             // A name's tails may follow any word but the phrases of announcements.
             read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
@@ -282,6 +309,7 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
                 trace_->note(word->source);
             continue;
         }
+        // Latin text and numbers.
         if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {
             flushPlain();
             if (!out.isEmpty())

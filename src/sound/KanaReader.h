@@ -28,19 +28,20 @@ class Gazetteer;
 //      name it is;
 //   2. words (WordList): the route's words, the user's and the program's own
 //      (data/gazetteer/words.tsv), as written;
-//   3. gazetteer (Gazetteer): municipalities and town names, as the route's
-//      prefecture and municipalities read them;
+//   3. gazetteer (Gazetteer, GazetteerData): municipalities and town names,
+//      as the route's prefecture and municipalities read them;
 //   4. numbers and Latin (NumberReading, LatinReading);
-//   5. MeCab (MecabReading): whatever the stages before left, by the IPA
-//      dictionary's pronunciation, words it does not know kanji by kanji;
-//   6. compounds (CompoundReading): in a stop name, compounds the dictionary
+//   5. MeCab (MecabReading): what the stages before left, by the IPA
+//      dictionary's pronunciation, a word it does not know kanji by kanji;
+//   6. name rules (NameRules): the heads and tails of place names, a table
+//      of rows each with its examples;
+//   7. compounds (CompoundReading): in a stop name, compounds the dictionary
 //      knows only kanji by kanji, read by sound;
-//   7. name rules (NameRules): the tails and heads of place names;
 //
-// and at last the readings the dictionary gets wrong for a whole class of
-// words (MecabReading's mendWordClasses). At each place of the text the first
-// of stages 2 to 4 that knows what stands there reads it; what none knows
-// goes to MeCab, a run at a time, and its words through stages 6 and 7.
+// and last the readings the dictionary gets wrong for a whole class of words
+// in any text (mendWordClasses, MecabReading.h). At each place of the text the
+// first of stages 2 to 4 that knows what stands there reads it; what none
+// knows goes to MeCab a run at a time, and its words through stages 6 and 7.
 class KanaReader {
 public:
     // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary;
@@ -124,6 +125,8 @@ public:
     struct NameReading {
         QString kana;
         Source source = Source::Dictionary;
+        // The name rules that mended a word of it (NameRules.h), in order.
+        QStringList rules;
     };
     // One stop name as the voice is given it, with the weakest source any
     // part of it came from.
@@ -141,6 +144,9 @@ private:
     // The route's, the user's or the program's own word at `i`, or a longer
     // name of the gazetteer there.
     std::optional<Reading::Match> wordOrPlaceAt(const QString& text, qsizetype i);
+    // A whole stop name as the operators of the route's prefecture publish
+    // it, unless the route's or the user's words read a part of it.
+    std::optional<Reading::Match> publishedName(const QString& stop);
     // `text` read as `municipality` reads it (-1: as the route's do).
     std::vector<Segment> segmentsIn(int municipality, const QString& text);
     // The length of the route's stop that begins at text[i] in running text

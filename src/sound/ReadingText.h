@@ -27,7 +27,8 @@ using Words = std::vector<std::pair<QString, QString>>;
 
 using Source = ReadingSource;
 
-// The weakest source met while a name is read.
+// What a name's reading went through: the weakest source met, and the name
+// rules that mended a word of it.
 class Trace {
 public:
     void note(Source s) {
@@ -35,9 +36,12 @@ public:
             weakest_ = s;
     }
     Source weakest() const { return weakest_.value_or(Source::Dictionary); }
+    void rule(const char* name) { rules_.push_back(name); }
+    const std::vector<const char*>& rules() const { return rules_; }
 
 private:
     std::optional<Source> weakest_;
+    std::vector<const char*> rules_;
 };
 
 // The text as it is read: NFKC, so that full-width digits and letters and
