@@ -271,8 +271,9 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     tape.InitTape();
     ASSERT_TRUE(tape.SpeechAvailable());
     ASSERT_EQ(tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9")), TapeLoad::Loaded);
@@ -308,8 +309,9 @@ TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());
 }
