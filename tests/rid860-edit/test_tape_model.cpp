@@ -43,7 +43,9 @@ TEST(TapeModel, EveryEditIsOneStepAndUndoingAllGivesTheFileBack) {
         [&] { return model.setText(1, QStringLiteral("次は、B町、B町です。")); },
         [&] { return model.setStep(1, false); },
         [&] { return model.setChime(0, 0); },
-        [&] { return model.insertEntry(1, {QStringLiteral("お降りの方は…"), 0, 0}); },
+        [&] {
+            return model.insertEntry(1, {QStringLiteral("お降りの方は…"), 0, 0});
+        },
         [&] { return model.moveEntry(2, -1); },
         [&] { return model.moveEntry(0, 1); },
         [&] { return model.removeEntries(3, 2); },

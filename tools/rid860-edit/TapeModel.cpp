@@ -30,7 +30,8 @@ private:
 
 } // namespace
 
-TapeModel::TapeModel(QUndoStack& undo, QObject* parent) : QAbstractTableModel(parent), undo_(undo) {}
+TapeModel::TapeModel(QUndoStack& undo, QObject* parent)
+    : QAbstractTableModel(parent), undo_(undo) {}
 
 void TapeModel::reset(std::vector<TapeEntry> entries) {
     beginResetModel();
@@ -140,8 +141,7 @@ bool TapeModel::removeEntries(int first, int count) {
 
 bool TapeModel::moveEntry(int row, int by) {
     const int other = row + by;
-    if ((by != -1 && by != 1) || row < 0 || row >= rowCount() || other < 0 ||
-        other >= rowCount())
+    if ((by != -1 && by != 1) || row < 0 || row >= rowCount() || other < 0 || other >= rowCount())
         return false;
     const int first = std::min(row, other);
     std::vector<TapeEntry> swapped{entries_[static_cast<size_t>(first + 1)],
@@ -155,8 +155,7 @@ void TapeModel::replaceAll(std::vector<TapeEntry> entries, const QString& text) 
 }
 
 int TapeModel::stopOf(int row) const {
-    return row >= 0 && row < static_cast<int>(stops_.size()) ? stops_[static_cast<size_t>(row)]
-                                                             : 0;
+    return row >= 0 && row < static_cast<int>(stops_.size()) ? stops_[static_cast<size_t>(row)] : 0;
 }
 
 QString TapeModel::checkOf(int row, bool* refused) const {
@@ -215,8 +214,8 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
     case kStopColumn:
         if (role == Qt::DisplayRole) {
             const int stop = stopOf(index.row());
-            return stop > 0 ? QStringLiteral("%1 %2").arg(stop).arg(ShowControls(
-                                                                      stopNames_.value(stop - 1)))
+            return stop > 0 ? QStringLiteral("%1 %2").arg(stop).arg(
+                                  ShowControls(stopNames_.value(stop - 1)))
                             : QString();
         }
         break;
@@ -245,8 +244,7 @@ QVariant TapeModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char16_t* const kHeads[kColumns] = {u"停留所", u"放送の文", u"送り",
-                                                     u"チャイム"};
+    static const char16_t* const kHeads[kColumns] = {u"停留所", u"放送の文", u"送り", u"チャイム"};
     return section >= 0 && section < kColumns ? QString::fromUtf16(kHeads[section]) : QVariant();
 }
 
