@@ -45,17 +45,9 @@ struct DemoTrip : ::testing::Test {
     QString stepSound;
 
     void SetUp() override {
-        // Demo route 7's fares, with announcements of its own: eleven entries,
-        // nine of them stepping, as the presses below expect them.
-        options.setText(OptId::Text2_0, QStringLiteral(RID_DEMO_BUILT));
-        options.setText(OptId::Text2_1, dir.path());
-        QByteArray entries =
-            "ご乗車ありがとうございます。このバスは星見ヶ原経由、山寺温泉行きです。,0,1\r\n";
-        for (const char* stop :
-             {"市役所前", "中央通り", "星見ヶ原", "鷹巣台", "東雲町", "新田", "御幸橋", "上河内"})
-            entries += QByteArray("次は、") + stop + "です。,1,2\r\n";
-        entries += "次は、終点、山寺温泉です。,1,2\r\n本日もご乗車ありがとうございました。,0,3\r\n";
-        Fixtures::writeFile(dir.filePath(QStringLiteral("7tp.csv")), entries);
+        const QString demo = QStringLiteral(RID_DEMO_BUILT);
+        options.setText(OptId::Text2_0, demo);
+        options.setText(OptId::Text2_1, demo);
         // Chimes of three lengths for the three sound flags, played out
         // before the speech; a MIDI step sound, played out before the fares.
         for (int i = 0; i < 3; ++i) {
