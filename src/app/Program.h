@@ -15,6 +15,7 @@
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteState.h"
+#include "fare/Sequencer.h"
 #include "fare/StopTable.h"
 #include "settings/OptionValues.h"
 #include "settings/OptionsLogic.h"
@@ -48,6 +49,7 @@ public:
     // `settingsPath`: the settings file read at start and written at the
     // confirmed quit; empty for none.
     explicit Program(const QString& exeBaseName, const SettingsPaths& settingsPath = {});
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -63,6 +65,7 @@ public:
     ChimeiCtl_DX& stopName() { return form1_.stopName(); }
     SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
+    Sequencer& trip() { return trip_; }
     ControlPanel& panel() { return panel_; }
     FarePresentation& presentation() { return presentation_; }
     frmCtl& controlPanel() { return ctl_; }
@@ -82,6 +85,10 @@ private:
     SndAPI snd_{channels_};
 
     SystemClock clock_;
+    // The trip's presses and waits, on the event loop's timers; the sound
+    // module's news of ended sounds comes to it.
+    QtTripClock tripClock_;
+    Sequencer trip_{tripClock_};
     StopTable stopTable_;
     RouteState routeState_;
     OptionValues options_{clock_.today()}; // Label10, the fixed date, starts as today
@@ -90,7 +97,6 @@ private:
     Form1Adapter mainWindowPort_{form1_};
 
     WidgetPrompter prompter_;
-    QtEventPump pump_;
     QtProgramEnd programEnd_;
     DisplayPanelView backlightView_{form1_.display()};
     Backlight backlight_{options_, backlightView_, prompter_};

@@ -1,17 +1,44 @@
 #include "app/SoundModuleHost.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
 SoundModuleHost::SoundModuleHost(QString modulePath) : file_(std::move(modulePath)) {}
 
 SoundModuleHost::~SoundModuleHost() {
-    // The engine's worker holds the back-end's device; let it finish before
+    // The engine's maker holds the back-end's device; let it finish before
     // the back-end goes.
-    if (firstEngine_.valid())
-        firstEngine_.wait();
+    if (maker_.joinable())
+        maker_.join();
     firstEngine_ = {};
+    if (file_.isOpen())
+        file_.backend().setEndListener(nullptr);
+}
+
+bool SoundModuleHost::modulePresent() const {
+    return QFileInfo(file_.path()).isFile();
+}
+
+void SoundModuleHost::soundEnded(quint64 play) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, play] {
+            if (ends_)
+                ends_->soundEnded(play);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoundModuleHost::speechEnded(quint64 speech) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, speech] {
+            if (ends_)
+                ends_->speechEnded(speech);
+        },
+        Qt::QueuedConnection);
 }
 
 QString SoundModuleHost::installedModulePath() {
@@ -46,11 +73,15 @@ void SoundModuleHost::open() {
     first_ = second_ = nullptr;
 
     SoundBackend* backend = &file_.backend();
+    backend->setEndListener(this);
     emit opened();
-    firstEngine_ = std::async(std::launch::async, [this, backend] {
-        auto engine = backend->makeSpeechEngine();
+    std::promise<std::unique_ptr<SpeechEngine>> made;
+    firstEngine_ = made.get_future();
+    maker_ = std::thread([this, backend, made = std::move(made)]() mutable {
+        made.set_value(backend->makeSpeechEngine());
+        // After the engine is handed over: whoever hears `ready` takes it
+        // without waiting.
         QMetaObject::invokeMethod(this, &SoundModuleHost::announceReady, Qt::QueuedConnection);
-        return engine;
     });
 }
 
@@ -64,13 +95,6 @@ std::unique_ptr<SpeechEngine> SoundModuleHost::takeSpeechEngine() {
     if (firstEngine_.valid())
         return firstEngine_.get();
     return file_.backend().makeSpeechEngine();
-}
-
-void SoundModuleHost::awaitReady() {
-    open();
-    if (firstEngine_.valid())
-        firstEngine_.wait();
-    announceReady();
 }
 
 void SoundModuleHost::announceReady() {

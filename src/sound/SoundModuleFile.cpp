@@ -13,7 +13,7 @@ public:
     void close(int) override {}
     void openWave(int, const QString&) override {}
     void openMidi(int, const QString&) override {}
-    void play(int, bool) override {}
+    SoundPlay play(int) override { return {}; }
     void stop(int) override {}
 };
 
@@ -28,6 +28,7 @@ public:
         return nullptr;
     }
     void setPostMixTap(std::function<void(const std::int16_t*, int)>) override {}
+    void setEndListener(SoundEnds*) override {}
 
 private:
     SilentChannels channels_;

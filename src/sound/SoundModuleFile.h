@@ -21,6 +21,7 @@ public:
     SoundModuleFile& operator=(const SoundModuleFile&) = delete;
 
     static QString installedPath();
+    const QString& path() const { return path_; }
 
     // The back-end, opening the module now if it is not open yet.
     SoundBackend& backend();

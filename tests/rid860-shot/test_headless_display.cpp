@@ -137,4 +137,33 @@ TEST_F(ProgramAndHeadless, EachBacklightModeBuiltInAndFromTheUsersPanels) {
     EXPECT_EQ(headless.messages(), QStringList());
 }
 
+// The panel's own route set on the trip's clock: the lamp test lasts its
+// three seconds of that clock, and what it leaves is what the tools' set-up
+// of the same route shows.
+TEST(HeadlessDisplay, ARouteSetRunsOnTheTripsClock) {
+    HeadlessDisplay trip;
+    trip.options().setText(OptId::Text2_0, QStringLiteral(DEMO_BUILT));
+    const int digits[] = {0, 0, 0, 2, 5};
+    for (int i = 0; i < 5; ++i)
+        trip.panel().SelectRouteDigit(i, digits[i]);
+    trip.panel().RouteSet(0);
+    for (qint64 at : {0, 1500, 2999}) {
+        trip.tripClock().advanceTo(at);
+        for (int n = 1; n <= 40; ++n)
+            ASSERT_EQ(trip.state().cell(n).Value(), DegitValue(QStringLiteral("8888")))
+                << at << " ms, cell " << n;
+    }
+    trip.tripClock().advanceTo(3000);
+    trip.tripClock().runUntilIdle();
+    ASSERT_EQ(trip.routeState().RecordCount, 25);
+    EXPECT_EQ(trip.routeState().currentStop(), 1);
+
+    HeadlessDisplay still;
+    QByteArray bytes;
+    ASSERT_EQ(ReadFareFile(QStringLiteral(DEMO_BUILT "/25.hy3"), bytes), std::nullopt);
+    ASSERT_EQ(still.setRoute(bytes, QStringLiteral("00025")), std::nullopt);
+    still.showStop(1);
+    EXPECT_EQ(imageDifference(trip.image(), still.image()), QString());
+}
+
 } // namespace

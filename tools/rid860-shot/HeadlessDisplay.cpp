@@ -59,14 +59,13 @@ struct HeadlessDisplay::Quiet : SoundChannelsPort,
                                 AnnouncementPort,
                                 OptionsWindowPort,
                                 ProgramEndPort,
-                                EventPump,
                                 TicketPreviewPort,
                                 OptionDialogsPort,
                                 TicketPanelPort,
                                 Prompter {
     QStringList messages;
 
-    void PlaySnd(const QString&, const QString&, bool) override {}
+    SoundPlay PlaySnd(const QString&, const QString&, bool) override { return {}; }
     void CloseSndAll() override {}
 
     void SetCaption(const QString&) override {}
@@ -77,10 +76,12 @@ struct HeadlessDisplay::Quiet : SoundChannelsPort,
     void SetClockValue(int, const QString&) override {}
 
     TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::NotRead; }
+    bool SpeechExpected() const override { return false; }
     bool InitTape() override { return false; }
     void ReleaseTape() override {}
-    void TapeNext() override {}
-    void TapeBack() override {}
+    TapeCue TapeNext() override { return {}; }
+    TapeCue TapeBack() override { return {}; }
+    TapeSpeech SpeakTape(int) override { return {}; }
     void StopTape() override {}
     void ShowTapeAdjust() override {}
     int GetTapePos() const override { return 0; }
@@ -89,8 +90,6 @@ struct HeadlessDisplay::Quiet : SoundChannelsPort,
 
     void ShowModal() override {}
     void EndProgram() override {}
-    void processEvents() override {}
-    void pause(int) override {}
 
     void clear() override {}
     void draw(const QString&, const TicketFields&) override {}
@@ -116,7 +115,7 @@ HeadlessDisplay::HeadlessDisplay(const QString& settingsPath)
     : quiet_(std::make_unique<Quiet>()),
       optionsLogic_(options_, {*quiet_, ticketHost_, *quiet_, *quiet_}),
       backlight_(options_, panelView_, *quiet_),
-      presentation_(table_, routeState_, options_, {writer_, writer_, *quiet_, *quiet_, clock_}),
+      presentation_(table_, routeState_, options_, {writer_, writer_, *quiet_, clock_}),
       // Over the panel, declared after the settings store: the store only
       // keeps them until the settings are loaded below.
       targets_(std::make_unique<Targets>(writer_, *quiet_, panel_)),
@@ -124,7 +123,9 @@ HeadlessDisplay::HeadlessDisplay(const QString& settingsPath)
       settings_(readOnly(settingsPath), optionsLogic_, *targets_, *windows_, *quiet_),
       panel_(table_, routeState_, options_,
              {*quiet_, writer_, writer_, presentation_, *quiet_, *quiet_, settings_, *quiet_,
-              backlight_, *quiet_, *quiet_, *quiet_, clock_}) {
+              backlight_, *quiet_, trip_, *quiet_, clock_}) {
+    // No sound side is there to start: nothing waits for it.
+    trip_.ready();
     // As the program's start: the cells cleared, the first-start options,
     // then the settings file.
     ClearFareCells(writer_);

@@ -16,6 +16,8 @@
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteState.h"
+#include "fare/Sequencer.h"
+#include "fare/SimulatedClock.h"
 #include "fare/StopTable.h"
 #include "settings/OptionValues.h"
 #include "settings/OptionsLogic.h"
@@ -69,13 +71,22 @@ public:
     RouteState& routeState() { return routeState_; }
     OptionValues& options() { return options_; }
     ControlPanel& panel() { return panel_; }
+    // The trip's clock and its sequencer, on which the panel's presses run:
+    // a press that waits (the lamp test, a sound played out) goes on when
+    // the clock is moved past its wait.
+    SimulatedClock& tripClock() { return tripClock_; }
+    Sequencer& trip() { return trip_; }
     FarePresentation& presentation() { return presentation_; }
     SettingsStore& settings() { return settings_; }
 
 private:
     struct Quiet; // the ports no one watches here: sound, windows, dialogs
 
+    // The wall clock, for the ticket's date, as the program's; the trip's
+    // own clock stands still until a caller moves it.
     SystemClock clock_;
+    SimulatedClock tripClock_;
+    Sequencer trip_{tripClock_};
     StopTable table_;
     RouteState routeState_;
     OptionValues options_{clock_.today()};
