@@ -14,7 +14,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        const int column = index.column();
+        // The column the value is checked as: a fare of the fare table is
+        // one of the grid's value columns.
+        const QVariant checkAs = index.data(kCheckColumnRole);
+        const int column = checkAs.isValid() ? checkAs.toInt() : index.column();
         line->setProperty("gridColumn", column);
         connect(line, &QLineEdit::textChanged, this, [this, line, column](const QString& text) {
             const QString reason = checkCell(column, text).reason;
