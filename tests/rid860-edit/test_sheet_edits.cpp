@@ -38,18 +38,29 @@ TEST(SheetEdits, FillAndClearAreOneStepEach) {
         std::vector<std::tuple<int, int, const char*>> cells; // row, column, text afterwards
     } cases[] = {
         {"down from the range's first row",
-         [](const RouteModel& m) { return filledDown(m, {1, f1, 3, f2}); },
+         [](const RouteModel& m) {
+             return filledDown(m, {1, f1, 3, f2});
+         },
          {{2, f1, "190"}, {3, f1, "190"}, {3, f2, "0"}, {1, f1, "190"}}},
         {"down into one row from the row above",
-         [](const RouteModel& m) { return filledDown(m, {3, kNameColumn, 3, kNameColumn}); },
+         [](const RouteModel& m) {
+             return filledDown(m, {3, kNameColumn, 3, kNameColumn});
+         },
          {{3, kNameColumn, "中町北"}, {2, kNameColumn, "中町北"}}},
         {"right from the range's first column",
-         [](const RouteModel& m) { return filledRight(m, {3, f1, 3, f3}); },
+         [](const RouteModel& m) {
+             return filledRight(m, {3, f1, 3, f3});
+         },
          {{3, f2, "270"}, {3, f3, "270"}}},
         {"right into one column from the column left of it",
-         [](const RouteModel& m) { return filledRight(m, {2, f2, 3, f2}); },
+         [](const RouteModel& m) {
+             return filledRight(m, {2, f2, 3, f2});
+         },
          {{2, f2, "230"}, {3, f2, "270"}}},
-        {"cleared", [](const RouteModel&) { return cleared({1, kNameColumn, 2, f1}); },
+        {"cleared",
+         [](const RouteModel&) {
+             return cleared({1, kNameColumn, 2, f1});
+         },
          {{1, kNameColumn, ""}, {1, kTicketColumn, "0"}, {2, f1, "0"}, {3, f1, "270"}}},
     };
     for (const auto& c : cases) {
@@ -102,16 +113,16 @@ TEST(SheetEdits, FindGoesRoundNamesAndFaresAndReplaceAllIsOneStep) {
     }
 
     // A fare revision: every 190 becomes 200, in one step.
-    ASSERT_TRUE(m.setCells(replacedAll(m, QStringLiteral("190"), QStringLiteral("200"),
-                                       FindIn::NamesAndFares),
-                           QStringLiteral("置換")));
+    ASSERT_TRUE(m.setCells(
+        replacedAll(m, QStringLiteral("190"), QStringLiteral("200"), FindIn::NamesAndFares),
+        QStringLiteral("置換")));
     EXPECT_EQ(m.cellText(1, f1), QStringLiteral("200"));
     EXPECT_EQ(m.cellText(2, f2), QStringLiteral("200"));
     EXPECT_EQ(m.cellText(3, f3), QStringLiteral("200"));
     EXPECT_EQ(m.undoStack().count(), 1);
     // A name's part is replaced where it stands.
-    const auto one =
-        replacedAt(m, QStringLiteral("中町"), QStringLiteral("本町"), FindIn::Names, {2, kNameColumn});
+    const auto one = replacedAt(m, QStringLiteral("中町"), QStringLiteral("本町"), FindIn::Names,
+                                {2, kNameColumn});
     ASSERT_TRUE(one);
     EXPECT_EQ(one->text, QStringLiteral("本町北"));
     EXPECT_FALSE(replacedAt(m, QStringLiteral("中町"), QStringLiteral("本町"), FindIn::Names,

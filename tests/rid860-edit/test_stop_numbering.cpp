@@ -58,10 +58,10 @@ std::set<Pair> toFill(const Records& r) {
     return out;
 }
 
-const std::vector<int> kStops{0, 1, 2, 3};      // stop k in zone k: a route by stop
-const std::vector<int> kByStop{1, 2, 3, 4};     // its tickets
-const std::vector<int> kZones{0, 0, 1, 1, 2};   // two stops a zone, then one
-const std::vector<int> kByZone{1, 1, 2, 2, 3};  // its tickets
+const std::vector<int> kStops{0, 1, 2, 3};     // stop k in zone k: a route by stop
+const std::vector<int> kByStop{1, 2, 3, 4};    // its tickets
+const std::vector<int> kZones{0, 0, 1, 1, 2};  // two stops a zone, then one
+const std::vector<int> kByZone{1, 1, 2, 2, 3}; // its tickets
 
 } // namespace
 
@@ -118,8 +118,13 @@ TEST(StopNumbering, OldFaresStayTheNewStopsAreLeftToFillAndRemovalUndoesIt) {
          NewStopTicket::Own,
          {1, 2, 3, 4, 5},
          {{0, 4}, {1, 4}, {2, 4}, {3, 4}}},
-        {"joining the zone before", kZones, kByZone, 1, NewStopTicket::ZoneBefore,
-         {1, 1, 1, 2, 2, 3}, {}},
+        {"joining the zone before",
+         kZones,
+         kByZone,
+         1,
+         NewStopTicket::ZoneBefore,
+         {1, 1, 1, 2, 2, 3},
+         {}},
         // Stop 3 was its zone's first; the new stop is now, so the fare
         // between the two is the one to fill.
         {"joining the zone after",
@@ -199,8 +204,7 @@ TEST(StopNumbering, WhatCannotBeInsertedSaysWhy) {
         {"a 41st ticket", route(forty, numbers), NewStopTicket::Own, "40を越えます"},
         {"a column in use", soundAfterTickets, NewStopTicket::Own, "列5に値がある"},
         {"302 stops", full, NewStopTicket::None, "301まで"},
-        {"no zone before", route(kZones, {0, 0, 2, 2, 3}), NewStopTicket::ZoneBefore,
-         "前の停留所"},
+        {"no zone before", route(kZones, {0, 0, 2, 2, 3}), NewStopTicket::ZoneBefore, "前の停留所"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

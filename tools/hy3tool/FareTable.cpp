@@ -184,7 +184,8 @@ std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, i
     if (!below && !above && !onDiagonal)
         return refuse(QStringLiteral("貼り付けた表に運賃がありません"));
     if (below && above)
-        return refuse(QStringLiteral("三角形の運賃表ではありません（対角線の両側に運賃があります）"));
+        return refuse(
+            QStringLiteral("三角形の運賃表ではありません（対角線の両側に運賃があります）"));
     PastedTable t;
     t.orientation = above ? Orientation::BoardingDown : Orientation::AlightingDown;
     // With the diagonal the stops' own cells are there (names, or nothing);
@@ -196,8 +197,8 @@ std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, i
         return refuse(QStringLiteral("貼り付けた運賃表は停留所%1、この路線は停留所%2です")
                           .arg(t.stops)
                           .arg(stops));
-    t.fares.assign(static_cast<size_t>(stops), std::vector<std::optional<qint16>>(
-                                                   static_cast<size_t>(stops), std::nullopt));
+    t.fares.assign(static_cast<size_t>(stops),
+                   std::vector<std::optional<qint16>>(static_cast<size_t>(stops), std::nullopt));
     const int shift = diagonal ? 0 : 1;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -231,8 +232,8 @@ std::optional<Records> withTable(const Records& route, const PastedTable& table,
         return table.fares[static_cast<size_t>(b)][static_cast<size_t>(a)].value_or(0);
     };
     Records out = route;
-    const bool numbered = std::any_of(route.begin(), route.end(),
-                                      [](const hy3::Record& r) { return r.ticket > 0; });
+    const bool numbered =
+        std::any_of(route.begin(), route.end(), [](const hy3::Record& r) { return r.ticket > 0; });
     if (!numbered && n > 0) {
         out[0].ticket = 1;
         for (int k = 1; k < n; ++k) {
@@ -255,7 +256,8 @@ std::optional<Records> withTable(const Records& route, const PastedTable& table,
             if (!cell) {
                 if (table.fares[static_cast<size_t>(b)][static_cast<size_t>(a)])
                     return refuse(
-                        QStringLiteral("停留所%1は整理券を発行しないので、そこからの運賃を置けません")
+                        QStringLiteral(
+                            "停留所%1は整理券を発行しないので、そこからの運賃を置けません")
                             .arg(b + 1));
                 continue;
             }
@@ -265,13 +267,15 @@ std::optional<Records> withTable(const Records& route, const PastedTable& table,
                 first = b;
                 v = fare(b, a);
             } else if (v != fare(b, a)) {
-                return refuse(QStringLiteral("停留所%1と%2は同じ整理券%3なのに、停留所%4までの運賃が違います（%5と%6）")
-                                  .arg(first + 1)
-                                  .arg(b + 1)
-                                  .arg(cell->column)
-                                  .arg(a + 1)
-                                  .arg(v)
-                                  .arg(fare(b, a)));
+                return refuse(
+                    QStringLiteral(
+                        "停留所%1と%2は同じ整理券%3なのに、停留所%4までの運賃が違います（%5と%6）")
+                        .arg(first + 1)
+                        .arg(b + 1)
+                        .arg(cell->column)
+                        .arg(a + 1)
+                        .arg(v)
+                        .arg(fare(b, a)));
             }
         }
     return out;

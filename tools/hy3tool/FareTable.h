@@ -29,8 +29,7 @@ struct RouteCell {
     int column = 0; // 1..150
     bool operator==(const RouteCell&) const = default;
 };
-std::optional<RouteCell> cellOf(const std::vector<hy3::Record>& route, int boarding,
-                                int alighting);
+std::optional<RouteCell> cellOf(const std::vector<hy3::Record>& route, int boarding, int alighting);
 
 // The fare from `boarding` to `alighting`, nullopt when none is kept (see cellOf).
 std::optional<qint16> fareOf(const std::vector<hy3::Record>& route, int boarding, int alighting);

@@ -36,34 +36,64 @@ bool matches(const RouteModel& route, const QString& text, int row, int column) 
 
 } // namespace
 
-std::vector<CellEdit> filledDown(const RouteModel& route, const CellRange& range) {
+std::vector<CellEdit> filledDown(const QAbstractItemModel& table, const PlaceOf& placeOf,
+                                 const CellRange& range) {
     const int source = range.top == range.bottom ? range.top - 1 : range.top;
     std::vector<CellEdit> edits;
-    if (source < 0)
-        return edits;
-    for (int r = source + 1; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c)
-            edits.push_back({r, c, route.cellText(source, c)});
+    for (int c = range.left; source >= 0 && c <= range.right; ++c) {
+        if (!placeOf(source, c))
+            continue;
+        const QString text = table.index(source, c).data(Qt::EditRole).toString();
+        for (int r = source + 1; r <= range.bottom; ++r)
+            if (const auto to = placeOf(r, c))
+                edits.push_back({to->row, to->column, text});
+    }
     return edits;
+}
+
+std::vector<CellEdit> filledRight(const QAbstractItemModel& table, const PlaceOf& placeOf,
+                                  const CellRange& range) {
+    const int source = range.left == range.right ? range.left - 1 : range.left;
+    std::vector<CellEdit> edits;
+    for (int r = range.top; source >= 0 && r <= range.bottom; ++r) {
+        if (!placeOf(r, source))
+            continue;
+        const QString text = table.index(r, source).data(Qt::EditRole).toString();
+        for (int c = source + 1; c <= range.right; ++c)
+            if (const auto to = placeOf(r, c))
+                edits.push_back({to->row, to->column, text});
+    }
+    return edits;
+}
+
+std::vector<CellEdit> cleared(const PlaceOf& placeOf, const CellRange& range) {
+    std::vector<CellEdit> edits;
+    for (int r = range.top; r <= range.bottom; ++r)
+        for (int c = range.left; c <= range.right; ++c)
+            if (const auto at = placeOf(r, c))
+                edits.push_back({at->row, at->column,
+                                 at->column == kNameColumn ? QString() : QStringLiteral("0")});
+    return edits;
+}
+
+namespace {
+
+std::optional<CellPlace> itself(int row, int column) {
+    return CellPlace{row, column};
+}
+
+} // namespace
+
+std::vector<CellEdit> filledDown(const RouteModel& route, const CellRange& range) {
+    return filledDown(route, itself, range);
 }
 
 std::vector<CellEdit> filledRight(const RouteModel& route, const CellRange& range) {
-    const int source = range.left == range.right ? range.left - 1 : range.left;
-    std::vector<CellEdit> edits;
-    if (source < 0)
-        return edits;
-    for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = source + 1; c <= range.right; ++c)
-            edits.push_back({r, c, route.cellText(r, source)});
-    return edits;
+    return filledRight(route, itself, range);
 }
 
 std::vector<CellEdit> cleared(const CellRange& range) {
-    std::vector<CellEdit> edits;
-    for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c)
-            edits.push_back({r, c, c == kNameColumn ? QString() : QStringLiteral("0")});
-    return edits;
+    return cleared(itself, range);
 }
 
 std::optional<CellPlace> findNext(const RouteModel& route, const QString& text, FindIn where,

@@ -8,32 +8,45 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace edit {
 
-// Rows top..bottom, grid columns left..right.
+// Rows top..bottom, columns left..right of a table.
 struct CellRange {
     int top = 0, left = 0, bottom = 0, right = 0;
 };
-
-// Each column of the range takes the value of its first row; a range of one
-// row takes the row above it, as a spreadsheet fills.
-std::vector<CellEdit> filledDown(const RouteModel& route, const CellRange& range);
-// Each row takes its first column's value; one column takes the column left of it.
-std::vector<CellEdit> filledRight(const RouteModel& route, const CellRange& range);
-// Names emptied, numbers 0.
-std::vector<CellEdit> cleared(const CellRange& range);
-
-// Where a search looks: a name holding the text, or a fare (value columns 1
-// to 40) of the number the text gives (full-width digits too).
-enum class FindIn { NamesAndFares, Names, Fares };
 
 struct CellPlace {
     int row = 0, column = 0;
     bool operator==(const CellPlace&) const = default;
 };
+
+// Where cell (row, column) of a table shown over the route lies in the
+// route's grid; nullopt for one that holds no value of the route.
+using PlaceOf = std::function<std::optional<CellPlace>(int row, int column)>;
+
+// Each column of the range takes the value of its first row; a range of one
+// row takes the row above it, as a spreadsheet fills. Over any table of the
+// route (its edit texts), into the cells that hold a value of the route.
+std::vector<CellEdit> filledDown(const QAbstractItemModel& table, const PlaceOf& placeOf,
+                                 const CellRange& range);
+// Each row takes its first column's value; one column takes the column left of it.
+std::vector<CellEdit> filledRight(const QAbstractItemModel& table, const PlaceOf& placeOf,
+                                  const CellRange& range);
+// Names emptied, numbers 0.
+std::vector<CellEdit> cleared(const PlaceOf& placeOf, const CellRange& range);
+
+// The same over the route's own grid.
+std::vector<CellEdit> filledDown(const RouteModel& route, const CellRange& range);
+std::vector<CellEdit> filledRight(const RouteModel& route, const CellRange& range);
+std::vector<CellEdit> cleared(const CellRange& range);
+
+// Where a search looks: a name holding the text, or a fare (value columns 1
+// to 40) of the number the text gives (full-width digits too).
+enum class FindIn { NamesAndFares, Names, Fares };
 
 // The next cell after (row, column) that matches, in reading order (names
 // then fares, stop by stop), going round past the end; backwards from it

@@ -72,8 +72,6 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     for (int c = gridColumnOf(kFareCells + 1); c < kGridColumns; ++c)
         grid_->setColumnHidden(c, true);
-    grid_->setColumnWidth(kNameColumn,
-                          grid_->fontMetrics().horizontalAdvance(QString(8, QChar(0x3042))) + 12);
 
     connect(&model_, &RouteModel::routeChanged, this, &EditorWindow::routeChanged);
     connect(&model_, &RouteModel::refused, this,
@@ -203,8 +201,7 @@ bool EditorWindow::save() {
     if (path_.isEmpty())
         return saveAs();
     // An open editor's value is part of what the user means to save.
-    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex()))
-        editor->clearFocus();
+    grid_->commitEditor();
     grid_->dropUntouchedStop();
     if (auto why = saveRoute(path_, model_.records())) {
         QMessageBox::warning(this, QStringLiteral("保存できません"),

@@ -71,8 +71,8 @@ bool FareTableModel::paste(const CellBlock& block, QString* why, QString* said) 
                                       [](const hy3::Record& r) { return r.ticket > 0; });
     int fares = 0;
     for (const auto& row : table->fares)
-        fares += static_cast<int>(std::count_if(row.begin(), row.end(),
-                                                [](const auto& f) { return f.has_value(); }));
+        fares += static_cast<int>(
+            std::count_if(row.begin(), row.end(), [](const auto& f) { return f.has_value(); }));
     route_.changeTo(*filled, QStringLiteral("運賃表の貼り付け"));
     if (said)
         *said = QStringLiteral("%1の運賃表として貼り付けました（停留所%2、運賃%3）%4")
@@ -106,8 +106,8 @@ QVariant FareTableModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("停留所%1は整理券を発行しません").arg(b + 1);
         return {};
     }
-    const qint16 fare =
-        route_.records()[static_cast<size_t>(cell->stop)].columns[static_cast<size_t>(cell->column - 1)];
+    const qint16 fare = route_.records()[static_cast<size_t>(cell->stop)]
+                            .columns[static_cast<size_t>(cell->column - 1)];
     const int gridColumn = gridColumnOf(cell->column);
     switch (role) {
     case Qt::DisplayRole:
@@ -141,8 +141,8 @@ QVariant FareTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     const hy3::Record& stop = route_.records()[static_cast<size_t>(section)];
     // The boarding stops carry their ticket numbers, as the table is read by them.
-    const bool boarding = (orientation == Qt::Horizontal) ==
-                          (orientation_ == Orientation::AlightingDown);
+    const bool boarding =
+        (orientation == Qt::Horizontal) == (orientation_ == Orientation::AlightingDown);
     if (orientation == Qt::Vertical)
         return boarding ? faretable::stopLabel(stop) : route_.cellText(section, kNameColumn);
     const QString name = verticalText(route_.cellText(section, kNameColumn));

@@ -109,13 +109,15 @@ std::optional<Records> withStopInserted(const Records& records, int after, NewSt
         const int h = highest(records, 0, n - 1);
         const int last = h >= t ? h + 1 : t; // the highest number afterwards
         if (last > kFareCells)
-            return refuse(QStringLiteral("停留所を挿入すると整理券番号が%1を越えます（表示器の運賃は%1まで）")
-                              .arg(kFareCells));
+            return refuse(
+                QStringLiteral("停留所を挿入すると整理券番号が%1を越えます（表示器の運賃は%1まで）")
+                    .arg(kFareCells));
         if (h >= t)
             for (const hy3::Record& r : records)
                 if (r.columns[static_cast<size_t>(h)] != 0)
-                    return refuse(QStringLiteral("列%1に値があるので、整理券番号を繰り下げられません")
-                                      .arg(h + 1));
+                    return refuse(
+                        QStringLiteral("列%1に値があるので、整理券番号を繰り下げられません")
+                            .arg(h + 1));
         // Later numbers go up by one and their columns with them, at every stop.
         for (hy3::Record& r : out) {
             for (int c = h; c >= t; --c)

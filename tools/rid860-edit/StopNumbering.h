@@ -36,9 +36,9 @@ std::vector<NewStopTicket> ticketChoices(const std::vector<hy3::Record>& records
 // The new stop's fares are left 0 where a passenger pays one: the fares to
 // it, and under its own number at the later stops. Joining a zone, it takes
 // the fares of that zone's neighbouring stop.
-std::optional<std::vector<hy3::Record>>
-withStopInserted(const std::vector<hy3::Record>& records, int after, NewStopTicket ticket,
-                 QString* why = nullptr);
+std::optional<std::vector<hy3::Record>> withStopInserted(const std::vector<hy3::Record>& records,
+                                                         int after, NewStopTicket ticket,
+                                                         QString* why = nullptr);
 
 // The route without record `row`, the numbers closed up again when no other
 // stop issues its number; taking out the inserted stop gives back the route
