@@ -3,8 +3,8 @@
 #include "companion/Cp932.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -31,7 +31,7 @@ double mm(double v) {
 // Characters that lie across a line of text and stand upright in a column
 // only when turned: long-vowel marks, dashes, brackets.
 bool turnsUpright(char32_t c) {
-    static const char32_t turned[] = {U'ー', U'－', U'―', U'-', U'〜', U'～', U'…', U'(',
+    static const char32_t turned[] = {U'ー', U'－', U'―',  U'-',  U'〜', U'～', U'…',  U'(',
                                       U')',  U'（', U'）', U'「', U'」', U'［', U'］', U'→'};
     return std::find(std::begin(turned), std::end(turned), c) != std::end(turned);
 }
@@ -99,25 +99,24 @@ Layout layoutFor(const Records& route, const PrintOptions& options, QPaintDevice
     for (int r = 0; r < l.rows; ++r)
         label = std::max(label, fm.horizontalAdvance(rowLabel(route, o, r)));
     for (int c = 0; c < l.columns; ++c)
-        longest = std::max(longest,
-                           nameOf(route[static_cast<size_t>(columnStop(o, c))]).toUcs4().size());
+        longest =
+            std::max(longest, nameOf(route[static_cast<size_t>(columnStop(o, c))]).toUcs4().size());
     l.labelWidth = std::min(label + mm(2), width / 3);
     // A line more for the ticket number over a boarding stop's name.
-    l.headingHeight = static_cast<double>(longest + (o == Orientation::AlightingDown ? 1 : 0)) *
-                          l.lineHeight +
-                      mm(2);
+    l.headingHeight =
+        static_cast<double>(longest + (o == Orientation::AlightingDown ? 1 : 0)) * l.lineHeight +
+        mm(2);
     l.headingHeight = std::min(l.headingHeight, height / 2);
     l.titleHeight = QFontMetricsF(tableFont(font * 1.4), &device).height() + mm(3);
     l.columnsPerPage = std::max(1, static_cast<int>((width - l.labelWidth) / l.cellWidth));
-    l.rowsPerPage = std::max(
-        1, static_cast<int>((height - l.titleHeight - l.headingHeight) / l.cellHeight));
+    l.rowsPerPage =
+        std::max(1, static_cast<int>((height - l.titleHeight - l.headingHeight) / l.cellHeight));
     for (int r0 = 0; r0 < l.rows; r0 += l.rowsPerPage)
         for (int c0 = 0; c0 < l.columns; c0 += l.columnsPerPage) {
             const int r1 = std::min(r0 + l.rowsPerPage, l.rows) - 1;
             const int c1 = std::min(c0 + l.columnsPerPage, l.columns) - 1;
             // Only the pages the triangle reaches.
-            const bool reaches =
-                o == Orientation::AlightingDown ? c0 <= r1 : c1 >= r0;
+            const bool reaches = o == Orientation::AlightingDown ? c0 <= r1 : c1 >= r0;
             if (reaches)
                 l.pages.push_back({r0, r1, c0, c1});
         }
@@ -126,8 +125,8 @@ Layout layoutFor(const Records& route, const PrintOptions& options, QPaintDevice
 
 // The largest font from about 10 pt down to about 6.5 pt that puts the
 // table on one page; the smallest, over several pages, when none does.
-Layout choose(const Records& route, const PrintOptions& options, QPaintDevice& device,
-              double width, double height) {
+Layout choose(const Records& route, const PrintOptions& options, QPaintDevice& device, double width,
+              double height) {
     Layout l;
     for (double font = mm(3.6); font >= mm(2.3); font -= mm(0.1)) {
         l = layoutFor(route, options, device, width, height, font);
@@ -184,8 +183,9 @@ void drawPage(QPainter& p, const Records& route, const PrintOptions& options, co
     p.setFont(tableFont(l.font * 1.4));
     QString title = options.title.isEmpty() ? QStringLiteral("運賃表")
                                             : options.title + QStringLiteral("　運賃表");
-    title += o == Orientation::AlightingDown ? QStringLiteral("（縦: 降りる停留所　横: 乗る停留所）")
-                                             : QStringLiteral("（縦: 乗る停留所　横: 降りる停留所）");
+    title += o == Orientation::AlightingDown
+                 ? QStringLiteral("（縦: 降りる停留所　横: 乗る停留所）")
+                 : QStringLiteral("（縦: 乗る停留所　横: 降りる停留所）");
     if (pages > 1)
         title += QStringLiteral("　%1/%2").arg(number).arg(pages);
     p.drawText(QPointF(0, QFontMetricsF(p.font(), p.device()).ascent()), title);
@@ -205,13 +205,11 @@ void drawPage(QPainter& p, const Records& route, const PrintOptions& options, co
         double nameTop = top + mm(1);
         if (o == Orientation::AlightingDown && stop.ticket > 0) {
             const QString t = QString::number(stop.ticket);
-            p.drawText(QPointF(x + (l.cellWidth - fm.horizontalAdvance(t)) / 2,
-                               nameTop + fm.ascent()),
-                       t);
+            p.drawText(
+                QPointF(x + (l.cellWidth - fm.horizontalAdvance(t)) / 2, nameTop + fm.ascent()), t);
             nameTop += l.lineHeight;
         }
-        drawUpright(p, nameOf(stop), x + l.cellWidth / 2, nameTop, gridTop - mm(1),
-                    l.lineHeight);
+        drawUpright(p, nameOf(stop), x + l.cellWidth / 2, nameTop, gridTop - mm(1), l.lineHeight);
         p.drawLine(QPointF(x, top), QPointF(x, gridTop));
     }
     const double right = left + (page.lastColumn - page.firstColumn + 1) * l.cellWidth;
@@ -251,8 +249,8 @@ int tablePages(const Records& route, const PrintOptions& options) {
     setUp(writer, options);
     dpi = kDpi;
     return std::max<int>(
-        1, static_cast<int>(choose(route, options, writer, writer.width(), writer.height())
-                                .pages.size()));
+        1, static_cast<int>(
+               choose(route, options, writer, writer.width(), writer.height()).pages.size()));
 }
 
 QImage tablePage(const Records& route, const PrintOptions& options, int page, int pictureDpi) {

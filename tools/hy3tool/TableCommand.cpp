@@ -47,7 +47,8 @@ int tableCommand(const QStringList& args,
         return 1;
     }
     if (route.size() < 2) {
-        std::fprintf(stderr, "hy3tool: %s: a fare table needs two stops or more, the route has %zu\n",
+        std::fprintf(stderr,
+                     "hy3tool: %s: a fare table needs two stops or more, the route has %zu\n",
                      in.toLocal8Bit().constData(), route.size());
         return 1;
     }

@@ -38,6 +38,7 @@ public:
     const std::vector<hy3::Record>& records() const { return records_; }
     QByteArray fileBytes() const { return hy3::writeHy3(records_); }
     QUndoStack& undoStack() { return undo_; }
+    const QUndoStack& undoStack() const { return undo_; }
 
     // The text a cell shows and is edited as.
     QString cellText(int row, int column) const;
