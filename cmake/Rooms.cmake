@@ -16,15 +16,21 @@ function(rid_add_subfolders)
     endforeach()
 endfunction()
 
-# rid_room(NAME [ONLY stems...] DEPS targets... [EXCLUDE files...]): a room
-# library of the calling folder. Without ONLY it is made of every *.cpp and
-# *.qrc of the folder that an earlier ONLY part has not taken, so that a new
-# file needs no edit here; with ONLY it is the part of the folder named by
-# those file stems (X for X.h and X.cpp). DEPS are the rooms and libraries it
-# links, each named explicitly; a folder's deps.cmake may add more. What a
-# room links is also what its files may include (cmake/Rooms.cmake's check).
+# rid_room(NAME [ONLY stems...] [PUBLIC_DEPENDS targets...] [DEPENDS targets...]
+#          [EXCLUDE files...]): a room library of the calling folder. Without
+# ONLY it is made of every *.cpp and *.qrc of the folder that an earlier ONLY
+# part has not taken, so that a new file needs no edit here; with ONLY it is
+# the part of the folder named by those file stems (X for X.h and X.cpp).
+# The room names each room and library it uses itself: PUBLIC_DEPENDS those
+# its own headers include (its users get them too), DEPENDS those only its
+# .cpp files use. A folder's deps.cmake may add more. What a room names, and
+# nothing it reaches only through another, is what its files may include
+# (cmake/Rooms.cmake's check): its headers the public ones alone.
 function(rid_room name)
-    cmake_parse_arguments(R "" "" "DEPS;EXCLUDE;ONLY" ${ARGN})
+    cmake_parse_arguments(R "" "" "PUBLIC_DEPENDS;DEPENDS;EXCLUDE;ONLY" ${ARGN})
+    if(R_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "rid_room(${name}): unknown arguments ${R_UNPARSED_ARGUMENTS}")
+    endif()
     if(R_ONLY)
         set(sources "")
         foreach(stem ${R_ONLY})
@@ -50,7 +56,7 @@ function(rid_room name)
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES RID_FILES "${files}")
     target_include_directories(${name} PUBLIC ${RID_SRC})
-    target_link_libraries(${name} PUBLIC ${R_DEPS})
+    target_link_libraries(${name} PUBLIC ${R_PUBLIC_DEPENDS} PRIVATE ${R_DEPENDS})
     # Text inside the program is QString from UTF-8 literals or decoded at the
     # edge; a bare char* turning into a QString is a mistake here.
     target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
@@ -105,8 +111,9 @@ endfunction()
 # they are, and makes the check of each target's files a step of that
 # target's own build, so that no target builds with a wrong include, tests on
 # or off. A target's files are the ones its rid_room names, or its sources;
-# each may include the files of the targets it links, directly or through
-# another: what the linker will give it, and nothing it would lack.
+# each may include the files of the targets it names itself (its link
+# libraries, PUBLIC or PRIVATE), a header only those it names PUBLIC, and none
+# that it reaches only through another.
 function(rid_check_layers)
     set(script ${CMAKE_SOURCE_DIR}/scripts/check-layers.sh)
     set(table ${CMAKE_BINARY_DIR}/layers.table)
@@ -150,24 +157,36 @@ function(rid_check_layers)
             endforeach()
             list(REMOVE_DUPLICATES files)
         endif()
-        rid_link_closure(closure ${t})
-        set(deps "")
-        foreach(l ${closure})
-            if(l IN_LIST units AND NOT l STREQUAL t)
-                list(APPEND deps ${l})
-            endif()
+        # What the target names itself: all it links, and of that what its
+        # users get too (a static library's private links come to them as
+        # $<LINK_ONLY:...>, which names no target of ours).
+        get_target_property(type ${t} TYPE)
+        get_target_property(public ${t} INTERFACE_LINK_LIBRARIES)
+        set(named ${public})
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(named ${t} LINK_LIBRARIES)
+        endif()
+        foreach(v named public)
+            set(kept "")
+            foreach(l ${${v}})
+                if(l IN_LIST units AND NOT l STREQUAL t)
+                    list(APPEND kept ${l})
+                endif()
+            endforeach()
+            set(${v} ${kept})
         endforeach()
+        rid_link_closure(closure ${t})
         set(widgets no)
         if(Qt6::Widgets IN_LIST closure OR Qt::Widgets IN_LIST closure)
             set(widgets yes)
         endif()
-        foreach(v files deps)
+        foreach(v files named public)
             list(JOIN ${v} "," ${v})
             if(NOT ${v})
                 set(${v} "-")
             endif()
         endforeach()
-        string(APPEND lines "unit ${t} ${folder} ${widgets} ${files} ${deps}\n")
+        string(APPEND lines "unit ${t} ${folder} ${widgets} ${files} ${named} ${public}\n")
     endforeach()
     file(GENERATE OUTPUT ${table} CONTENT "${lines}")
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/layers)

@@ -91,15 +91,14 @@ bool jpegDataComplete(const QByteArray& b) {
 PanelImageLoad PanelImageLoader::load(const QString& path) {
     if (path.isEmpty())
         return failed(53);
-    UserFile::Error error = UserFile::Error::None;
-    int osError = 0;
-    std::optional<QByteArray> read = UserFile::read(path, kMaxFileBytes, &error, &osError);
-    switch (error) {
+    UserFile::Failure why;
+    std::optional<QByteArray> read = UserFile::read(path, kMaxFileBytes, &why);
+    switch (why.error) {
     case UserFile::Error::None:
         break;
     case UserFile::Error::Missing:
     case UserFile::Error::Unreadable:
-        return failed(codeOfErrno(osError));
+        return failed(codeOfErrno(why.osError));
     case UserFile::Error::Folder:
         return failed(76);
     case UserFile::Error::NotRegular:

@@ -1,5 +1,7 @@
 #include "companion/OsInfo.h"
 
+#include "companion/UserFile.h"
+
 #include <QFile>
 #include <QSysInfo>
 
@@ -24,11 +26,9 @@ QString unquote(QString v) {
 } // namespace
 
 QString GetOsInfoFrom(const QString& path) {
-    QFile f(path);
     QString pretty, name;
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray data = f.read(64 * 1024);
-        for (const QByteArray& line : data.split('\n')) {
+    if (const auto data = UserFile::readHead(path, 64 * 1024)) {
+        for (const QByteArray& line : data->split('\n')) {
             const qsizetype eq = line.indexOf('=');
             if (eq <= 0)
                 continue;

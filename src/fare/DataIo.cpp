@@ -2,9 +2,9 @@
 
 #include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 #include "settings/OptionValues.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -12,9 +12,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -25,15 +22,6 @@ using FareFormat::readI16;
 // Reading stops after what a fare file can hold, so a huge file cannot
 // exhaust memory.
 constexpr qsizetype kMaxUsefulBytes = FareFormat::kMaxUsefulBytes;
-
-// Closes the descriptor on every path out of the load.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 quint16 readU16(const char* p) {
     return static_cast<quint16>(readI16(p));
@@ -49,53 +37,6 @@ QString shortFile(int record, qsizetype offset) {
     return QStringLiteral("運賃データが途中で終わっています（%1件目、%2バイト目）")
         .arg(record)
         .arg(offset);
-}
-
-// A file opened for reading only when it is a regular one: opening a FIFO
-// does not wait for a writer, a device is refused before it is read.
-enum class OpenResult { Opened, Failed, Directory, NotRegular };
-OpenResult openRegular(const QString& path, Fd& file, int& err, qsizetype& size) {
-    const QByteArray native = QFile::encodeName(path);
-    file.fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0) {
-        err = errno;
-        return OpenResult::Failed;
-    }
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0)
-        return OpenResult::NotRegular;
-    if (S_ISDIR(st.st_mode))
-        return OpenResult::Directory;
-    if (!S_ISREG(st.st_mode))
-        return OpenResult::NotRegular;
-    size = static_cast<qsizetype>(st.st_size);
-    return OpenResult::Opened;
-}
-
-// Reads up to `cap` bytes; `sizeHint` (the file's size) lets one read do it.
-bool readUpTo(int fd, qsizetype sizeHint, qsizetype cap, QByteArray& out, int& err) {
-    // One byte more than the size, so that the read that sees the end needs no growth.
-    out.resize(std::clamp<qsizetype>(sizeHint + 1, 2, cap));
-    qsizetype got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (got >= cap)
-                break;
-            out.resize(std::min(cap, got * 2));
-        }
-        const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    out.truncate(got);
-    return true;
 }
 
 } // namespace
@@ -249,56 +190,51 @@ int ParseFareData(const char* data, qsizetype size, StopTable& table, FareReadMo
 }
 
 std::optional<QString> ReadFareFile(const QString& path, QByteArray& bytes, qint64* fileSize) {
-    Fd file;
-    int err = 0;
-    qsizetype size = 0;
-    switch (openRegular(path, file, err, size)) {
-    case OpenResult::Failed:
-        return SystemErrorText(err);
-    case OpenResult::Directory:
-        return SystemErrorText(EISDIR);
-    case OpenResult::NotRegular:
-        return NotRegularFileText(0);
-    case OpenResult::Opened:
-        break;
+    UserFile::Failure why;
+    auto read = UserFile::readHead(path, kMaxUsefulBytes + 1, &why, fileSize);
+    if (!read) {
+        switch (why.error) {
+        case UserFile::Error::Folder:
+            return SystemErrorText(EISDIR);
+        case UserFile::Error::NotRegular:
+            return NotRegularFileText(0);
+        default:
+            return SystemErrorText(why.osError);
+        }
     }
-    if (!readUpTo(file.fd, size, kMaxUsefulBytes + 1, bytes, err))
-        return SystemErrorText(err);
-    if (fileSize)
-        *fileSize = std::max<qint64>(size, bytes.size());
+    bytes = std::move(*read);
     return std::nullopt;
 }
 
 LoadResult LoadFareData(StopTable& table, const QString& fareFolder, const QString& routeNumberText,
                         int section) {
     const QString path = FareDataPath(fareFolder, routeNumberText);
-    Fd file;
-    int err = 0;
-    qsizetype size = 0;
-    switch (openRegular(path, file, err, size)) {
-    case OpenResult::Failed:
-        // A missing file is "no data for this route" only where its folder exists;
-        // a missing folder is a broken option and reported as such.
-        if (err == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
-            return {LoadOutcome::NotFound, 0, {}};
-        return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(err))};
-    case OpenResult::Directory:
+    UserFile::Failure why;
+    auto file = UserFile::Stream::open(path, UserFile::kUnbounded, &why);
+    switch (why.error) {
+    case UserFile::Error::None:
+        break;
+    case UserFile::Error::Folder:
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(EISDIR))};
-    case OpenResult::NotRegular:
+    case UserFile::Error::NotRegular:
         return {LoadOutcome::Failed, 0,
                 QStringLiteral("%1 は読み込めるファイルではありません").arg(path)};
-    case OpenResult::Opened:
-        break;
-    }
-
-    QByteArray bytes;
-    if (!readUpTo(file.fd, size, kMaxUsefulBytes, bytes, err))
+    case UserFile::Error::Missing:
+        // A missing file is "no data for this route" only where its folder
+        // exists; a missing folder is a broken option and reported as such.
+        if (why.osError == ENOENT && QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            return {LoadOutcome::NotFound, 0, {}};
+        [[fallthrough]];
+    default:
         return {LoadOutcome::Failed, 0,
-                QStringLiteral("%1 を読み込めません: %2").arg(path, SystemErrorText(err))};
-    ::close(file.fd);
-    file.fd = -1;
+                QStringLiteral("%1 を開けません: %2").arg(path, SystemErrorText(why.osError))};
+    }
+    const auto read = file->readHead(kMaxUsefulBytes, &why);
+    if (!read)
+        return {LoadOutcome::Failed, 0,
+                QStringLiteral("%1 を読み込めません: %2").arg(path, SystemErrorText(why.osError))};
+    const QByteArray& bytes = *read;
 
     if (bytes.size() < 2)
         return {LoadOutcome::Failed, 0,

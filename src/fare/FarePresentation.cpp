@@ -2,6 +2,7 @@
 
 #include "companion/Prompter.h"
 #include "companion/TextB.h"
+#include "fare/TicketDate.h"
 #include "settings/OptionValues.h"
 
 #include <limits>
@@ -41,7 +42,6 @@ FarePresentation::FarePresentation(const StopTable& table, const RouteState& sta
 void FarePresentation::DispData(int stop) {
     if (stop < 1 || stop > StopTable::kMaxEntries)
         return;
-    const unsigned mine = ++generation_;
     const StopEntry& e = table_[stop];
 
     const bool lateNight = state_.LateNight;
@@ -54,13 +54,8 @@ void FarePresentation::DispData(int stop) {
 
     showInformationDigits(stop, e);
     showTicketPreview(stop, e);
-
-    ports_.pump.processEvents();
-    // A stop shown while the events ran has already put up its own fares and
-    // name; finishing this one would pair its name with the other's fares.
-    if (generation_ != mine)
-        return;
-
+    // Input that came meanwhile waits until this returns to the event loop,
+    // so the name shown is always the fares' own stop's.
     showStopName(stop, e);
 }
 
@@ -91,11 +86,7 @@ void FarePresentation::showInformationDigits(int stop, const StopEntry& e) {
 }
 
 QString FarePresentation::ticketDateText() const {
-    if (options_.isSelected(OptId::Option4_0))
-        return ports_.clock.today().toString(QStringLiteral("MM-dd-yyyy"));
-    if (options_.isSelected(OptId::Option4_1))
-        return state_.TicketDate;
-    return options_.text(OptId::Label10);
+    return TicketDate(options_, ports_.clock.today(), state_.TicketDate);
 }
 
 void FarePresentation::showTicketPreview(int stop, const StopEntry& e) {

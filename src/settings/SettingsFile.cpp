@@ -3,6 +3,7 @@
 #include "companion/AtomicWriter.h"
 #include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,7 @@
 #include <QtEndian>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -191,50 +190,29 @@ SettingsPaths settingsFiles(const QString& exeDir, const QString& baseName) {
 std::optional<QByteArray> readSettingsBytes(const QString& path, QString* why, qint64 limit) {
     if (why)
         why->clear();
-    const auto fail = [&](const QString& reason) -> std::optional<QByteArray> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
     if (path.isEmpty())
         return std::nullopt;
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the start.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG)
+    UserFile::Failure failure;
+    auto bytes = UserFile::readHead(path, limit, &failure);
+    if (bytes)
+        return bytes;
+    QString reason;
+    switch (failure.error) {
+    case UserFile::Error::Missing:
+        return std::nullopt;
+    case UserFile::Error::Folder:
+    case UserFile::Error::NotRegular:
+        reason = NotRegularFileText(failure.mode);
+        break;
+    default:
+        if (failure.osError == ENAMETOOLONG)
             return std::nullopt;
-        return fail(SystemErrorText(err));
+        reason = SystemErrorText(failure.osError);
+        break;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return fail(SystemErrorText(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(NotRegularFileText(st.st_mode));
-    }
-    QByteArray out;
-    out.resize(static_cast<qsizetype>(std::min<qint64>(st.st_size, limit)));
-    qsizetype got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + got, static_cast<size_t>(out.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(SystemErrorText(err));
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    out.truncate(got);
-    return out;
+    if (why)
+        *why = reason;
+    return std::nullopt;
 }
 
 bool writeSettingsBytes(const QString& path, const QByteArray& bytes, QString* error,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "sound/ReadingText.h"
+#include "sound/WordList.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,24 +13,41 @@
 #include <utility>
 #include <vector>
 
-struct mecab_t;
+class MecabReading;
+namespace Reading {
+class Gazetteer;
+} // namespace Reading
 
-// Japanese text → the kana the voice is given: NFKC, the announcement words
-// of the user dictionary, numbers by NumberReading, Latin letters by
-// LatinReading, everything else by MeCab's pronunciation field (は → わ).
-// Output is hiragana with the punctuation kept, so the voice pauses where
-// the text does; no kanji and no Latin letter ever reaches the Japanese
-// voice (English goes in segments of its own).
+// Japanese text → the kana the voice is given. Output is hiragana with the
+// punctuation kept, so the voice pauses where the text does; no kanji and no
+// Latin letter ever reaches the Japanese voice (English goes in segments of
+// its own). The reading is a pipeline of stages, each in a file of its own:
+//
+//   1. normalise (ReadingText): NFKC; a bracketed tail of a name is not
+//      spoken; in an announcement, a stop of the route is read as the stop
+//      name it is;
+//   2. words (WordList): the route's words, the user's and the program's own
+//      (data/gazetteer/words.tsv), as written;
+//   3. gazetteer (Gazetteer, GazetteerData): municipalities and town names,
+//      as the route's prefecture and municipalities read them;
+//   4. numbers and Latin (NumberReading, LatinReading);
+//   5. MeCab (MecabReading): what the stages before left, by the IPA
+//      dictionary's pronunciation, a word it does not know kanji by kanji;
+//   6. name rules (NameRules): the heads and tails of place names, a table
+//      of rows each with its examples;
+//   7. compounds (CompoundReading): in a stop name, compounds the dictionary
+//      knows only kanji by kanji, read by sound;
+//
+// and last the readings the dictionary gets wrong for a whole class of words
+// in any text (mendWordClasses, MecabReading.h). At each place of the text the
+// first of stages 2 to 4 that knows what stands there reads it; what none
+// knows goes to MeCab a run at a time, and its words through stages 6 and 7.
 class KanaReader {
 public:
-    // The dictionary the readings are made for: the IPA dictionary in UTF-8,
-    // opened by its own path whatever the system's default dictionary is
-    // (another one gives other features or none).
-    static constexpr const char* kIpadicDir = "/var/lib/mecab/dic/ipadic-utf8";
-
-    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary; empty:
-    // kIpadicDir); null with `error` set when MeCab or its dictionary cannot
-    // be loaded or the dictionary has not the IPA layout. `userWordsPath`
+    // `mecabArgs` as for the mecab command ("-d DIR" picks a dictionary;
+    // empty: the IPA dictionary in UTF-8, MecabReading::kIpadicDir); null with
+    // `error` set when MeCab or its dictionary cannot be loaded or the
+    // dictionary has not the IPA layout. `userWordsPath`
     // names the user's own words file (see readUserWords); a missing file is
     // no error.
     static std::unique_ptr<KanaReader> create(const QString& mecabArgs = {},
@@ -47,7 +68,7 @@ public:
     // The segments joined: the kana, with English left as written.
     QString reading(const QString& text);
 
-    using Words = std::vector<std::pair<QString, QString>>;
+    using Words = Reading::Words;
 
     // Words of bus announcements that MeCab reads wrongly, with their reading.
     static const Words& userDictionary();
@@ -65,7 +86,7 @@ public:
     // comma), readings in hiragana or katakana; blank lines and lines
     // starting with # are skipped, as is any line without both parts.
     static Words readUserWords(const QString& path);
-    static constexpr int kMaxUserWords = 10000;
+    static constexpr int kMaxUserWords = Reading::kMaxWords;
 
     static QString toHiragana(const QString& katakana);
 
@@ -86,8 +107,8 @@ public:
     // route's stops and prefecture.
     void setRouteStops(const QStringList& stops);
     // That prefecture's code (1 北海道 … 47 沖縄県), 0 when none is known.
-    int routePrefecture() const { return region_; }
-    static constexpr int kPrefectures = 47;
+    int routePrefecture() const;
+    static constexpr int kPrefectures = Reading::kPrefectures;
     // Within that prefecture, the municipalities the route runs through, by
     // their local government codes (33100 岡山市; a city of wards is one),
     // if its town names point at a few: a town name is read first as they
@@ -100,10 +121,12 @@ public:
     // the route's words, the user's, the gazetteer, the dictionary with every
     // part known, or a guess (an unknown word, or a town name that is read
     // more than one way across the country).
-    enum class Source { Route, Words, Gazetteer, Dictionary, Guess };
+    using Source = Reading::Source;
     struct NameReading {
         QString kana;
         Source source = Source::Dictionary;
+        // The name rules that mended a word of it (NameRules.h), in order.
+        QStringList rules;
     };
     // One stop name as the voice is given it, with the weakest source any
     // part of it came from.
@@ -112,100 +135,34 @@ public:
     static QString sourceName(Source source);
 
 private:
-    KanaReader(mecab_t* m, Words words);
-    void indexWords();
-    // `afterName`: the text goes on from a place name or a street number
-    // (山陽団地西一丁目上), so a position word at its start is a tail.
-    QString mecabReading(const QString& text, bool afterName = false);
-    // What MeCab reads `word` alone as: one common word (市場), one place
-    // name (神谷), or anything else.
-    enum class WordKind { Common, Place, Other };
-    WordKind wordKind(const QString& word);
-    // The length of a proper noun MeCab reads at text[i] (六本木), else 0.
-    qsizetype properNounAt(const QString& text, qsizetype i);
-    // Whether text begins with one word of kanji that the dictionary knows
-    // as a noun (千歳, 天間), and its length.
-    bool headedWordAt(const QString& text, qsizetype* length);
-    bool nameMode_ = false; // reading a stop name, not an announcement
-    // The weakest source met while reading, when nameReading asks for it.
-    void note(Source s);
-    std::optional<Source>* trace_ = nullptr;
-    // The longest word of the user's, the built-in ones or the gazetteer at `i`.
-    struct Match {
-        QString word;
-        QString kana;
-        Source source;
-    };
-    std::optional<Match> longestAt(const QString& text, qsizetype i);
-    // Whether one of the route's, the user's or the built-in words begins
-    // inside text[at, at + length) and runs on past its end.
-    bool cutsABuiltInWord(const QString& text, qsizetype at, qsizetype length) const;
-    // The longest town name at `i` read one way in the route's prefecture, or
-    // in its municipalities (`ownMunicipality` then set).
-    std::optional<Match> regionalAt(const QString& text, qsizetype i,
-                                    bool* ownMunicipality = nullptr);
-    int region_ = 0;
-    // The route's stop names, longest first, and the length of the one that
-    // begins at text[i] in running text (0: none).
-    std::vector<QString> stops_;
-    QHash<QChar, std::vector<size_t>> stopsByFirst_;
-    qsizetype stopAt(const QString& text, qsizetype i) const;
-    // The route's municipalities (numbers of the town list), sorted.
-    std::vector<quint16> municipalities_;
-    // A municipality is the route's if its names give it this many votes and
-    // at least 1 / kMunicipalityShare of the leading one's; its own 町 names
-    // tell a street's 町 where it has this many.
-    static constexpr double kMunicipalityVotes = 2;
-    static constexpr double kMunicipalityShare = 4;
-    static constexpr int kMunicipalityStreets = 5;
-    void findRouteMunicipalities(const std::vector<double>& votes);
-    // Sets the route's municipalities and the street's 町 by them.
-    void setMunicipalities(std::vector<quint16> numbers);
-    // How the route's municipalities say a street's 町, where they have
-    // enough town names in 町 to tell.
-    enum class Street { Unknown, Machi, Cho };
-    Street municipalStreet_ = Street::Unknown;
-    // A town name in 町 that the route's municipalities do not have, read
-    // ちょう as another place says it: まち where they say まち.
-    void streetOfElsewhere(Match& town) const;
-    // The municipality of the route's prefecture that the bracketed tail at
-    // text[at] names (栄町（三沢）), -1 for none.
-    int bracketMunicipality(const QString& text, qsizetype at) const;
+    KanaReader(std::unique_ptr<MecabReading> mecab, Words words);
+    // One run of text that no word list, gazetteer, number or Latin rule
+    // read, through MeCab and the rules after it. `afterName`: the text goes
+    // on from a place name or a street number (山陽団地西一丁目上), so a
+    // position word at its start is a tail.
+    QString readRun(const QString& text, bool afterName = false);
+    // The route's, the user's or the program's own word at `i`, or a longer
+    // name of the gazetteer there.
+    std::optional<Reading::Match> wordOrPlaceAt(const QString& text, qsizetype i);
+    // A whole stop name as the operators of the route's prefecture publish
+    // it, unless the route's or the user's words read a part of it.
+    std::optional<Reading::Match> publishedName(const QString& stop);
     // `text` read as `municipality` reads it (-1: as the route's do).
     std::vector<Segment> segmentsIn(int municipality, const QString& text);
+    // The length of the route's stop that begins at text[i] in running text
+    // (0: none).
+    qsizetype stopAt(const QString& text, qsizetype i) const;
+
+    std::unique_ptr<MecabReading> mecab_;
+    std::unique_ptr<Reading::WordList> words_;
+    std::unique_ptr<Reading::Gazetteer> gazetteer_;
+    bool nameMode_ = false; // reading a stop name, not an announcement
+    // The weakest source met while reading, when nameReading asks for it.
+    Reading::Trace* trace_ = nullptr;
+    // The route's stop names, longest first.
+    std::vector<QString> stops_;
+    QHash<QChar, std::vector<size_t>> stopsByFirst_;
     // The route's stops, without their brackets, with the municipality their
     // brackets name where all of that name name the same one (else -1).
     QHash<QString, int> stopMunicipalities_;
-    // The route's municipalities, else its prefecture, say まち for most of
-    // their town names in 町.
-    bool streetMachi_ = false;
-    // The sound the route's prefecture gives the last kanji of its names
-    // where one leads (平 たい in Aomori).
-    QHash<QChar, QString> regionalTails_;
-    void matchMunicipality(const QString& text, qsizetype i, std::optional<Match>& best);
-    void matchMunicipalityStem(const QString& text, qsizetype i, std::optional<Match>& best);
-    // The longest of `names` (longest first, indexed by first character) at
-    // text[i] that is longer than `best` and that the dictionary does not
-    // read otherwise.
-    void matchPlaceList(const Words& names, const QHash<QChar, std::vector<size_t>>& byFirst,
-                        const QString& text, qsizetype i, std::optional<Match>& best);
-    void matchTown(const QString& text, qsizetype i, std::optional<Match>& best);
-    // Whether MeCab reads a word across the end of text[at, at + length), and
-    // whether that word starts at its last character (市 of 市役所).
-    enum class Split { No, Crosses, SuffixRunsOn };
-    Split splitsAWord(const QString& text, qsizetype at, qsizetype length);
-    QString kanjiReading(QChar kanji);
-    QString unknownReading(const QString& surface);
-
-    QHash<QChar, QString> kanjiCache_;
-
-    mecab_t* mecab_;
-    Words routeWords_;
-    Words userWords_;
-    // The route's first, then the user's, then the built-in ones, longest first.
-    Words words_;
-    std::vector<Source> wordSources_;
-    QHash<QChar, std::vector<size_t>> byFirst_;
-    Words places_;
-    QHash<QChar, std::vector<size_t>> placesByFirst_;
 };

@@ -144,12 +144,11 @@ OfflineSound::OfflineSound(int rate) : rate_(rate > 0 ? rate : 48000) {}
 OfflineSound::~OfflineSound() = default;
 
 std::unique_ptr<OfflineClip> OfflineSound::wave(const QString& path, QString* why) {
-    UserFile::Error error = UserFile::Error::None;
-    int osError = 0;
-    auto bytes = UserFile::read(path, MixerChannels::kMaxWaveBytes, &error, &osError);
+    UserFile::Failure failure;
+    auto bytes = UserFile::read(path, MixerChannels::kMaxWaveBytes, &failure);
     if (!bytes) {
         if (why)
-            *why = UserFile::describe(error, osError);
+            *why = UserFile::describe(failure);
         return nullptr;
     }
     if (!WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds)) {
@@ -175,12 +174,11 @@ std::unique_ptr<OfflineClip> OfflineSound::wave(const QString& path, QString* wh
 }
 
 std::unique_ptr<OfflineClip> OfflineSound::midi(const QString& path, QString* why) {
-    UserFile::Error error = UserFile::Error::None;
-    int osError = 0;
-    auto bytes = UserFile::read(path, MidiRenderer::kMaxFileBytes, &error, &osError);
+    UserFile::Failure failure;
+    auto bytes = UserFile::read(path, MidiRenderer::kMaxFileBytes, &failure);
     if (!bytes) {
         if (why)
-            *why = UserFile::describe(error, osError);
+            *why = UserFile::describe(failure);
         return nullptr;
     }
     if (!MidiRenderer::looksLikeMidi(*bytes)) {
@@ -207,7 +205,7 @@ std::unique_ptr<OfflineClip> OfflineSound::speech(KanaReader& reader, const QStr
     const int voiceRate = EspeakVoice::sampleRate();
     std::vector<std::uint8_t> mono;
     const EspeakVoice::Params params{settings.rate, settings.pitch, settings.volume, voices.voice};
-    SpeakSegments(reader.segments(text), params, voices.englishVoice, voiceRate, 1,
+    SpeakSegments(SegmentsToSpeak(reader, text), params, voices.englishVoice, voiceRate, 1,
                   [&](const std::int16_t* s, int n) {
                       const auto* b = reinterpret_cast<const std::uint8_t*>(s);
                       mono.insert(mono.end(), b, b + static_cast<size_t>(n) * 2);

@@ -9,6 +9,9 @@ struct SpeechSettings {
     static constexpr int kMinPitch = 0, kMaxPitch = 100, kDefaultPitch = 50;
     static constexpr int kMinVolume = 0, kMaxVolume = 100, kDefaultVolume = 100;
 
+    // More than a file of three numbers ever needs.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
+
     int rate = kDefaultRate;     // words per minute
     int pitch = kDefaultPitch;   // 0..100
     int volume = kDefaultVolume; // percent

@@ -27,13 +27,12 @@ std::optional<QByteArray> readPluginFile(const QString& path, TicketPluginError*
     if (path.isEmpty())
         return fail(QStringLiteral("no file named"));
     const qsizetype cap = TicketPlugin::kMaxFileBytes;
-    UserFile::Error why = UserFile::Error::None;
-    int osError = 0;
-    std::optional<QByteArray> bytes = UserFile::read(path, cap, &why, &osError);
-    if (why == UserFile::Error::TooLarge)
+    UserFile::Failure why;
+    std::optional<QByteArray> bytes = UserFile::read(path, cap, &why);
+    if (why.error == UserFile::Error::TooLarge)
         return fail(QStringLiteral("larger than %1 bytes").arg(cap));
     if (!bytes)
-        return fail(UserFile::describe(why, osError));
+        return fail(UserFile::describe(why));
     return bytes;
 }
 
@@ -57,11 +56,11 @@ QStringList plginCapabilityLines(const PlginInfo& info) {
     return l;
 }
 
-TicketHost::TicketHost() {
-    report = [](const QString& line) {
-        std::fprintf(stderr, "rid860: ticket plugin %s\n", line.toLocal8Bit().constData());
-    };
+void TicketHost::toStandardError(const QString& line) {
+    std::fprintf(stderr, "rid860: ticket plugin %s\n", line.toLocal8Bit().constData());
 }
+
+TicketHost::TicketHost(Report report) : report_(std::move(report)) {}
 
 const TicketHost::Entry& TicketHost::entry(const QString& path, bool* fresh) {
     *fresh = false;
@@ -100,8 +99,8 @@ bool TicketHost::GetPlgInfo(const QString& path, PlginInfo& info) {
     TicketPluginError err;
     const std::shared_ptr<const TicketPlugin> p = load(path, &err);
     if (!p) {
-        if (report)
-            report(path + QStringLiteral(": ") + err.describe());
+        if (report_)
+            report_(path + QStringLiteral(": ") + err.describe());
         return false;
     }
     info.fields = p->fields;
@@ -122,8 +121,8 @@ bool TicketHost::DrawSeiriken(const QString& path, QPainter& painter, const Tick
     bool fresh = false;
     const Entry& e = entry(path, &fresh);
     if (!e.plugin) {
-        if (fresh && report && !path.isEmpty())
-            report(path + QStringLiteral(": ") + e.error.describe());
+        if (fresh && report_ && !path.isEmpty())
+            report_(path + QStringLiteral(": ") + e.error.describe());
         return false;
     }
     const std::shared_ptr<const TicketPlugin> keep = e.plugin;

@@ -1,5 +1,7 @@
 #include "ticket/TicketTemplate.h"
 
+#include "fare/Ports.h"
+
 #include <algorithm>
 #include <array>
 
@@ -106,7 +108,7 @@ std::optional<QDate> parseTicketDate(const QString& text) {
     const QString t = text.trimmed();
     QDate d;
     if (t.size() == 10 && t[2] == QLatin1Char('-') && t[5] == QLatin1Char('-'))
-        d = QDate::fromString(t, QStringLiteral("MM-dd-yyyy"));
+        d = QDate::fromString(t, kTicketDateFormat);
     else if (t.count(QLatin1Char('/')) == 2) {
         const QStringList p = t.split(QLatin1Char('/'));
         bool okY = false, okM = false, okD = false;

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +50,13 @@ const std::vector<Command>& commands() {
         {"hy3tool import-gtfs --words",
          QStringLiteral(HY3TOOL),
          {"import-gtfs", kFeed, "--trip", "R7-0800", "-o", "SCRATCH/7.hy3", "--words", "OUT"}},
+        {"hy3tool announce",
+         QStringLiteral(HY3TOOL),
+         {"announce", QStringLiteral(DEMO_BUILT "/7.hy3"), "-o", "OUT", "--force"}},
+        {"hy3tool import-gtfs --announcements",
+         QStringLiteral(HY3TOOL),
+         {"import-gtfs", kFeed, "--trip", "R7-0800", "-o", "SCRATCH/7.hy3", "--announcements",
+          "OUT", "--force"}},
         {"rid860-shot",
          QStringLiteral(RID860_SHOT),
          {QStringLiteral(DEMO_BUILT "/25.hy3"), "--stop", "2", "-o", "OUT"}},
@@ -127,6 +138,44 @@ TEST(WrittenFiles, EveryCommandRefusesAnOutputThatIsNoRegularFile) {
     QFileInfo fi(fifo);
     EXPECT_FALSE(fi.isFile());
     EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
+// A file its user made read-only is not replaced by any command, although
+// the folder is theirs to write in. Run as an ordinary user: root may write
+// any file (as root, the commands run as uid 65534 through setpriv).
+TEST(WrittenFiles, EveryCommandRefusesToReplaceAFileItsUserCannotWrite) {
+    const bool root = ::geteuid() == 0;
+    if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "running as root without setpriv: no way to run as an ordinary user";
+    for (const Command& c : commands()) {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(writeAll(out, kOld));
+        ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
+        QStringList args = withPaths(c.args, out, dir.path());
+        QString program = c.program;
+        if (root) {
+            for (const QString& f : {dir.path(), out})
+                ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args;
+            program = QStringLiteral("setpriv");
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForFinished(60000)) << c.name;
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << c.name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("書き込みが禁止されたファイルです")))
+            << c.name << ": " << err.toStdString();
+        EXPECT_EQ(readAll(out), kOld) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"out"}))
+            << c.name << ": no temporary file is left";
+    }
 }
 
 // An output that is one of the command's own inputs, under another
@@ -216,6 +265,10 @@ TEST(WrittenFiles, EveryToolTellsAMissingOrFolderInputInTheSameWords) {
             {"hy3tool check", QStringLiteral(HY3TOOL), {"check", in.input}},
             {"hy3tool build", QStringLiteral(HY3TOOL), {"build", in.input, "-o", out}},
             {"hy3tool lint", QStringLiteral(HY3TOOL), {"lint", in.input}},
+            {"hy3tool announce", QStringLiteral(HY3TOOL), {"announce", in.input, "-o", out}},
+            {"hy3tool announce --template",
+             QStringLiteral(HY3TOOL),
+             {"announce", QStringLiteral(DEMO_BUILT "/7.hy3"), "--template", in.input, "-o", out}},
             {"rid860-shot", QStringLiteral(RID860_SHOT), {in.input, "--stop", "1", "-o", out}},
             {"rid860-ticket check", QStringLiteral(RID860_TICKET), {"check", in.input}},
             {"rid860-speak --check", QStringLiteral(RID860_SPEAK), {"--check", in.input}},

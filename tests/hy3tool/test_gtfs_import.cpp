@@ -7,6 +7,7 @@
 #include "Hy3Csv.h"
 #include "fare/DataIo.h"
 #include "sound/KanaReader.h"
+#include "support/FullDisk.h"
 #include "support/ToolRun.h"
 
 #include <QDir>
@@ -313,6 +314,8 @@ TEST(GtfsImport, LimitsNameTheStop) {
     bigFare["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nFBIG,R1,Z1,Z3\n";
     Files emoji = baseFeed();
     emoji["stops.txt"] = "stop_id,stop_name,zone_id\nA,A,Z1\nB,B,Z2\nC,バス🚌前,Z3\nD,D,Z3\n";
+    Files escape = baseFeed();
+    escape["stops.txt"] = "stop_id,stop_name,zone_id\nA,A,Z1\nB,B\x1b[31m,Z2\nC,C,Z3\nD,D,Z3\n";
     // A trip of a million stop times, as a huge feed may hold.
     const Files huge = longTrip(1000000);
     gtfs::ImportRequest byStop{"T1", {}, -1}, zone{"T1", {}, -1}, part{"T1", {}, -1};
@@ -356,6 +359,8 @@ TEST(GtfsImport, LimitsNameTheStop) {
          zone},
         {"a name without a code page 932 form", emoji,
          "stop 3 バス🚌前 (stop_id C): the character 🚌 has no code page 932 form", zone},
+        {"a name with a control character", escape,
+         "stop 2 B\x1b[31m (stop_id B): the name holds the control character U+001B", zone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,12 +421,14 @@ TEST(GtfsImport, ReadingsFromBothTranslationLayouts) {
         {"GTFS, by record_id and by field_value",
          "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
          "stops,stop_name,ja-Hrkt,えーのまえ,A,,\n"
+         "stops,stop_name,en-GB,A Front,A,,\n"
          "stops,stop_name,en,A-mae,A,,\n"
+         "stops,stop_name,EN-us,B Town,,,B町\n"
          "stops,stop_name,ja-Hrkt,びーまち,,,B町\n"
          "routes,route_long_name,ja-Hrkt,しーだい,,,C台\n"
          "stops,stop_name,JA-HRKT,シーダイ,,,C台\n"},
         {"GTFS-JP, by the name", "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\nAの前,en,A-"
-                                 "mae\nB町,ja-Hrkt,びーまち\n"
+                                 "mae\nB町,ja-Hrkt,びーまち\nB町,en-US,B Town\n"
                                  "\"C台\",ja-Hrkt,シーダイ\n"},
     };
     for (const auto& c : cases) {
@@ -433,6 +440,10 @@ TEST(GtfsImport, ReadingsFromBothTranslationLayouts) {
         const std::vector<std::pair<QString, QString>> expected{
             {"Aの前", "えーのまえ"}, {"B町", "びーまち"}, {"C台", "シーダイ"}};
         EXPECT_EQ(r.readings, expected);
+        // English names beside them: a plain "en" before a regional one.
+        const std::vector<std::pair<QString, QString>> english{{"Aの前", "A-mae"},
+                                                               {"B町", "B Town"}};
+        EXPECT_EQ(r.englishNames, english);
         EXPECT_TRUE(anyContains(r.warnings, "translations.txt has no ja-Hrkt reading of D橋"));
     }
 }
@@ -460,6 +471,21 @@ TEST(GtfsImport, WordsMergeIntoAFileTheSpeechEngineReads) {
                                      {"みなと台", "みなとだい"},
                                      {"B町,北口", "びーまち、きたぐち"},
                                      {"C台", "しーだい"}};
+    EXPECT_EQ(KanaReader::readUserWords(path), expected);
+
+    // English names: added to the lines that lack one, each column kept
+    // where the file has it, nothing added twice.
+    std::vector<std::string> english;
+    const std::vector<std::pair<QString, QString>> names{
+        {"Aの前", "A-mae"}, {"みなと台", "Minatodai, East"}, {"E駅", "E Station"}};
+    const QByteArray withEnglish = gtfs::mergeWords(merged, {}, english, names);
+    EXPECT_EQ(gtfs::mergeWords(withEnglish, readings, english, names), withEnglish);
+    EXPECT_TRUE(withEnglish.startsWith("# mine\nＡの前\tえいのまえ\tA-mae\n"
+                                       "みなと台\tみなとだい\tMinatodai, East\n"))
+        << withEnglish.toStdString();
+    EXPECT_TRUE(withEnglish.endsWith("C台,シーダイ\nE駅,,E Station\n"))
+        << withEnglish.toStdString();
+    ASSERT_TRUE(writeFile(path, withEnglish.toStdString()));
     EXPECT_EQ(KanaReader::readUserWords(path), expected);
 }
 
@@ -636,6 +662,31 @@ TEST_F(ImportGtfsCli, RefusesOneFileNamedTwice) {
         EXPECT_EQ(readAll(zip), feed);
         EXPECT_FALSE(QFile::exists(at("new.hy3")));
     }
+}
+
+// The fare file and its words are one result: when the words cannot be
+// written (a full disk here), the fare file is not written either.
+TEST_F(ImportGtfsCli, AllOutputsOrNone) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    Files feed = baseFeed();
+    feed["translations.txt"] = "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\n";
+    const QString zip = writeZip(at("feed.zip"), feed);
+    ASSERT_TRUE(writeAll(at("a7.hy3"), "old"));
+    const QString words = disk.filePath("a7-words.txt");
+    ASSERT_TRUE(writeAll(words, "old"));
+    ASSERT_TRUE(disk.fill());
+    const ToolRun r =
+        hy3tool({"import-gtfs", zip, "--trip", "T1", "-o", at("a7.hy3"), "--words", words});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(words.toUtf8() + ": ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no file was written")) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(readAll(at("a7.hy3")), "old");
+    EXPECT_EQ(readAll(words), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a7.hy3", "feed.zip"}));
 }
 
 TEST(DemoRouteFromOpenData, LoadsAndItsNamesReadAsTheFeedSays) {

@@ -3,10 +3,10 @@
 // of the undo history. Also what the window promises of its keys: no two
 // Alt letters alike, and the manual page listing every key it has.
 #include "EditorWindow.h"
-#include "FareTablePdf.h"
 #include "FareTableView.h"
 #include "FindBar.h"
 #include "RouteFiles.h"
+#include "hy3tool/FareTablePdf.h"
 
 #include "companion/Cp932.h"
 
@@ -213,7 +213,8 @@ TEST_F(Keys, InsertAndCtrlDeleteTakeAStopInAndOutInOneStep) {
 }
 
 TEST_F(Keys, TheNamesStayInPlaceAtTheirWidthWhileTheFaresScroll) {
-    ASSERT_TRUE(w.model().setCellText(2, kNameColumn, QStringLiteral("中町北ショッピングセンター前")));
+    ASSERT_TRUE(
+        w.model().setCellText(2, kNameColumn, QStringLiteral("中町北ショッピングセンター前")));
     const QFontMetrics fm = w.grid().fontMetrics();
     EXPECT_GE(w.grid().columnWidth(kNameColumn),
               fm.horizontalAdvance(QStringLiteral("中町北ショッピングセンター前")));
@@ -297,8 +298,8 @@ TEST_F(Keys, TheFareTableIsTypedIntoTurnedPastedAndPrinted) {
     // A triangle from a spreadsheet, the other way round, fills the route.
     QApplication::clipboard()->setText(QStringLiteral("200\n240\t200\n280\t240\t200\n"));
     press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_TRUE(w.status().text().contains(QStringLiteral("降りる停留所が縦"))) <<
-        w.status().text().toStdString();
+    EXPECT_TRUE(w.status().text().contains(QStringLiteral("降りる停留所が縦")))
+        << w.status().text().toStdString();
     EXPECT_EQ(cell(3, f1), QStringLiteral("280"));
     EXPECT_EQ(cell(3, f3), QStringLiteral("200"));
     // One step for all of it, like every edit.
@@ -412,10 +413,10 @@ TEST(EditorManual, TheManualPageListsEveryKeyOfTheWindowAndNoOther) {
     for (const QString& k : actions)
         EXPECT_TRUE(manual.count(k)) << "the manual page does not name " << k.toStdString();
     // The grid's and the table's own keys, which no menu holds.
-    const std::set<QString> sheet{QStringLiteral("Return"), QStringLiteral("F2"),
-                                  QStringLiteral("Escape"), QStringLiteral("Tab"),
+    const std::set<QString> sheet{QStringLiteral("Return"),    QStringLiteral("F2"),
+                                  QStringLiteral("Escape"),    QStringLiteral("Tab"),
                                   QStringLiteral("Ctrl+Home"), QStringLiteral("Ctrl+End"),
-                                  QStringLiteral("Home"), QStringLiteral("End")};
+                                  QStringLiteral("Home"),      QStringLiteral("End")};
     for (const QString& k : manual)
         EXPECT_TRUE(actions.count(k) || sheet.count(k))
             << "the manual page names " << k.toStdString() << ", which does nothing";

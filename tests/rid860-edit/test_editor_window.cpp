@@ -5,10 +5,13 @@
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
+#include "sound/TapeData.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,6 +108,19 @@ TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {
     EXPECT_EQ((*saved)[0].ticket, 5);
 }
 
+// A file name that would drive a terminal shows in the title and the status
+// line with its control characters as pictures, as every tool shows them.
+TEST_F(Window, AFileNameShowsItsControlCharactersAsPictures) {
+    const QString odd = dir.filePath(QStringLiteral("\x1b]0;x\x07ok\n.hy3"));
+    ASSERT_TRUE(QFile::copy(path, odd));
+    ASSERT_TRUE(w.openFile(odd));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("␛]0;x␇ok␊.hy3[*] - rid860-edit"));
+    const auto* status = w.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("␛]0;x␇ok␊.hy3 を開きました")))
+        << status->text().toStdString();
+}
+
 namespace {
 
 QByteArray fileBytes(const QString& path) {
@@ -141,6 +157,38 @@ TEST(EditorImport, AGtfsRouteSavesAsHy3toolImportsIt) {
     EXPECT_EQ(fileBytes(dir.filePath("7-words.txt")),
               fileBytes(QStringLiteral(DEMO_BUILT "/7-words.txt")));
     EXPECT_FALSE(w.isWindowModified());
+}
+
+TEST(EditorImport, AnImportedRouteSpeaksFromItsFirstSaveAndNoFileIsReplaced) {
+    gtfs::ImportRequest request;
+    request.routeId = "R7";
+    request.direction = 0;
+    QString why;
+    auto route = importGtfsRoute(QStringLiteral(DEMO_SRC "/gtfs"), request, &why);
+    ASSERT_TRUE(route) << why.toStdString();
+    route->announcements = true;
+    QTemporaryDir dir;
+    const QByteArray mine = "次は、私の停留所です。,1,2\r\n";
+    {
+        QFile f(dir.filePath("8tp.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+    }
+    for (const char* name : {"7.hy3", "8.hy3"}) {
+        EditorWindow w;
+        w.openImported(*route);
+        ASSERT_TRUE(w.saveAs(dir.filePath(name)));
+    }
+    // As hy3tool makes it (the build's has a via in its opening), English and all.
+    const TapeData made = parseTapeData(fileBytes(dir.filePath("7tp.csv")));
+    const TapeData demo = parseTapeData(fileBytes(QStringLiteral(DEMO_BUILT "/7tp.csv")));
+    ASSERT_TRUE(made.ok());
+    ASSERT_EQ(made.entries.size(), demo.entries.size());
+    EXPECT_EQ(made.entries[0].Text,
+              QStringLiteral("ご乗車ありがとうございます。このバスは山寺温泉行きです。"));
+    EXPECT_EQ(made.entries[1].Text, QStringLiteral("This bus is bound for Yamadera Onsen."));
+    EXPECT_TRUE(std::equal(made.entries.begin() + 2, made.entries.end(), demo.entries.begin() + 2));
+    EXPECT_EQ(fileBytes(dir.filePath("8tp.csv")), mine);
 }
 
 TEST(EditorImport, AFeedThatIsNotThereSaysWhy) {

@@ -2,9 +2,9 @@
 // right: every passenger of the old route pays what they paid, the new stop's
 // fares are exactly the cells left to fill, and taking the stop out again
 // gives back the route it went into.
-#include "FareTable.h"
 #include "RouteModel.h"
 #include "StopNumbering.h"
+#include "hy3tool/FareTable.h"
 
 #include <gtest/gtest.h>
 

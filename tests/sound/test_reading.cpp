@@ -3,11 +3,13 @@
 #include "SoundFixtures.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
+#include "sound/NameRules.h"
 #include "sound/NumberReading.h"
 #include "sound/SpeechSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -780,4 +782,58 @@ TEST(KanaReader, CommonWordsInAnnouncementsAreNotTowns) {
         EXPECT_EQ(reader().nameReading(QString::fromUtf8(c.text)).kana, QString::fromUtf8(c.asName))
             << c.text;
     }
+}
+
+// Every row of the name rules reads each of its examples as the row says, and
+// is the rule that mends it: a row whose examples another row reads, or none,
+// shows up here.
+TEST(NameRules, EveryRowReadsItsExamples) {
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    QSet<QString> names;
+    for (const NameRule& rule : nameRules()) {
+        const QString name = QString::fromUtf8(rule.name);
+        EXPECT_FALSE(names.contains(name)) << rule.name << ": two rows of one name";
+        names.insert(name);
+        EXPECT_FALSE(rule.examples.empty()) << rule.name;
+        for (const NameRule::Example& e : rule.examples) {
+            const QStringList route =
+                e.route ? QString::fromUtf8(e.route).split(u' ') : QStringList();
+            r->setRouteStops(route);
+            const auto got = r->nameReading(QString::fromUtf8(e.name));
+            EXPECT_EQ(got.kana, QString::fromUtf8(e.reading)) << rule.name << ": " << e.name;
+            EXPECT_TRUE(got.rules.contains(name))
+                << rule.name << ": " << e.name << " mended by "
+                << got.rules.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+}
+
+// The patterns of the rows: a word, alternatives, a start and an end.
+TEST(NameRules, RowsMatchTheWordsTheirPatternsName) {
+    const auto row = [](const char* name) -> const NameRule& {
+        for (const NameRule& rule : nameRules())
+            if (QByteArray(rule.name) == name)
+                return rule;
+        ADD_FAILURE() << "no row " << name;
+        return nameRules().front();
+    };
+    const struct {
+        const char* rule;
+        const char* word;
+        bool matches;
+    } cases[] = {
+        {"bridge", "橋", true},
+        {"bridge", "橋本", false},
+        {"street of a name", "通り", true},
+        {"street of a name", "通", true},
+        {"branch", "店前", true},
+        {"branch", "本店", false},
+        {"before a gate", "北門前", true},
+        {"before a gate", "門前町", false},
+        {"regional ending", "前平", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row(c.rule).matchesWord(QString::fromUtf8(c.word)), c.matches)
+            << c.rule << " " << c.word;
 }

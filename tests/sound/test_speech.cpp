@@ -9,6 +9,7 @@
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SoundSystem.h"
+#include "sound/SpeechSynth.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -75,6 +76,30 @@ TEST_F(Speech, TsugiWaEkimaeDesuIsHeard) {
     const QString kana = KanaReader::create()->reading(text);
     EXPECT_TRUE(EspeakVoice::phonemes(kana).contains(QStringLiteral("wa")))
         << EspeakVoice::phonemes(kana).toStdString();
+}
+
+// A stop name holding a terminal's escape sequences or control characters
+// is spoken as its words alone: every text the engine, the offline sound and
+// rid860-speak speak goes to the voice through SegmentsToSpeak.
+TEST(SpeechOfNames, TheVoiceIsNeverGivenControlCharacters) {
+    ASSERT_TRUE(EspeakVoice::open({}, QStringLiteral("ja")));
+    auto reader = KanaReader::create();
+    ASSERT_NE(reader, nullptr);
+    const auto given = [&](const QString& text) {
+        QStringList out;
+        for (const KanaReader::Segment& seg : SegmentsToSpeak(*reader, text))
+            out << seg.text + (seg.english ? QStringLiteral(" (en)") : QString());
+        return out;
+    };
+    const QStringList clean = given(QStringLiteral("次は、駅前です。"));
+    for (const QString& text :
+         {QStringLiteral("次は、\x1b[31m駅前\x1b[0mです。"),
+          QStringLiteral("次は、\x1b]0;title\x07駅前です。"),
+          QStringLiteral("次は、駅\a前\x7fです。"), QStringLiteral("\r\n次は、駅前です。")})
+        EXPECT_EQ(given(text), clean) << text.toStdString();
+    // What a reading lets through, the voice leaves out as well.
+    EXPECT_EQ(EspeakVoice::phonemes(QStringLiteral("え\x07き")),
+              EspeakVoice::phonemes(QStringLiteral("えき")));
 }
 
 namespace {
@@ -220,12 +245,21 @@ TEST(SpeechSettings, RoundTripAndRanges) {
     EXPECT_EQ(c.rate, SpeechSettings::kMaxRate);
     EXPECT_EQ(c.pitch, SpeechSettings::kMinPitch);
     EXPECT_EQ(c.volume, 0);
+    // Written by hand: comments, blanks and other groups are passed over.
+    Fixtures::writeFile(path, "; mine\n[other]\nrate=100\n[voice]\n  rate = 200 \n");
+    EXPECT_EQ(SpeechSettings::load(path).rate, 200);
+    EXPECT_EQ(SpeechSettings::load(path).pitch, SpeechSettings::kDefaultPitch);
     EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
 }
 
+// The chain the control panel runs on the real mixer: next starts the chime,
+// the mixer tells its end, and only then is the entry spoken, whose own end
+// is told once it has been heard.
 TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     QTemporaryDir dir;
     SoundSystem sys;
+    Fixtures::EndsHeard ends;
+    sys.device.setEndListener(&ends);
     OptionValues options{QDate(2026, 1, 1)};
     const QString chime = dir.filePath("chime.wav");
     Fixtures::writeFile(chime, Fixtures::sineWav(660, 300));
@@ -237,20 +271,34 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     tape.InitTape();
     ASSERT_TRUE(tape.SpeechAvailable());
     ASSERT_EQ(tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9")), TapeLoad::Loaded);
 
-    QElapsedTimer t;
-    t.start();
-    tape.TapeNext();
-    EXPECT_GE(t.elapsed(), 270) << "the chime plays to its end first";
+    const qint64 pressed = ends.elapsedMs();
+    const TapeCue cue = tape.TapeNext();
+    EXPECT_LT(ends.elapsedMs() - pressed, 200) << "the press waited for the chime";
+    ASSERT_TRUE(cue.waitChime);
+    ASSERT_TRUE(cue.chime.plays());
+    const qint64 chimeEnd = ends.soundAt(cue.chime.id);
+    EXPECT_GE(chimeEnd - pressed, 270) << "the chime plays to its end";
+    const TapeSpeech speech = tape.SpeakTape(cue.position);
+    ASSERT_NE(speech.id, 0u);
     auto* engine = static_cast<EspeakSpeechEngine*>(tape.engine());
     EXPECT_TRUE(engine->speaking());
+    const qint64 spoken = ends.speechAt(speech.id);
+    ASSERT_GE(spoken, 0) << "the speech's end was not told";
+    EXPECT_GT(spoken - chimeEnd, 300);
+
+    // A speech stopped before its end is never told to have ended.
+    const TapeSpeech stopped = tape.SpeakTape(cue.position);
     tape.StopTape();
+    EXPECT_EQ(ends.speechAt(stopped.id, 1500), -1);
     tape.ReleaseTape();
+    sys.device.setEndListener(nullptr);
 }
 
 TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
@@ -261,8 +309,9 @@ TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());
 }

@@ -3,13 +3,15 @@
 #include "GtfsCsv.h"
 
 #include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
+
+#include <QFile>
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,47 +25,41 @@ std::string sizeText(size_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
-// A file descriptor that closes itself.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int release() {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-};
+// A path as the tool holds it (the bytes of the file system's name).
+QString nativeName(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
-// A regular file read from its descriptor, held to the cap as it is read (it
-// may grow after it was measured).
+// What stands at a feed's path, in the tool's words: the system's reason for
+// a file that cannot be opened or read, what stands there for one that is
+// not a regular file.
+std::string failureText(const UserFile::Failure& why) {
+    if (why.error == UserFile::Error::Folder || why.error == UserFile::Error::NotRegular)
+        return NotRegularFileText(why.mode).toStdString();
+    return SystemErrorText(why.osError).toStdString();
+}
+
+// A regular file read as a stream, held to the cap as it is read (it may grow
+// after it was measured).
 class DiskFile : public FeedFile {
 public:
-    DiskFile(std::string name, int fd, size_t maxBytes)
-        : name_(std::move(name)), maxBytes_(maxBytes) {
-        fd_.fd = fd;
-    }
+    DiskFile(std::string name, UserFile::Stream file, size_t maxBytes)
+        : name_(std::move(name)), file_(std::move(file)), maxBytes_(maxBytes) {}
     size_t read(char* buffer, size_t size) override {
-        for (;;) {
-            const ssize_t r = ::read(fd_.fd, buffer, size);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0)
-                throw Error(name_ + ": " + SystemErrorText(errno).toStdString());
-            got_ += static_cast<size_t>(r);
-            if (got_ > maxBytes_)
-                throw Error(name_ + ": larger than the " + sizeText(maxBytes_) +
-                            " a feed file may hold");
+        UserFile::Failure why;
+        const qint64 r = file_.read(buffer, static_cast<qint64>(size), &why);
+        if (r >= 0)
             return static_cast<size_t>(r);
-        }
+        if (why.error == UserFile::Error::TooLarge)
+            throw Error(name_ + ": larger than the " + sizeText(maxBytes_) +
+                        " a feed file may hold");
+        throw Error(name_ + ": " + failureText(why));
     }
 
 private:
     std::string name_;
-    Fd fd_;
-    size_t maxBytes_, got_ = 0;
+    UserFile::Stream file_;
+    size_t maxBytes_;
 };
 
 class FolderFeed : public Feed {
@@ -72,24 +68,18 @@ public:
         : Feed(maxFileBytes), folder_(std::move(folder)) {}
 
     std::unique_ptr<FeedFile> file(const std::string& name) override {
-        const std::string path = folder_ + "/" + name;
-        // Opened without blocking, so a FIFO in its place cannot hang the tool.
-        Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-        if (fd.fd < 0) {
-            if (errno == ENOENT)
+        UserFile::Failure why;
+        auto file = UserFile::Stream::open(nativeName(folder_ + "/" + name),
+                                           static_cast<qint64>(maxFileBytes_), &why);
+        if (!file) {
+            if (why.osError == ENOENT)
                 return nullptr;
-            throw Error(name + ": " + SystemErrorText(errno).toStdString());
+            if (why.error == UserFile::Error::TooLarge)
+                throw Error(name + ": larger than the " + sizeText(maxFileBytes_) +
+                            " a feed file may hold");
+            throw Error(name + ": " + failureText(why));
         }
-        struct stat st;
-        if (::fstat(fd.fd, &st) != 0)
-            throw Error(name + ": " + SystemErrorText(errno).toStdString());
-        if (!S_ISREG(st.st_mode))
-            throw Error(name + ": " + NotRegularFileText(st.st_mode).toStdString());
-        if (static_cast<unsigned long long>(st.st_size) > maxFileBytes_)
-            throw Error(name + ": larger than the " + sizeText(maxFileBytes_) +
-                        " a feed file may hold");
-        ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
-        return std::make_unique<DiskFile>(name, fd.release(), maxFileBytes_);
+        return std::make_unique<DiskFile>(name, std::move(*file), maxFileBytes_);
     }
 
 private:
@@ -208,75 +198,35 @@ private:
 
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
                      bool* missing) {
+    UserFile::Failure why;
+    const auto bytes = UserFile::read(nativeName(path), static_cast<qint64>(maxBytes), &why);
     if (missing)
-        *missing = false;
-    Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (fd.fd < 0) {
-        if (missing)
-            *missing = errno == ENOENT;
-        error = SystemErrorText(errno).toStdString();
+        *missing = why.osError == ENOENT;
+    if (!bytes) {
+        error = why.error == UserFile::Error::TooLarge
+                    ? "larger than the " + sizeText(maxBytes) + " this tool reads"
+                    : failureText(why);
         return false;
     }
-    struct stat st;
-    if (::fstat(fd.fd, &st) != 0) {
-        error = SystemErrorText(errno).toStdString();
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = NotRegularFileText(st.st_mode).toStdString();
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = "larger than the " + sizeText(maxBytes) + " this tool reads";
-        return false;
-    }
-    out.assign(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            // The file may have grown since fstat; the cap still holds.
-            if (out.size() >= maxBytes) {
-                char probe;
-                const ssize_t r = ::read(fd.fd, &probe, 1);
-                if (r > 0) {
-                    error = "larger than the " + sizeText(maxBytes) + " this tool reads";
-                    return false;
-                }
-                break;
-            }
-            out.resize(std::min(maxBytes, out.size() + 65536));
-        }
-        const ssize_t r = ::read(fd.fd, out.data() + got, out.size() - got);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            error = SystemErrorText(errno).toStdString();
-            return false;
-        }
-        if (r == 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    out.resize(got);
+    out = bytes->toStdString();
     return true;
 }
 
 std::unique_ptr<Feed> Feed::open(const std::string& path, size_t maxFileBytes) {
-    Fd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    if (fd.fd < 0)
-        throw Error(SystemErrorText(errno).toStdString());
-    struct stat st;
-    if (::fstat(fd.fd, &st) != 0)
-        throw Error(SystemErrorText(errno).toStdString());
-    if (S_ISDIR(st.st_mode))
+    UserFile::Failure why;
+    // A zip file's own bound is on its entries, each held to maxFileBytes.
+    auto file = UserFile::Stream::open(nativeName(path), UserFile::kUnbounded, &why);
+    if (why.error == UserFile::Error::Folder)
         return std::make_unique<FolderFeed>(path, maxFileBytes);
-    if (!S_ISREG(st.st_mode))
+    if (why.error == UserFile::Error::NotRegular)
         throw Error("neither a folder nor a regular file");
-    // Back to blocking reads for libzip, now that the file is known to be regular.
-    ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file)
+        throw Error(SystemErrorText(why.osError).toStdString());
     int code = 0;
-    zip_t* zip = zip_fdopen(fd.fd, ZIP_RDONLY, &code);
+    const int fd = file->release();
+    zip_t* zip = zip_fdopen(fd, ZIP_RDONLY, &code);
     if (!zip) {
+        ::close(fd);
         if (code == ZIP_ER_NOZIP)
             throw Error("not a zip file (a feed is a zip file or the folder it unpacks to)");
         zip_error_t ze;
@@ -286,7 +236,6 @@ std::unique_ptr<Feed> Feed::open(const std::string& path, size_t maxFileBytes) {
         zip_error_fini(&ze);
         throw Error(message);
     }
-    fd.release(); // zip_discard closes it
     return std::make_unique<ZipFeed>(zip, maxFileBytes);
 }
 

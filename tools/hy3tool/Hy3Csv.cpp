@@ -1,13 +1,17 @@
 #include "Hy3Csv.h"
 
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
+#include "companion/SystemErrorText.h"
+#include "companion/UserFile.h"
 #include "fare/DataIo.h"
 
-#include <QBuffer>
 #include <QFileDevice>
 #include <QList>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace hy3 {
 
@@ -33,6 +37,8 @@ void putI16(QByteArray& out, int v) {
 constexpr int kMaxFields = kColumns + 2;
 constexpr qsizetype kMaxNameFieldBytes = 3 * kMaxNameBytes;
 constexpr qsizetype kMaxValueFieldBytes = 256;
+// What a file or device is read by.
+constexpr qsizetype kChunkBytes = 64 * 1024;
 
 // One field as it stands in the file: for a quoted one the bytes between the
 // quotes with doubled quotes still doubled, so that an offset into `raw`
@@ -60,10 +66,12 @@ QString where(int line, int column) {
 
 QString headerName(int column);
 
-// Bytes from a device, a chunk at a time.
+// Bytes from a source, a chunk at a time.
 class ByteStream {
 public:
-    explicit ByteStream(QIODevice& in) : in_(in) {}
+    // The next chunk, empty at the end; throws Error when the source fails.
+    using Fill = std::function<QByteArray()>;
+    explicit ByteStream(Fill fill) : fill_(std::move(fill)) {}
 
     // -1 at the end.
     int peek() {
@@ -83,15 +91,12 @@ public:
 
 private:
     bool fill() {
-        buf_ = in_.read(64 * 1024);
+        buf_ = fill_();
         pos_ = 0;
-        if (const auto* file = qobject_cast<QFileDevice*>(&in_);
-            buf_.isEmpty() && file && file->error() != QFileDevice::NoError)
-            fail(file->errorString());
         return !buf_.isEmpty();
     }
 
-    QIODevice& in_;
+    Fill fill_;
     QByteArray buf_;
     qsizetype pos_ = 0;
     qint64 offset_ = 0;
@@ -103,7 +108,7 @@ private:
 // the first field, row or record beyond the bounds above.
 class RowReader {
 public:
-    explicit RowReader(QIODevice& in) : s_(in) {}
+    explicit RowReader(ByteStream::Fill fill) : s_(std::move(fill)) {}
 
     bool startsWithBom() {
         if (s_.peek() != 0xEF)
@@ -367,22 +372,27 @@ qint16 parseValue(const Field& f) {
 }
 
 QByteArray encodeName(const Field& f) {
-    Cp932::Error err;
-    auto bytes = Cp932::encode(f.text, &err);
-    if (!bytes) {
-        const QString rest = f.text.mid(err.offset);
-        const char32_t cp = rest.isEmpty() ? 0 : rest.toUcs4().value(0);
+    NameCheck check = checkName(f.text);
+    const QString code = QString::number(static_cast<uint>(check.character), 16)
+                             .toUpper()
+                             .rightJustified(4, QLatin1Char('0'));
+    switch (check.problem) {
+    case NameCheck::Problem::None:
+        break;
+    case NameCheck::Problem::ControlCharacter:
+        fail(whereField(f) +
+             QStringLiteral(": the name holds the control character U+%1 (%2), which the display "
+                            "cannot show")
+                 .arg(code, ShowControls(QString::fromUcs4(&check.character, 1))));
+    case NameCheck::Problem::NoCodePage932Form:
         fail(whereField(f) + QStringLiteral(": \"%1\" (U+%2) has no code page 932 form")
-                                 .arg(QString::fromUcs4(&cp, 1))
-                                 .arg(QString::number(static_cast<uint>(cp), 16)
-                                          .toUpper()
-                                          .rightJustified(4, QLatin1Char('0'))));
-    }
-    if (bytes->size() > kMaxNameBytes)
+                                 .arg(QString::fromUcs4(&check.character, 1), code));
+    case NameCheck::Problem::TooLong:
         fail(whereField(f) + QStringLiteral(": the name takes %1 bytes, more than %2")
-                                 .arg(bytes->size())
+                                 .arg(check.bytes)
                                  .arg(kMaxNameBytes));
-    return *bytes;
+    }
+    return std::move(check.encoded);
 }
 
 bool needsQuotes(const QString& s) {
@@ -487,15 +497,10 @@ QByteArray writeHy3(const std::vector<Record>& records) {
     return out;
 }
 
-std::vector<Record> readCsv(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return readCsv(buffer);
-}
+namespace {
 
-std::vector<Record> readCsv(QIODevice& in) {
-    RowReader reader(in);
+std::vector<Record> readCsvFrom(ByteStream::Fill fill) {
+    RowReader reader(std::move(fill));
     const bool bom = reader.startsWithBom();
     const std::vector<Row> rows = decodeRows(reader.readAll(), bom);
     if (rows.empty())
@@ -524,6 +529,39 @@ std::vector<Record> readCsv(QIODevice& in) {
     return records;
 }
 
+} // namespace
+
+std::vector<Record> readCsv(const QByteArray& bytes) {
+    bool given = false;
+    return readCsvFrom([&] { return std::exchange(given, true) ? QByteArray() : bytes; });
+}
+
+std::vector<Record> readCsv(QIODevice& in) {
+    return readCsvFrom([&in] {
+        QByteArray chunk = in.read(kChunkBytes);
+        if (const auto* file = qobject_cast<QFileDevice*>(&in);
+            chunk.isEmpty() && file && file->error() != QFileDevice::NoError)
+            fail(file->errorString());
+        return chunk;
+    });
+}
+
+std::vector<Record> readCsvFile(const QString& path) {
+    UserFile::Failure why;
+    auto file = UserFile::Stream::open(path, kMaxCsvBytes, &why);
+    if (!file)
+        fail(why.error == UserFile::Error::Missing ? SystemErrorText(why.osError)
+                                                   : UserFile::describe(why));
+    return readCsvFrom([&] {
+        QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+        const qint64 n = file->read(chunk.data(), chunk.size(), &why);
+        if (n < 0)
+            fail(UserFile::describe(why));
+        chunk.truncate(static_cast<qsizetype>(n));
+        return chunk;
+    });
+}
+
 QByteArray writeCsv(const std::vector<Record>& records) {
     QString out = QStringLiteral("name,ticket");
     for (int c = 1; c <= kColumns; ++c)
@@ -547,6 +585,30 @@ QByteArray writeCsv(const std::vector<Record>& records) {
         out += u'\n';
     }
     return out.toUtf8();
+}
+
+NameCheck checkName(const QString& name) {
+    NameCheck check;
+    for (const char32_t c : name.toUcs4())
+        if (IsControl(c)) {
+            check.problem = NameCheck::Problem::ControlCharacter;
+            check.character = c;
+            return check;
+        }
+    Cp932::Error err;
+    auto bytes = Cp932::encode(name, &err);
+    if (!bytes) {
+        check.problem = NameCheck::Problem::NoCodePage932Form;
+        check.character = name.mid(err.offset).toUcs4().value(0);
+        return check;
+    }
+    if (bytes->size() > kMaxNameBytes) {
+        check.problem = NameCheck::Problem::TooLong;
+        check.bytes = bytes->size();
+        return check;
+    }
+    check.encoded = std::move(*bytes);
+    return check;
 }
 
 bool nameIsCanonical(const QByteArray& name) {

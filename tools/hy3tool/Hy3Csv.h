@@ -51,14 +51,35 @@ std::vector<Record> readHy3(const QByteArray& bytes);
 // file's count of them.
 QByteArray readHy3File(const QString& path);
 
+// Whether a typed or imported name may become a record's name: the one rule
+// that hy3tool build and the editor both hold to. A name is refused when it
+// holds a control character (a line break, a tab, ESC...: the display shows
+// nothing for them, and printed or spoken they act as commands), a
+// character code page 932 has no code for, or more bytes than a record holds.
+struct NameCheck {
+    enum class Problem { None, ControlCharacter, NoCodePage932Form, TooLong };
+    Problem problem = Problem::None;
+    char32_t character = 0; // the first one at fault, for the first two problems
+    qsizetype bytes = 0;    // the name's length in code page 932, for TooLong
+    QByteArray encoded;     // the record's name bytes, with Problem::None
+};
+NameCheck checkName(const QString& name);
+
 // The file bytes of `records` (at most 301, names of at most 65535 bytes).
 QByteArray writeHy3(const std::vector<Record>& records);
+
+// The most bytes a CSV file may hold: the CSV form of the largest route, with
+// room to spare for quoting and blank lines.
+constexpr qint64 kMaxCsvBytes = 8 * FareFormat::kMaxUsefulBytes;
 
 // Reads the CSV form; the names come back in code page 932. The device is
 // read as a stream and the reading stops at the first row, field or record
 // beyond what a fare file can hold, so memory stays bounded at any size.
 std::vector<Record> readCsv(QIODevice& in);
 std::vector<Record> readCsv(const QByteArray& bytes);
+// The CSV file at `path`, read as a stream; throws Error with the reason
+// when it cannot be read or holds more than kMaxCsvBytes.
+std::vector<Record> readCsvFile(const QString& path);
 
 // The CSV form in UTF-8 with all 150 columns, lines ended by LF.
 QByteArray writeCsv(const std::vector<Record>& records);

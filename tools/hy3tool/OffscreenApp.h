@@ -5,9 +5,10 @@
 // about its surroundings (no runtime folder, no screen); the commands'
 // output is theirs, so only failures are told.
 
+#include "companion/ControlText.h"
+
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <memory>
 
 inline std::unique_ptr<QGuiApplication> offscreenApplication() {
@@ -15,7 +16,7 @@ inline std::unique_ptr<QGuiApplication> offscreenApplication() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "hy3tool: %s\n", message.toLocal8Bit().constData());
+            PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(message));
     });
     static int argc = 1;
     static char name[] = "hy3tool";

@@ -1,22 +1,20 @@
-// hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
+// hy3tool: turns fare data files (.hy3) into CSV and back, checks them, imports
+// them from open data and makes their announcement files.
+#include "AnnounceCommand.h"
 #include "GtfsImport.h"
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
 #include "TableCommand.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
+#include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
-#include "companion/UserFile.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,7 +29,8 @@ const char kUsage[] =
     "       hy3tool --help | --version\n";
 
 int failWith(const QString& file, const std::string& message) {
-    std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
+    PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                          .arg(ShowControls(file), QString::fromStdString(message)));
     return 1;
 }
 
@@ -56,16 +55,24 @@ template <class Use> int withFareFile(const QString& in, Use use) {
 int dump(const QString& in) {
     return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
-        for (size_t k = 0; k < records.size(); ++k)
+        for (size_t k = 0; k < records.size(); ++k) {
+            const auto warn = [&](const char* what) {
+                PrintText(stderr, QStringLiteral("hy3tool: %1: warning: record %2: %3\n")
+                                      .arg(ShowControls(in))
+                                      .arg(k + 1)
+                                      .arg(QString::fromUtf8(what)));
+            };
             if (!hy3::nameIsCanonical(records[k].name))
-                std::fprintf(stderr,
-                             "hy3tool: %s: warning: record %zu: the name uses a code that code "
-                             "page 932 holds twice; build will write the other one\n",
-                             in.toLocal8Bit().constData(), k + 1);
-        const QByteArray csv = hy3::writeCsv(records);
-        if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
-                static_cast<size_t>(csv.size()) ||
-            std::fflush(stdout) != 0)
+                warn("the name uses a code that code page 932 holds twice; build will write the "
+                     "other one");
+            if (HasControls(Cp932::decodeLenient(records[k].name)))
+                warn("the name holds control characters, shown here as pictures (␛ for ESC); "
+                     "build refuses them");
+        }
+        // Shown as every tool shows them, so that a name cannot drive the
+        // terminal; such a name could not be built back either way.
+        PrintText(stdout, QString::fromUtf8(hy3::writeCsv(records)));
+        if (std::ferror(stdout) || std::fflush(stdout) != 0)
             return failWith(QStringLiteral("standard output"),
                             SystemErrorText(errno).toStdString());
         return 0;
@@ -75,57 +82,20 @@ int dump(const QString& in) {
 int check(const QString& in) {
     return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
-        std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
+        PrintText(stdout,
+                  QStringLiteral("%1: %2 records\n").arg(ShowControls(in)).arg(records.size()));
         return 0;
     });
 }
 
-// The CSV is read as a stream, so it is opened here rather than read whole:
-// only a regular file, opened without blocking, so that a FIFO cannot hang
-// the tool.
-bool openRegular(const QString& path, QFile& f, std::string& error) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = SystemErrorText(errno).toStdString();
-        return false;
-    }
-    struct stat st {};
-    UserFile::Error bad = UserFile::Error::None;
-    int e = 0;
-    if (::fstat(fd, &st) != 0) {
-        bad = UserFile::Error::Unreadable;
-        e = errno;
-    } else if (S_ISDIR(st.st_mode)) {
-        bad = UserFile::Error::Folder;
-    } else if (!S_ISREG(st.st_mode)) {
-        bad = UserFile::Error::NotRegular;
-    }
-    if (bad != UserFile::Error::None) {
-        ::close(fd);
-        error = UserFile::describe(bad, e).toStdString();
-        return false;
-    }
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
 int build(const QString& in, const QString& out) {
     if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
-        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromStdString(*clash)));
         return 2;
     }
-    QFile f;
-    std::string error;
-    if (!openRegular(in, f, error))
-        return failWith(in, error);
     QByteArray hy3;
     try {
-        hy3 = hy3::writeHy3(hy3::readCsv(f));
+        hy3 = hy3::writeHy3(hy3::readCsvFile(in));
     } catch (const hy3::Error& e) {
         return failWith(in, e.what());
     }
@@ -145,14 +115,17 @@ int main(int argc, char** argv) {
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
         std::fputs(gtfs::kImportGtfsUsage, stdout);
+        std::fputs(announce::kAnnounceUsage, stdout);
         return 0;
     }
     if (argc == 2 && (arg(1) == "-v" || arg(1) == "--version")) {
         std::puts("hy3tool (rid860) " RID_VERSION);
         return 0;
     }
+    if (argc >= 2 && arg(1) == "announce")
+        return announce::runAnnounce(rest(), saveAtomically);
     if (argc >= 2 && arg(1) == "import-gtfs")
-        return gtfs::runImportGtfs(rest(), saveAtomically);
+        return gtfs::runImportGtfs(rest());
     if (argc == 3 && arg(1) == "dump")
         return dump(arg(2));
     if (argc == 3 && arg(1) == "check")
@@ -171,5 +144,6 @@ int main(int argc, char** argv) {
     }
     std::fputs(kUsage, stderr);
     std::fputs(gtfs::kImportGtfsUsage, stderr);
+    std::fputs(announce::kAnnounceUsage, stderr);
     return 2;
 }

@@ -4,9 +4,9 @@
 // rows top to bottom, no header), so that the program takes them as they
 // are, without decoding.
 // Usage: rid_make_panel_picture OUT
+#include "companion/AtomicWriter.h"
 #include "display/PanelPicture.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -26,12 +26,9 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     const QImage picture = PanelPicture::draw().convertToFormat(QImage::Format_RGB32);
-    QFile out(QString::fromLocal8Bit(argv[1]));
-    const auto bytes = static_cast<qint64>(picture.sizeInBytes());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(reinterpret_cast<const char*>(picture.constBits()), bytes) != bytes ||
-        !out.flush()) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(out.errorString()));
+    const QByteArrayView bytes(picture.constBits(), picture.sizeInBytes());
+    if (const auto why = writeFileAtomically(QString::fromLocal8Bit(argv[1]), bytes)) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], why->toLocal8Bit().constData());
         return 1;
     }
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hy3Csv.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include <QUndoCommand>
 

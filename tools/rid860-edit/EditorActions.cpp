@@ -3,12 +3,12 @@
 // be empty, or bound twice, on a desktop without a platform theme.
 #include "EditorWindow.h"
 
-#include "FareTablePdf.h"
 #include "FareTableView.h"
 #include "FindBar.h"
 #include "TsvBlock.h"
 #include "companion/AtomicWriter.h"
 #include "companion/FareCells.h"
+#include "hy3tool/FareTablePdf.h"
 
 #include <QAction>
 #include <QActionGroup>

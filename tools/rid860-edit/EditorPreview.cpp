@@ -2,8 +2,8 @@
 // never shown, drawn at the selected stop.
 #include "EditorWindow.h"
 
-#include "RouteShot.h"
 #include "app/Program.h"
+#include "rid860-shot/RouteShot.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -2,11 +2,12 @@
 // the route's words file, and the stop spoken as it is announced.
 #include "EditorWindow.h"
 
-#include "GtfsImport.h"
+#include "RouteFiles.h"
 #include "RouteWords.h"
 #include "app/Program.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
+#include "hy3tool/GtfsImport.h"
 #include "sound/KanaReader.h"
 #include "sound/SpeechSettings.h"
 
@@ -65,26 +66,35 @@ QWidget* EditorWindow::buildReadingsPanel() {
 }
 
 void EditorWindow::saveImportedReadings() {
-    if (importedReadings_.empty() || path_.isEmpty())
+    if (path_.isEmpty() ||
+        (importedReadings_.empty() && importedEnglish_.empty() && !importedAnnouncements_))
         return;
     const QString wordsPath = routeWordsPathOf(path_);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure e;
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
-    if (!existing && e != UserFile::Error::Missing)
+    if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                       .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
-    std::vector<std::string> warnings;
-    const QByteArray merged =
-        gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_, warnings);
-    if (auto why = writeFileAtomically(wordsPath, merged))
-        return say(
-            QStringLiteral("%1 に読みを書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
-            true);
-    importedReadings_.clear();
-    if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
-    showReading();
+    QByteArray words = existing.value_or(QByteArray());
+    if (!importedReadings_.empty() || !importedEnglish_.empty()) {
+        std::vector<std::string> warnings;
+        words = gtfs::mergeWords(words, importedReadings_, warnings, importedEnglish_);
+        if (auto why = writeFileAtomically(wordsPath, words))
+            return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
+                       true);
+        importedReadings_.clear();
+        importedEnglish_.clear();
+        if (reader_)
+            reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+        showReading();
+    }
+    if (importedAnnouncements_) {
+        importedAnnouncements_ = false;
+        const AnnouncementsWritten written =
+            writeRouteAnnouncements(path_, model_.records(), words);
+        say(written.said, written.failed);
+    }
 }
 
 KanaReader* EditorWindow::reader() {
@@ -145,22 +155,20 @@ void EditorWindow::saveReading() {
     if (auto why = checkReading(kana))
         return say(*why, true);
     const QString wordsPath = routeWordsPathOf(path_);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure e;
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
-    if (!existing && e != UserFile::Error::Missing)
+    if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e)),
+                       .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
     if (auto why = writeFileAtomically(wordsPath,
                                        setWordReading(existing.value_or(QByteArray()), name, kana)))
-        return say(QStringLiteral("%1 に書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
-                   true);
+        return say(QStringLiteral("%1 に書けません: %2").arg(shownName(wordsPath), *why), true);
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
     readingEdit_->clear();
     showReading();
-    say(QStringLiteral("「%1」の読みを %2 に登録しました")
-            .arg(name, QFileInfo(wordsPath).fileName()));
+    say(QStringLiteral("「%1」の読みを %2 に登録しました").arg(name, shownName(wordsPath)));
     // The reading is done with: the keys go back to the stops.
     grid_->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "app/Program.h"
+#include "companion/ControlText.h"
 #include "companion/FareCells.h"
 #include "sound/KanaReader.h"
 #include "sound/SpeechEngine.h"
@@ -203,8 +204,7 @@ void EditorWindow::say(const QString& text, bool error) {
 }
 
 void EditorWindow::updateTitle() {
-    const QString name =
-        path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName();
+    const QString name = path_.isEmpty() ? QStringLiteral("新しい路線") : shownName(path_);
     setWindowTitle(QStringLiteral("%1[*] - rid860-edit").arg(name));
     setWindowModified(!model_.undoStack().isClean());
 }
@@ -212,6 +212,8 @@ void EditorWindow::updateTitle() {
 void EditorWindow::newRoute() {
     path_.clear();
     importedReadings_.clear();
+    importedEnglish_.clear();
+    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWords({});
     model_.reset({hy3::Record{}});
@@ -228,19 +230,19 @@ bool EditorWindow::openFile(const QString& path) {
     }
     if (!records) {
         QMessageBox::warning(this, QStringLiteral("開けません"),
-                             QStringLiteral("%1 を開けません: %2").arg(path, why));
+                             QStringLiteral("%1 を開けません: %2").arg(ShowControls(path), why));
         return false;
     }
     path_ = path;
     importedReadings_.clear();
+    importedEnglish_.clear();
+    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
     model_.reset(std::move(*records));
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
-    say(QStringLiteral("%1 を開きました（停留所 %2）")
-            .arg(QFileInfo(path).fileName())
-            .arg(model_.rowCount()));
+    say(QStringLiteral("%1 を開きました（停留所 %2）").arg(shownName(path)).arg(model_.rowCount()));
     return true;
 }
 
@@ -255,7 +257,7 @@ void EditorWindow::importGtfs() {
     if (!route) {
         QMessageBox::warning(
             this, QStringLiteral("取り込めません"),
-            QStringLiteral("%1 から取り込めません: %2").arg(dialog.feedPath(), why));
+            QStringLiteral("%1 から取り込めません: %2").arg(ShowControls(dialog.feedPath()), why));
         return;
     }
     // A new route: here when this window holds nothing yet, else beside it.
@@ -265,6 +267,7 @@ void EditorWindow::importGtfs() {
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     }
+    route->announcements = dialog.announcements();
     w->openImported(std::move(*route));
 }
 
@@ -274,6 +277,8 @@ void EditorWindow::openImported(ImportedRoute route) {
     newRoute();
     model_.replaceAll(std::move(route.records), QStringLiteral("GTFS-JPから取り込み"));
     importedReadings_ = std::move(route.readings);
+    importedEnglish_ = std::move(route.englishNames);
+    importedAnnouncements_ = route.announcements;
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(route.warnings.isEmpty()
             ? QStringLiteral("停留所 %1 を取り込みました").arg(model_.rowCount())
@@ -299,12 +304,12 @@ bool EditorWindow::save() {
     if (auto why = saveRoute(path_, model_.records())) {
         QMessageBox::warning(this, QStringLiteral("保存できません"),
                              QStringLiteral("%1 に保存できません: %2\n元のファイルはそのままです。")
-                                 .arg(path_, *why));
+                                 .arg(ShowControls(path_), *why));
         return false;
     }
     model_.undoStack().setClean();
     updateTitle();
-    say(QStringLiteral("%1 に保存しました").arg(QFileInfo(path_).fileName()));
+    say(QStringLiteral("%1 に保存しました").arg(shownName(path_)));
     saveImportedReadings();
     return true;
 }
@@ -336,11 +341,10 @@ bool EditorWindow::saveAs(const QString& path) {
 bool EditorWindow::mayLeave() {
     if (model_.undoStack().isClean())
         return true;
-    QMessageBox box(
-        QMessageBox::Question, QStringLiteral("保存の確認"),
-        QStringLiteral("%1 への変更を保存しますか？")
-            .arg(path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName()),
-        QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("保存の確認"),
+                    QStringLiteral("%1 への変更を保存しますか？")
+                        .arg(path_.isEmpty() ? QStringLiteral("新しい路線") : shownName(path_)),
+                    QMessageBox::NoButton, this);
     QPushButton* saveButton = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
     QPushButton* discard =
         box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);

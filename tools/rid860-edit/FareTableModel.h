@@ -6,8 +6,8 @@
 // route through its undo stack, and boarding stops of one ticket number show
 // the one value they share. A pasted triangle fills the whole route in one step.
 
-#include "FareTable.h"
 #include "RouteModel.h"
+#include "hy3tool/FareTable.h"
 
 #include <QAbstractTableModel>
 

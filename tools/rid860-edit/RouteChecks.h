@@ -3,8 +3,8 @@
 // The route review run over the route being edited: its findings with the
 // cell each one is about and a Japanese heading for the list under the grid.
 
-#include "Hy3Csv.h"
-#include "RouteLint.h"
+#include "hy3tool/Hy3Csv.h"
+#include "hy3tool/RouteLint.h"
 
 #include <QHash>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "RouteFiles.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/UserFile.h"
 #include "fare/FareFormat.h"
+
+#include <QFileInfo>
 
 namespace edit {
 
 namespace {
-
-// A CSV form of the largest route, with room to spare for quoting.
-constexpr qint64 kMaxCsvBytes = 8 * FareFormat::kMaxUsefulBytes;
 
 QString describeRead(UserFile::Error e) {
     switch (e) {
@@ -30,17 +30,21 @@ QString describeRead(UserFile::Error e) {
 
 } // namespace
 
+QString shownName(const QString& path) {
+    return ShowControls(QFileInfo(path).fileName());
+}
+
 bool isCsvPath(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
 }
 
 std::optional<std::vector<hy3::Record>> openRoute(const QString& path, QString* why) {
     const bool csv = isCsvPath(path);
-    UserFile::Error e = UserFile::Error::None;
+    UserFile::Failure failure;
     const auto bytes =
-        UserFile::read(path, csv ? kMaxCsvBytes : FareFormat::kMaxUsefulBytes + 1, &e);
+        UserFile::read(path, csv ? hy3::kMaxCsvBytes : FareFormat::kMaxUsefulBytes + 1, &failure);
     if (!bytes) {
-        *why = describeRead(e);
+        *why = describeRead(failure.error);
         return std::nullopt;
     }
     try {

@@ -3,7 +3,7 @@
 // Opening and saving the editor's route: the fare file (.hy3) or its CSV
 // form (.csv), chosen by the name's ending.
 
-#include "Hy3Csv.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include <QString>
 
@@ -13,6 +13,10 @@
 namespace edit {
 
 bool isCsvPath(const QString& path);
+
+// The file name of `path` as the editor shows it in its title and messages:
+// control characters as their pictures (see ShowControls).
+QString shownName(const QString& path);
 
 // The route in `path`, or why it cannot be opened (in Japanese). Only a
 // regular file is read; a fare file must be exactly what the format

@@ -6,9 +6,9 @@
 // bytes the file had. Knows no widget: the tests drive it directly.
 
 #include "CellCheck.h"
-#include "Hy3Csv.h"
 #include "StopNumbering.h"
 #include "TsvBlock.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -9,7 +9,7 @@
 // fare zone when some do; a route that issues no tickets takes a plain, empty
 // stop.
 
-#include "Hy3Csv.h"
+#include "hy3tool/Hy3Csv.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "companion/DisplayFonts.h"
 #include "fare/DataIo.h"
+#include "fare/RouteSetUp.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -34,14 +35,11 @@ std::optional<QString> PutRoute(Program& program, const QByteArray& bytes, const
     if (n == 0)
         return QStringLiteral("the route has no stops");
     count = n;
-    // What a route set leaves behind: the route as entered, section 1; the
-    // cells are at 0 since the start, and section 1 writes every one of them.
-    RouteState& state = program.routeState();
-    state.RouteText = routeText;
-    state.Section = 1;
-    state.RecordCount = static_cast<qint16>(n);
-    state.CurrentIndex = 0;
-    state.TicketDate = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
+    // What a route set leaves behind, from section 1; the cells are at 0 since
+    // the start, and section 1 writes every one of them.
+    program.routeState() =
+        RouteSetState(program.routeState(), routeText, 1, n,
+                      RouteSetTicketDate(program.options(), QDate::currentDate()));
     return std::nullopt;
 }
 
