@@ -37,39 +37,15 @@ import unicodedata
 import zipfile
 from collections import Counter, defaultdict
 
-MECAB = ["mecab", "-d", "/var/lib/mecab/dic/ipadic-utf8", "-Oyomi"]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kana import fold, hiragana  # noqa: E402
 
-ROWS = {"a": "あかさたなはまやらわがざだばぱぁゃゎ", "i": "いきしちにひみりぎじぢびぴぃ",
-        "u": "うくすつぬふむゆるぐずづぶぷぅゅ", "e": "えけせてねへめれげぜでべぺぇ",
-        "o": "おこそとのほもよろをごぞどぼぽぉょ"}
-VOWEL = {c: v for v, kana in ROWS.items() for c in kana}
-LONG = {"a": "あ", "i": "い", "u": "う", "e": "え", "o": "お"}
+MECAB = ["mecab", "-d", "/var/lib/mecab/dic/ipadic-utf8", "-Oyomi"]
 KANJI = re.compile("[\u3400-\u9fff\uf900-\ufaff々]")
 KANA = re.compile("^[ぁ-ゖー]+$")
 # A bracketed tail that the reader does not speak: 面影橋（県庁経由）.
 BRACKET = re.compile(r"[(\[【〔][^()\[\]【】〔〕]*[)\]】〕]$")
 KANA_LANGUAGES = {"ja-hrkt", "ja_hrkt", "ja-kana"}
-
-
-def hiragana(kana):
-    full = unicodedata.normalize("NFKC", kana)
-    return "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in full)
-
-
-def fold(kana):
-    """One spelling of a long vowel: ー as the vowel before it, おう as おお,
-    えい as ええ."""
-    out = []
-    for c in kana:
-        before = VOWEL.get(out[-1]) if out else None
-        if c == "ー" and before:
-            c = LONG[before]
-        elif c == "う" and before == "o":
-            c = "お"
-        elif c == "い" and before == "e":
-            c = "え"
-        out.append(c)
-    return "".join(out)
 
 
 def table(data):

@@ -254,6 +254,7 @@ TEST(frmCtlRouteEntry, KeypadTwelveWithEmptySectionShowsRecordOne) {
     EXPECT_EQ(w.Label2[0]->text(), QStringLiteral("12"));
     EXPECT_EQ(w.Label2[2]->text(), QString());
     rig.click(w.Command1[1]);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.state.Section, 1);
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
@@ -307,6 +308,7 @@ TEST(frmCtlRouteEntry, ListsByClickKeysAndWheel) {
         EXPECT_EQ(w.List2[static_cast<size_t>(i)]->selected(), expected[i]);
     EXPECT_EQ(w.List3[2]->selected(), 5);
     rig.click(w.Command1[0]);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("00012"));
     EXPECT_EQ(rig.state.Section, 5);
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{5});
@@ -327,6 +329,7 @@ TEST(frmCtlDisplayClear, DisablesExactlyTheEntryStepTapeAndSliders) {
     rig.panel.SelectRouteDigit(3, 1);
     rig.panel.SelectRouteDigit(4, 2);
     rig.click(w.Command1[0]);
+    rig.settle();
     rig.click(w.Command2[1]);
     EXPECT_TRUE(w.grpK_Tape->isEnabled());
     rig.click(w.Check2);
@@ -458,16 +461,22 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(rig.log.matching(QStringLiteral("SetChimei")).size(), 2);
 
+    // The version box, over the panel, with the year of the program's clock.
     QWidget* owner = nullptr;
     QString text;
-    w.versionBox = [&](QWidget* o, const QString& t) {
-        owner = o;
-        text = t;
-    };
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("text")))
+            text = label->text();
+        box->close();
+    });
     rig.clock.setDate(QDate(2030, 3, 3));
     rig.click(w.Command8);
     EXPECT_EQ(owner, &w);
-    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030));
+    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030)
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // One rule both ways: the outer widths 600 and 359 less the same frame
     // allowance, so closing returns to the width the panel started with.
@@ -646,18 +655,22 @@ TEST(Dlg110, ShowsTheTextModallyUntilClosed) {
     EXPECT_EQ(shownText, QStringLiteral("機種：rid860\nバージョン：4.0.0\n"));
 }
 
-TEST(QtEventPump, PauseLetsTimersRunUntilItsEnd) {
-    QtEventPump pump;
-    std::vector<int> fired;
-    QTimer::singleShot(0, [&] { fired.push_back(0); });
-    QTimer::singleShot(5, [&] { fired.push_back(5); });
-    pump.pause(30);
-    EXPECT_EQ(fired, (std::vector<int>{0, 5}));
-    bool queued = false;
-    QMetaObject::invokeMethod(
-        qApp, [&] { queued = true; }, Qt::QueuedConnection);
-    pump.processEvents();
-    EXPECT_TRUE(queued);
+TEST(QtTripClock, JobsRunOnTheEventLoopInTheirOrderAndNotBeforeTheirTime) {
+    QtTripClock clock;
+    std::vector<int> ran;
+    const qint64 t0 = clock.nowMs();
+    clock.schedule(t0 + 40, [&] { ran.push_back(40); });
+    const int dropped = clock.schedule(t0 + 20, [&] { ran.push_back(20); });
+    clock.schedule(t0 - 5, [&] { ran.push_back(0); }); // past: as soon as it can, not here
+    clock.schedule(t0 + 30, [&, t0] {
+        ran.push_back(clock.nowMs() - t0 >= 30 ? 30 : -30);
+        clock.schedule(clock.nowMs(), [&] { ran.push_back(31); });
+    });
+    EXPECT_TRUE(ran.empty());
+    clock.cancel(dropped);
+    clock.cancel(12345); // unknown: nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 5000));
+    EXPECT_EQ(ran, (std::vector<int>{0, 30, 31, 40}));
 }
 
 } // namespace

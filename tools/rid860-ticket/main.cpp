@@ -42,8 +42,7 @@ int usage() {
 }
 
 int check(const QString& path, bool quiet) {
-    TicketHost host;
-    host.report = nullptr;
+    TicketHost host{nullptr};
     TicketPluginError err;
     const auto p = host.load(path, &err);
     if (!p)
@@ -105,8 +104,7 @@ int render(const QStringList& args) {
                  .arg(ShowControls(path), ShowControls(output)));
         return 2;
     }
-    TicketHost host;
-    host.report = nullptr;
+    TicketHost host{nullptr};
     TicketPluginError err;
     const auto p = host.load(path, &err);
     if (!p)
