@@ -108,12 +108,14 @@ QByteArray withVoiceKeys(const QByteArray& old,
         out.removeLast();
     if (inVoice && firstVoiceEnd < 0)
         firstVoiceEnd = out.size();
+    // Lines added end as the file's own lines do.
+    const QString end = old.contains("\r\n") ? QStringLiteral("\r") : QString();
     QStringList missing;
     for (size_t k = 0; k < values.size(); ++k)
         if (!written[k])
-            missing << QStringLiteral("%1=%2").arg(values[k].first).arg(values[k].second);
+            missing << QStringLiteral("%1=%2").arg(values[k].first).arg(values[k].second) + end;
     if (!sawVoice) {
-        missing.prepend(QStringLiteral("[voice]"));
+        missing.prepend(QStringLiteral("[voice]") + end);
         firstVoiceEnd = out.size();
     } else {
         // Before the blank lines that end the group.

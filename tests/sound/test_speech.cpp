@@ -270,7 +270,7 @@ TEST(SpeechSettings, ASaveKeepsWhatItDoesNotKnow) {
          "mine\n[reader]\ndictionary=/x\n\n[voice]\nrate=220\nengine=espeak\npitch=30\nvolume=70\n"
          "\n[later]\nk=v\n"},
         {"[voice]\r\nvolume = 5\r\nrate=1\r\nrate=2\r\n",
-         "[voice]\r\nvolume=70\r\nrate=220\r\nrate=220\r\npitch=30\n"},
+         "[voice]\r\nvolume=70\r\nrate=220\r\nrate=220\r\npitch=30\r\n"},
         {"[other]\nrate=1", "[other]\nrate=1\n[voice]\nrate=220\npitch=30\nvolume=70\n"},
         {"", "[voice]\nrate=220\npitch=30\nvolume=70\n"},
     };
