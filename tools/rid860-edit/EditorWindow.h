@@ -1,31 +1,44 @@
 #pragma once
 
-// The route editor's window: the grid of stops and fares, the route's
-// findings under it, and beside it the fare display at the selected stop,
-// drawn by the program's own windows with the settings file of the user's
-// choice. Keyboard first: every command has its key.
+// The route editor's window: the stops and fares in pages of tabs (the grid,
+// the operator's fare table), the route's findings under them, and beside
+// them the fare display at the selected stop, drawn as the program draws it
+// (HeadlessDisplay) with the settings file of the user's choice, and the
+// reading of its name, from the sound module as the program's. Keyboard
+// first: the commands have their keys, listed in the manual page. Each route
+// has a window of its own; all of one instance.
 
+#include "CellEdits.h"
+#include "FareTableModel.h"
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
+#include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
-class KanaReader;
-class Program;
+class HeadlessDisplay;
+class NameReader;
+class SoundModuleFile;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QListWidget;
+class QTabWidget;
 
 namespace edit {
+
+class FareTablePage;
+class FareTableView;
+class FindBar;
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -33,9 +46,13 @@ public:
     explicit EditorWindow(QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    // Opens a route file; on failure says why in a message box and keeps
-    // the route that was open.
+    // Opens a route file in this window; on failure says why in a message
+    // box and keeps the route that was open.
     bool openFile(const QString& path);
+    // Opens a route file as a user asks for it: in the window that has it
+    // already, else in this one when it holds an untouched new route, else
+    // in a window of its own. The window it is in, or null on failure.
+    EditorWindow* openInWindow(const QString& path);
     bool save();
     bool saveAs();
     // Saves under `path` (a .hy3 or .csv name), which the route keeps from then on.
@@ -45,16 +62,49 @@ public:
     // Asks "保存の確認" when there are unsaved changes; true when the route
     // may now be left (saved, or not wanted, or unchanged).
     bool mayLeave();
+    // The route file this window has open; empty for a new one.
+    QString path() const { return path_; }
+    // A new route that nothing has been typed into.
+    bool untouched() const;
+    // Every editor window of this instance, in the order they were opened.
+    static QList<EditorWindow*> windows();
 
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
+    FareTableView& fareTable();
+    FindBar& findBar() { return *findBar_; }
     QListWidget& findings() { return *findings_; }
     QLabel& displayView() { return *display_; }
+    QLabel& status() { return *status_; }
+    // The pages of the route: the grid, the fare table, and a page more
+    // (announcements, say) added with addPage.
+    QTabWidget& pages() { return *pages_; }
+    int addPage(QWidget* page, const QString& title);
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
     // Redraws the display and the findings now rather than at the next turn
     // of the event loop.
     void refreshNow();
+
+    // The commands of the menus, for the keys and for the tests.
+    void copy();
+    void cut();
+    void paste();
+    void clearCells();
+    void fillDown();
+    void fillRight();
+    void insertStop();
+    void removeStop();
+    // The stop inserted with the ticket `choice` (the menu that Insert
+    // opens in a route by fare zone offers the choices).
+    void insertStopWith(NewStopTicket choice);
+    void showFind(bool replacing);
+    void findNext(bool backward);
+    void replaceOne();
+    void replaceAll();
+    // The fare table as the view shows it, written to `path`: a PDF, or
+    // CSV for a name ending in .csv.
+    bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,16 +114,16 @@ private:
     void buildMenus();
     QWidget* buildPreview();
     QWidget* buildReadingsPanel();
+    void buildHistory();
+
+    void newWindow();
     void newRoute();
     void openDialog();
     void importGtfs();
+    void exportDialog(const QString& kind);
     // Readings taken with an imported route go to its words file at its first save.
     void saveImportedReadings();
     void chooseSettings();
-    void copy();
-    void paste();
-    void insertStop();
-    void removeStop();
     void routeChanged();
     void showStop();
     void recheck();
@@ -82,24 +132,41 @@ private:
     void showReading();
     void saveReading();
     void speak();
-    KanaReader* reader();
+    NameReader* reader();
+    SoundModuleFile& sound();
     void say(const QString& text, bool error = false);
-    Program& display();
+    // The display with the settings file chosen, made at its first use.
+    HeadlessDisplay& preview();
     int currentRow() const;
+    // The page with the keys now: the grid or the fare table.
+    SheetView& sheet();
+    bool onFareTable() const;
+    PlaceOf placeOf(SheetView& view);
+    CellRange selection(SheetView& view) const;
+    bool apply(const std::vector<CellEdit>& edits, const QString& text, const QString& done);
 
     RouteModel model_;
+    FareTableModel fareTableModel_;
+    QTabWidget* pages_;
     RouteGrid* grid_;
+    FareTablePage* fareTablePage_;
+    FindBar* findBar_;
     QListWidget* findings_;
+    QDockWidget* history_ = nullptr;
     QLabel* display_;
     QCheckBox* lateNight_;
     QLabel* status_;
+    bool statusIsError_ = false;
     QAction* wideColumns_ = nullptr;
     QLabel* reading_;
     QLabel* readingSource_;
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
-    std::unique_ptr<KanaReader> reader_;
+    // Opened at the first reading or voice: the readings and the voice are
+    // the module's, and go before it.
+    std::unique_ptr<SoundModuleFile> sound_;
+    std::unique_ptr<NameReader> reader_;
     // The stop names last handed to the reader, which finds the route's
     // prefecture from them only when they change.
     QStringList readerStops_;
@@ -109,7 +176,7 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
     // English names for its words file, and whether to make its announcements.
