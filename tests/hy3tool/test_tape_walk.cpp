@@ -88,7 +88,8 @@ TEST_F(TapeWalk, HandMadeFaultsAreFoundAtTheirStop) {
         {"a line copied: 次は B町 twice, the second steps to C台",
          "次は、B町です。,1,2\r\n次は、B町です。,1,2\r\n次は、D橋です。,1,2\r\n",
          {"tape-shown-twice@2", "tape-other-stop@3"}},
-        {"a stop the route has not", "次は、B町です。,1,2\r\n次は、X丁目です。,1,2\r\n次は、D橋です。,1,2\r\n",
+        {"a stop the route has not",
+         "次は、B町です。,1,2\r\n次は、X丁目です。,1,2\r\n次は、D橋です。,1,2\r\n",
          {"tape-no-stop@3"}},
         {"English entries go unchecked without English names", kGood, {}},
     };
@@ -102,10 +103,10 @@ TEST_F(TapeWalk, HandMadeFaultsAreFoundAtTheirStop) {
     // names B町.
     QByteArray tape(kGood);
     tape.replace("The next stop is B Town.,0,0", "The next stop is B Town.,1,0");
-    const review::Walk w = walk(tape.constData(), {{QStringLiteral("B町"), QStringLiteral("B Town")}});
+    const review::Walk w =
+        walk(tape.constData(), {{QStringLiteral("B町"), QStringLiteral("B Town")}});
     EXPECT_EQ(kinds(w), (std::vector<std::string>{"tape-other-stop@3", "tape-other-stop@4",
-                                                   "tape-other-stop@4",
-                                                   "tape-step-past-last@4"}));
+                                                  "tape-other-stop@4", "tape-step-past-last@4"}));
 }
 
 TEST_F(TapeWalk, FilesThatDoNotLoadAreSaidAndNotWalked) {
@@ -124,9 +125,12 @@ TEST_F(TapeWalk, LintWalksTheFileBesideTheRoute) {
     const ToolRun r = hy3tool({"lint", fare});
     EXPECT_EQ(r.exitCode, 0);
     const QString tape = dir.filePath(QStringLiteral("4tp.csv"));
-    EXPECT_EQ(QString::fromUtf8(r.out),
-              tape + QStringLiteral(": stop 2 \"B町\": warning: press 2 (entry 2) announces C台 "
-                                    "(stop 3), while the display shows this stop\n") +
+    // The fare file's own findings (its fares are all 0) come first.
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_EQ(out.mid(out.indexOf(tape + QStringLiteral(": "))),
+              tape +
+                  QStringLiteral(": stop 2 \"B町\": warning: press 2 (entry 2) announces C台 "
+                                 "(stop 3), while the display shows this stop\n") +
                   tape +
                   QStringLiteral(": stop 3 \"C台\": warning: press 3 (entry 3) announces D橋 "
                                  "(stop 4), while the display shows this stop\n") +

@@ -171,7 +171,8 @@ void judge(Walk& w, const std::map<QString, QString>& english) {
 std::map<QString, QString> EnglishNamesBeside(const QString& tapeFile) {
     std::map<QString, QString> names;
     try {
-        for (const auto& [key, line] : announce::loadWords(SpeechSettings::routeWordsPath(tapeFile)))
+        for (const auto& [key, line] :
+             announce::loadWords(SpeechSettings::routeWordsPath(tapeFile)))
             if (!line.english.isEmpty())
                 names.emplace(key, line.english);
     } catch (const announce::Error&) {

@@ -27,11 +27,11 @@ struct WalkPress {
 };
 
 struct Walk {
-    QStringList stops;               // the route's stop names, 1..N at 0..N-1
-    std::vector<WalkPress> presses;  // in order
-    std::vector<int> shown;          // how often the display came to each stop, at 0..N-1
-    std::vector<Finding> findings;   // as lint reports them, kinds "tape-..."
-    QString error;                   // why the walk could not run; the rest is empty then
+    QStringList stops;              // the route's stop names, 1..N at 0..N-1
+    std::vector<WalkPress> presses; // in order
+    std::vector<int> shown;         // how often the display came to each stop, at 0..N-1
+    std::vector<Finding> findings;  // as lint reports them, kinds "tape-..."
+    QString error;                  // why the walk could not run; the rest is empty then
 };
 
 // Walks the announcement file `tapeFile` over the fare file `fareFile`, both
