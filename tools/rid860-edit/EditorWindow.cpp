@@ -10,11 +10,12 @@
 #include "GtfsRoute.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
-#include "app/Program.h"
 #include "companion/ControlText.h"
 #include "companion/FareCells.h"
 #include "companion/UserFile.h"
-#include "sound/KanaReader.h"
+#include "rid860-shot/HeadlessDisplay.h"
+#include "sound/NameReader.h"
+#include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
 
 #include <QApplication>
@@ -155,8 +156,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
 
 EditorWindow::~EditorWindow() {
     registry().removeAll(this);
-    // The voice plays on the display program's sound device: it goes first.
+    // The voice plays on the sound module's device, and the reader is the
+    // module's: both go before it.
     voice_.reset();
+    reader_.reset();
 }
 
 QList<EditorWindow*> EditorWindow::windows() {
@@ -229,7 +232,7 @@ void EditorWindow::newRoute() {
     importedEnglish_.clear();
     importedAnnouncements_ = false;
     if (reader_)
-        reader_->setRouteWords({});
+        reader_->setRouteWordsFile(QString());
     model_.reset({hy3::Record{}});
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -254,7 +257,7 @@ bool EditorWindow::openFile(const QString& path) {
     importedEnglish_.clear();
     importedAnnouncements_ = false;
     if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+        reader_->setRouteWordsFile(routeWordsPathOf(path_));
     model_.reset(std::move(*records));
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
@@ -386,7 +389,7 @@ bool EditorWindow::saveAs(const QString& path) {
         return false;
     }
     if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+        reader_->setRouteWordsFile(routeWordsPathOf(path_));
     showReading();
     return true;
 }

@@ -2,10 +2,11 @@
 
 // The route editor's window: the stops and fares in pages of tabs (the grid,
 // the operator's fare table), the route's findings under them, and beside
-// them the fare display at the selected stop, drawn by the program's own
-// windows with the settings file of the user's choice, and the reading of
-// its name. Keyboard first: the commands have their keys, listed in the
-// manual page. Each route has a window of its own; all of one instance.
+// them the fare display at the selected stop, drawn as the program draws it
+// (HeadlessDisplay) with the settings file of the user's choice, and the
+// reading of its name, from the sound module as the program's. Keyboard
+// first: the commands have their keys, listed in the manual page. Each route
+// has a window of its own; all of one instance.
 
 #include "CellEdits.h"
 #include "FareTableModel.h"
@@ -21,8 +22,9 @@
 #include <functional>
 #include <memory>
 
-class KanaReader;
-class Program;
+class HeadlessDisplay;
+class NameReader;
+class SoundModuleFile;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -138,9 +140,11 @@ private:
     void showReading();
     void saveReading();
     void speak();
-    KanaReader* reader();
+    NameReader* reader();
+    SoundModuleFile& sound();
     void say(const QString& text, bool error = false);
-    Program& display();
+    // The display with the settings file chosen, made at its first use.
+    HeadlessDisplay& preview();
     int currentRow() const;
     // The page with the keys now: the grid or the fare table.
     SheetView& sheet();
@@ -167,7 +171,10 @@ private:
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
-    std::unique_ptr<KanaReader> reader_;
+    // Opened at the first reading or voice: the readings and the voice are
+    // the module's, and go before it.
+    std::unique_ptr<SoundModuleFile> sound_;
+    std::unique_ptr<NameReader> reader_;
     // The stop names last handed to the reader, which finds the route's
     // prefecture from them only when they change.
     QStringList readerStops_;
@@ -177,7 +184,7 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
     // English names for its words file, and whether to make its announcements.
