@@ -12,6 +12,7 @@
 #include "FareTableModel.h"
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
+#include "RouteFileWatch.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
 #include "hy3tool/FareTablePdf.h"
@@ -68,6 +69,13 @@ public:
     bool untouched() const;
     // Every editor window of this instance, in the order they were opened.
     static QList<EditorWindow*> windows();
+
+    // How the window puts a question or a failure to its user: the index of
+    // the button chosen, -1 when the box is closed without one. A message
+    // box by default; a test answers in its place.
+    using Ask =
+        std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
+    void setAsk(Ask ask) { ask_ = std::move(ask); }
 
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
@@ -183,6 +191,12 @@ private:
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
     bool importedAnnouncements_ = false;
+    Ask ask_;
+    // The route's file as last read or written, watched for changes.
+    RouteFileWatch* watch_;
+    // The file changed on disk while there were unsaved changes: the next
+    // save asks first.
+    void fileChangedOnDisk();
 };
 
 } // namespace edit
