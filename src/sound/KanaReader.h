@@ -122,12 +122,7 @@ public:
     // part known, or a guess (an unknown word, or a town name that is read
     // more than one way across the country).
     using Source = Reading::Source;
-    struct NameReading {
-        QString kana;
-        Source source = Source::Dictionary;
-        // The name rules that mended a word of it (NameRules.h), in order.
-        QStringList rules;
-    };
+    using NameReading = ::NameReading; // sound/NameReader.h
     // One stop name as the voice is given it, with the weakest source any
     // part of it came from.
     NameReading nameReading(const QString& name);
