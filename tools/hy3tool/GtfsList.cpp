@@ -39,8 +39,13 @@ std::vector<RouteChoice> listFeed(Feed& feed) {
         while (csv.next()) {
             const std::string id(csv.field(cId));
             if (routeIndex.emplace(id, routes.size()).second)
-                routes.push_back({id, std::string(csv.field(cShort)),
-                                  std::string(csv.field(cLong)), {}, {}, 0, {}});
+                routes.push_back({id,
+                                  std::string(csv.field(cShort)),
+                                  std::string(csv.field(cLong)),
+                                  {},
+                                  {},
+                                  0,
+                                  {}});
         }
     }
 

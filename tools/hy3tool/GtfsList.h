@@ -15,7 +15,7 @@ namespace gtfs {
 
 struct RouteChoice {
     std::string routeId, shortName, longName;
-    std::string direction; // direction_id as the trips carry it; empty: none
+    std::string direction;              // direction_id as the trips carry it; empty: none
     std::vector<std::string> headsigns; // the trips' trip_headsign, each once
     int trips = 0;
     // The longest stop pattern of the route in this direction, the one the
