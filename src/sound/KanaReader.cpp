@@ -20,6 +20,11 @@ bool isPieceEnd(QChar c) {
     return c.isSpace() || c.isPunct();
 }
 
+// A street number is a name whose tails may follow: 一丁目上, 3番通, 3号通.
+bool isStreetNumber(const QString& number) {
+    return number.endsWith(u"丁目") || number.endsWith(u'番') || number.endsWith(u'号');
+}
+
 } // namespace
 
 const KanaReader::Words& KanaReader::userDictionary() {
@@ -174,8 +179,11 @@ std::optional<Match> KanaReader::wordOrPlaceAt(const QString& text, qsizetype i)
         return best;
     const std::optional<Match> word = best;
     gazetteer_->placeAt(text, i, nameMode_, best, trace_);
-    // 西中学校: the town 西中 would cut the school in two.
-    if (best && best->source == Source::Gazetteer && words_->cutsAWord(text, i, best->word.size()))
+    // 西中学校: the town 西中 would cut the school in two; すずかけ地蔵尊: the
+    // town 地蔵 a word MeCab's parse is to keep whole.
+    if (best && best->source == Source::Gazetteer &&
+        (words_->cutsAWord(text, i, best->word.size()) ||
+         cutsAKeptWholeWord(text, i, best->word.size())))
         best = word;
     return best;
 }
@@ -206,10 +214,9 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
     const NameContext where{afterName, nameMode_, gazetteer_->streetMachi(),
                             &gazetteer_->regionalTails(), trace_};
     std::vector<Token> tokens = mecab_->tokens(text, trace_);
-    if (nameMode_) {
-        if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
-            return split->head + readRun(split->rest, split->restAfterName) + split->tail;
-    }
+    if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
+        return readRun(split->before, afterName) + split->kana +
+               readRun(split->after, split->afterAfterName);
     mecab_->readUnknown(tokens, trace_);
     mendNameWords(tokens, where);
     if (nameMode_)
@@ -331,15 +338,14 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             // 二中前, 一小前: a school by its number is a name, whose tails follow.
             const bool school = nameMode_ && i + used < text.size() &&
                                 QStringView(u"中高小").contains(text[i + used]);
-            read(number, school || text.mid(i, used).endsWith(u"丁目") ||
-                             text.mid(i, used).endsWith(u'番'));
+            read(number, school || isStreetNumber(text.mid(i, used)));
             i += used;
             continue;
         }
         qsizetype len = 0;
         const QString number = NumberReading::readAt(text, i, &len);
         if (len > 0) {
-            read(number, text.mid(i, len).endsWith(u"丁目") || text.mid(i, len).endsWith(u'番'));
+            read(number, isStreetNumber(text.mid(i, len)));
             i += len;
             continue;
         }

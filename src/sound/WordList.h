@@ -26,6 +26,13 @@ struct Match {
 // MeCab reads wrongly, longest first, each with ヶ also with ケ.
 const Words& builtInWords();
 
+// Common words MeCab cuts inside names (data/gazetteer/kept-whole.tsv),
+// longest first: read whole where its analysis cuts them (NameRules.h).
+const Words& keptWholeWords();
+// Whether one of them begins inside text[at, at + length) and runs on past
+// its end (地蔵 of すずかけ地蔵尊).
+bool cutsAKeptWholeWord(const QString& text, qsizetype at, qsizetype length);
+
 // The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
 // comma), readings in hiragana or katakana; blank lines and lines starting
 // with # are skipped, as is any line without both parts. At most kMaxWords;

@@ -837,3 +837,32 @@ TEST(NameRules, RowsMatchTheWordsTheirPatternsName) {
         EXPECT_EQ(row(c.rule).matchesWord(QString::fromUtf8(c.word)), c.matches)
             << c.rule << " " << c.word;
 }
+
+// Names inside running text read as the review reads them alone: a numbered
+// street is a name's street, and MeCab's parse across a common word inside a
+// name (大 + 学会 + 館, 守神 + 社, 地蔵 + 尊 みこと) or of 東町 as a firm's name
+// is not taken.
+TEST(KanaReader, CommonWordsInsideANameInRunningTextAsAlone) {
+    const struct {
+        const char* text;
+        const char* kana; // the reading's end where its head is no concern here
+    } cases[] = {
+        {"3号通", "さんごうどおり"},
+        {"舟岡2号通", "にごうどおり"},
+        {"大学会館前", "だいがくかいかんまえ"},
+        {"幡守神社入口", "じんじゃいりぐち"},
+        {"すずかけ地蔵尊", "すずかけじぞうそん"},
+        {"東町5丁目", "ひがしまちごちょうめ"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString kana = QString::fromUtf8(c.kana);
+        EXPECT_TRUE(reader().reading(text).endsWith(kana))
+            << c.text << " → " << reader().reading(text).toStdString();
+        EXPECT_TRUE(reader().nameReading(text).kana.endsWith(kana))
+            << c.text << " → " << reader().nameReading(text).kana.toStdString();
+        EXPECT_EQ(reader().reading(QStringLiteral("次は、%1です。").arg(text)),
+                  QStringLiteral("つぎわ、%1です。").arg(reader().reading(text)))
+            << c.text;
+    }
+}
