@@ -21,38 +21,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import unicodedata
 from collections import OrderedDict, defaultdict
 
-ROWS = {"a": "あかさたなはまやらわがざだばぱぁゃゎ", "i": "いきしちにひみりぎじぢびぴぃ",
-        "u": "うくすつぬふむゆるぐずづぶぷぅゅ", "e": "えけせてねへめれげぜでべぺぇ",
-        "o": "おこそとのほもよろをごぞどぼぽぉょ"}
-VOWEL = {c: v for v, kana in ROWS.items() for c in kana}
-LONG = {"a": "あ", "i": "い", "u": "う", "e": "え", "o": "お"}
-
-
-def hiragana(kana):
-    full = unicodedata.normalize("NFKC", kana)
-    return "".join(chr(ord(c) - 0x60) if "ァ" <= c <= "ヶ" else c for c in full)
-
-
-def fold(kana):
-    """Hiragana with a long vowel spelt one way: ー as the vowel before it,
-    おう as おお, えい as ええ; anything but kana left out."""
-    out = []
-    for c in hiragana(kana):
-        if not ("ぁ" <= c <= "ゖ" or c == "ー"):
-            continue
-        before = VOWEL.get(out[-1]) if out else None
-        if c == "ー" and before:
-            c = LONG[before]
-        elif c == "う" and before == "o":
-            c = "お"
-        elif c == "い" and before == "e":
-            c = "え"
-        out.append(c)
-    return "".join(out)
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kana import fold  # noqa: E402
 
 def read_sets(paths):
     """(set, operator) → [(name, kana)], in the order of the files."""

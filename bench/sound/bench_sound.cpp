@@ -313,6 +313,52 @@ void NamesOf301StopRoute(benchmark::State& state) {
 }
 BENCHMARK(NamesOf301StopRoute)->Unit(benchmark::kMillisecond);
 
+// A route in Okayama, where operators publish readings of their stop names:
+// every other stop is one of those names, read from the built-in list; the
+// others, town names with a tail, are read as above.
+void NamesOf301StopRouteWithPublishedReadings(benchmark::State& state) {
+    auto reader = KanaReader::create();
+    if (!reader) {
+        state.SkipWithError("MeCab's dictionary is missing");
+        return;
+    }
+    QFile list(QStringLiteral(":/sound/stops.tsv"));
+    QStringList published;
+    if (list.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : list.readAll().split('\n'))
+            if (line.contains("\t33\t"))
+                published << QString::fromUtf8(line.first(line.indexOf('\t')));
+    if (published.size() < 151) {
+        state.SkipWithError("the built-in list has too few names of Okayama");
+        return;
+    }
+    const QStringList tails = {QStringLiteral("前"), QStringLiteral("入口"), QStringLiteral("橋"),
+                               QStringLiteral("二丁目"), QStringLiteral("")};
+    const auto& towns = KanaReader::towns();
+    QStringList names;
+    for (int k = 0; names.size() < 301; ++k)
+        names << (k % 2 == 0 ? published[k * 7 % published.size()]
+                             : towns[static_cast<size_t>(k) * 241 % towns.size()].first +
+                                   tails[k % tails.size()]);
+    qsizetype chars = 0;
+    int gazetteer = 0;
+    for (auto _ : state) {
+        chars = 0;
+        gazetteer = 0;
+        reader->setRouteStops(names);
+        for (const QString& name : names) {
+            const auto r = reader->nameReading(name);
+            chars += r.kana.size();
+            gazetteer += r.source == KanaReader::Source::Gazetteer;
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["prefecture"] = reader->routePrefecture();
+    state.counters["gazetteer"] = gazetteer;
+    state.counters["kana"] = static_cast<double>(chars);
+}
+BENCHMARK(NamesOf301StopRouteWithPublishedReadings)->Unit(benchmark::kMillisecond);
+
 // Opening the reader: MeCab, the built-in words and the place lists (once
 // per engine, at InitTape).
 void CreateReader(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "options/frmOption.h"
 
 #include "companion/ScreenPlacement.h"
+#include "settings/SettingsFile.h"
 
 #include "display/K_Degit.h"
 
@@ -75,13 +76,19 @@ void WindowInfo::SetCtrlDataInfo(const CtrlDataRecord& r) {
 
 FormRecord WindowInfo::GetFormInfo() const {
     const QPoint p = form_.pos();
-    return {p.x() * 15, p.y() * 15};
+    return {toTwips(p.x()), toTwips(p.y())};
 }
 
 void WindowInfo::SetFormInfo(const FormRecord& r) {
-    const QPoint saved(qRound(r.Left / 15.0), qRound(r.Top / 15.0));
+    const QPoint saved(fromTwips(r.Left), fromTwips(r.Top));
     form_.move(ScreenPlacement::inReach(QRect(saved, form_.frameGeometry().size()),
                                         ScreenPlacement::screens()));
+}
+
+QWidget* Vx3OptionDialogs::ownerWidget() const {
+    if (options_ && options_->built())
+        return &options_->window();
+    return panel_;
 }
 
 QString Vx3OptionDialogs::chooseFolder(const QString& title) {
@@ -145,17 +152,18 @@ frmOption& LazyOptionsWindow::window() {
             window_->winId();
             window_->windowHandle()->setTransientParent(owner->windowHandle());
         }
-        window_->onOk = onOk_;
+        QObject::connect(window_.get(), &frmOption::okPressed, window_.get(), onOk_);
         // K_Degit1: size 0, showing "123" in the three digit colours.
         auto* digit = new K_Degit(window_->previewHost());
         digit->setObjectName(QStringLiteral("K_Degit1"));
         digit->setDegitSize(0);
         digit->setValue(DegitValue(123));
-        window_->previewColours = [digit](const std::array<ColorRef, 3>& c) {
-            digit->setBackColor(c[0]);
-            digit->setBaseForeColor(c[1]);
-            digit->setDegitForeColor(c[2]);
-        };
+        QObject::connect(window_.get(), &frmOption::previewColoursShown, digit,
+                         [digit](const std::array<ColorRef, 3>& c) {
+                             digit->setBackColor(c[0]);
+                             digit->setBaseForeColor(c[1]);
+                             digit->setDegitForeColor(c[2]);
+                         });
         window_->refreshAll();
     }
     return *window_;

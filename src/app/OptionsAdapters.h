@@ -20,6 +20,7 @@
 
 class Prompter;
 class frmOption;
+class LazyOptionsWindow;
 
 class DisplayTargets : public OptionTargetsPort {
 public:
@@ -71,10 +72,12 @@ private:
 };
 
 // The companion library's choosers and the desktop's file manager, owned by
-// whatever window `owner` gives at the moment of the call.
+// the options window once it is built and by the control panel before (by
+// none when neither is given).
 class Vx3OptionDialogs : public OptionDialogsPort {
 public:
-    std::function<QWidget*()> owner;
+    explicit Vx3OptionDialogs(LazyOptionsWindow* options = nullptr, frmCtl* panel = nullptr)
+        : options_(options), panel_(panel) {}
     QString chooseFolder(const QString& title) override;
     QString chooseFile(const QString& filter, const QString& title) override;
     bool chooseColour(ColorRef& colour, CustColors& custom) override;
@@ -85,7 +88,10 @@ public:
     static QUrl folderUrl(const QString& path);
 
 private:
-    QWidget* ownerWidget() const { return owner ? owner() : nullptr; }
+    QWidget* ownerWidget() const;
+
+    LazyOptionsWindow* options_;
+    frmCtl* panel_;
 };
 
 // The control panel's company list and preview surface.

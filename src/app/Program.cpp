@@ -1,6 +1,5 @@
 #include "app/Program.h"
 
-#include "companion/OsInfo.h"
 #include "options/frmOption.h"
 
 #include <QGuiApplication>
@@ -32,17 +31,12 @@ Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,
                     {fareCells_, stopNamePort_, preview_, pump_, clock_}) {
-    tape_.osInfo = [] { return GetOsInfo(); };
     ctl_.exeBaseName = exeBaseName;
     form1_.setControlPanel(&ctl_);
-    optionDialogs_.owner = [this]() -> QWidget* {
-        return optionsWindow_.built() ? static_cast<QWidget*>(&optionsWindow_.window())
-                                      : static_cast<QWidget*>(&ctl_);
-    };
     prompter_.setDefaultOwner(&ctl_);
     // A close request on the display asks the panel's quit question; the
     // panel's close is the one way the program ends.
-    form1_.closeRequested = [this] { ctl_.close(); };
+    QObject::connect(&form1_, &Form1::closeRequested, &ctl_, &QWidget::close);
     QObject::connect(&soundHost_, &SoundModuleHost::ready, &ctl_, [this] { panel_.StartTape(); });
 }
 

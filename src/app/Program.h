@@ -99,7 +99,7 @@ private:
     Backlight backlight_{options_, backlightView_, prompter_};
     TicketHost ticketHost_;
 
-    Vx3OptionDialogs optionDialogs_;
+    Vx3OptionDialogs optionDialogs_{&optionsWindow_, &ctl_};
     OptionsLogic optionsLogic_;
     LazyOptionsWindow optionsWindow_;
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 
 #include <cerrno>
@@ -121,7 +122,7 @@ void removeDeadTemporaries(const QByteArray& folder, const QByteArray& base) {
 
 } // namespace
 
-PendingReplace::PendingReplace(const QString& path, QByteArrayView bytes, qint64 failAfter) {
+StreamingReplace::StreamingReplace(const QString& path, qint64 failAfter) : failAfter_(failAfter) {
     if (path.isEmpty()) {
         error_ = SystemErrorText(ENOENT);
         return;
@@ -138,56 +139,95 @@ PendingReplace::PendingReplace(const QString& path, QByteArrayView bytes, qint64
     const QByteArray base = target_.mid(target_.lastIndexOf('/') + 1).left(200);
     removeDeadTemporaries(folder_, base);
     temp_ = folder_ + "/." + base + ".tmp-" + QByteArray::number(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
-    if (fd < 0) {
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
         error_ = SystemErrorText(errno);
         temp_.clear();
         return;
     }
 
-    // The errno of the first step that fails, or 0.
-    const int err = [&]() -> int {
-        mode_t mode = 0;
-        if (exists) {
-            mode = old.st_mode & 07777;
-            // As root the file keeps its owner; anyone else cannot give a file
-            // away, and a file of their own already has them as owner.
-            if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-                ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-                return errno;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
+    mode_t mode = 0;
+    if (exists) {
+        mode = old.st_mode & 07777;
+        // As root the file keeps its owner; anyone else cannot give a file
+        // away, and a file of their own already has them as owner.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+            fail(errno);
+            return;
         }
-        if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes, failAfter) || ::fsync(fd) != 0)
-            return errno;
-        return 0;
-    }();
-    if (::close(fd) != 0 || err != 0) {
-        error_ = SystemErrorText(err != 0 ? err : errno);
-        discard();
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
+    if (::fchmod(fd_, mode) != 0)
+        fail(errno);
 }
 
-PendingReplace::~PendingReplace() {
+StreamingReplace::~StreamingReplace() {
     discard();
 }
 
-void PendingReplace::discard() {
+void StreamingReplace::fail(int err) {
+    if (!error_)
+        error_ = SystemErrorText(err);
+    discard();
+}
+
+void StreamingReplace::discard() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     if (!temp_.isEmpty())
         ::unlink(temp_.constData());
     temp_.clear();
 }
 
-std::optional<QString> PendingReplace::commit() {
+bool StreamingReplace::write(QByteArrayView bytes) {
+    if (error_ || fd_ < 0)
+        return false;
+    const qint64 room = failAfter_ < 0 ? -1 : std::max<qint64>(0, failAfter_ - written_);
+    if (!writeAll(fd_, bytes, room)) {
+        fail(errno);
+        return false;
+    }
+    written_ += bytes.size();
+    return true;
+}
+
+qint64 StreamingReplace::seek(qint64 offset, int whence) {
+    if (error_ || fd_ < 0)
+        return -1;
+    const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (at < 0)
+        fail(errno);
+    return at;
+}
+
+std::optional<QString> StreamingReplace::finish() {
     if (error_)
         return error_;
+    if (fd_ < 0)
+        return std::nullopt;
+    if (::fsync(fd_) != 0) {
+        fail(errno);
+        return error_;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    return error_;
+}
+
+std::optional<QString> StreamingReplace::commit() {
+    if (const auto why = finish())
+        return why;
     if (temp_.isEmpty())
         return SystemErrorText(ENOENT);
     if (::rename(temp_.constData(), target_.constData()) != 0) {
-        error_ = SystemErrorText(errno);
-        discard();
+        fail(errno);
         return error_;
     }
     temp_.clear();
@@ -198,6 +238,12 @@ std::optional<QString> PendingReplace::commit() {
         ::close(dir);
     }
     return std::nullopt;
+}
+
+PendingReplace::PendingReplace(const QString& path, QByteArrayView bytes, qint64 failAfter)
+    : file_(path, failAfter) {
+    if (file_.write(bytes))
+        file_.finish();
 }
 
 std::optional<QString> writeFileAtomically(const QString& path, QByteArrayView bytes,

@@ -43,6 +43,41 @@
 std::optional<QString> writeFileAtomically(const QString& path, QByteArrayView bytes,
                                            qint64 failAfter = -1);
 
+// A replacement written a piece at a time, for a file too large to hold
+// (a trip's video): the same temporary, checks and rename as
+// writeFileAtomically, with the bytes handed over by write() and, for a
+// format that fills in sizes at the end, seek(). commit() syncs, closes and
+// renames; a replacement never committed removes its temporary when it goes,
+// so a failed or cancelled write leaves the old file or no file at all.
+class StreamingReplace {
+public:
+    explicit StreamingReplace(const QString& path, qint64 failAfter = -1);
+    ~StreamingReplace();
+    StreamingReplace(const StreamingReplace&) = delete;
+    StreamingReplace& operator=(const StreamingReplace&) = delete;
+
+    // Why the replacement cannot go on; set by the first step that failed.
+    const std::optional<QString>& error() const { return error_; }
+    // All of the bytes at the current position, or false.
+    bool write(QByteArrayView bytes);
+    // As lseek(2): the new position, or -1.
+    qint64 seek(qint64 offset, int whence);
+    // Syncs and closes the temporary; commit() does it when not done.
+    std::optional<QString> finish();
+    // Puts the new bytes in place; nothing when done.
+    std::optional<QString> commit();
+
+private:
+    void fail(int err);
+    void discard();
+
+    QByteArray target_, folder_, temp_;
+    int fd_ = -1;
+    qint64 written_ = 0;
+    qint64 failAfter_ = -1;
+    std::optional<QString> error_;
+};
+
 // The steps of writeFileAtomically apart, for a command that writes several
 // files as one: the constructor writes `bytes` to the temporary and syncs it
 // (error() says why it could not), commit() renames it into place. A
@@ -50,19 +85,13 @@ std::optional<QString> writeFileAtomically(const QString& path, QByteArrayView b
 class PendingReplace {
 public:
     PendingReplace(const QString& path, QByteArrayView bytes, qint64 failAfter = -1);
-    ~PendingReplace();
-    PendingReplace(const PendingReplace&) = delete;
-    PendingReplace& operator=(const PendingReplace&) = delete;
 
-    const std::optional<QString>& error() const { return error_; }
+    const std::optional<QString>& error() const { return file_.error(); }
     // Puts the new bytes in place; nothing when done.
-    std::optional<QString> commit();
+    std::optional<QString> commit() { return file_.commit(); }
 
 private:
-    void discard();
-
-    QByteArray target_, folder_, temp_;
-    std::optional<QString> error_;
+    StreamingReplace file_;
 };
 
 struct FileToWrite {

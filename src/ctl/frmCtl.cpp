@@ -6,6 +6,7 @@
 #include "companion/ScreenPlacement.h"
 
 #include "dialogs/Dlg110.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,6 @@ frmCtl::frmCtl(ControlPanel& panel, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       panel_(panel) {
-    versionBox = [](QWidget* owner, const QString& text) { Call_dlg110(owner, 1, text); };
     exeBaseName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     build();
     connectReactions();
@@ -434,7 +434,8 @@ void frmCtl::showEvent(QShowEvent* e) {
 }
 
 void frmCtl::showVersion() {
-    panel_.ShowVersion(exeBaseName, [this](const QString& text) { versionBox(this, text); });
+    // The companion library's text box, over the panel.
+    panel_.ShowVersion(exeBaseName, [this](const QString& text) { Call_dlg110(this, 1, text); });
 }
 
 int frmCtl::CompanyIndex() const {
@@ -445,13 +446,13 @@ CtrlDataInfo frmCtl::GetCtrlDataInfo() const {
     CtrlDataInfo info;
     panel_.FillCtrlDataInfo(info);
     const QPoint p = pos();
-    info.Left = p.x() * 15;
-    info.Top = p.y() * 15;
+    info.Left = toTwips(p.x());
+    info.Top = toTwips(p.y());
     return info;
 }
 
 void frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info) {
-    const QPoint saved(qRound(info.Left / 15.0), qRound(info.Top / 15.0));
+    const QPoint saved(fromTwips(info.Left), fromTwips(info.Top));
     move(
         ScreenPlacement::inReach(QRect(saved, frameGeometry().size()), ScreenPlacement::screens()));
     panel_.ApplyCtrlDataInfo(info);

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -34,8 +33,6 @@ public:
 
     ControlPanel& panel() { return panel_; }
 
-    // Shows the version text; the default is the companion library's text box.
-    std::function<void(QWidget* owner, const QString& text)> versionBox;
     // The executable's base name for the main window's title and the version box.
     QString exeBaseName;
 

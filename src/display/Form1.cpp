@@ -137,8 +137,7 @@ void Form1::closeEvent(QCloseEvent* e) {
     // The program ends only through the quit question, which hides this
     // window itself when the answer is yes.
     e->ignore();
-    if (closeRequested)
-        closeRequested();
+    emit closeRequested();
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 // The fare display: a borderless, slightly rounded window whose face is the
 // panel picture, with the 40 fare cells, their ticket-number labels and the
@@ -41,11 +40,6 @@ public:
     // The window disabled while a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
 
-    // A close request from the window manager (Alt+F4) must not hide the
-    // display for good: the window stays and hands the request on, to the
-    // quit question. Unset, the request is refused.
-    std::function<void()> closeRequested;
-
     // Gives the window its rounded outline from its client rectangle.
     void applyRoundedShape();
     // The rounded outline of a w × h client area (corner ellipse 3 × 3).
@@ -54,6 +48,12 @@ public:
     // A double-click on fare cell `index`: its dialog, and on OK its format
     // for all 40 cells.
     void Degit_DblClick(int index);
+
+signals:
+    // A close request from the window manager (Alt+F4) must not hide the
+    // display for good: the window stays and hands the request on, to the
+    // quit question. With nothing connected, the request is refused.
+    void closeRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;

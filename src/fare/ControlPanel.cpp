@@ -206,7 +206,10 @@ QString ControlPanel::VersionText(const QString& exeBaseName, int year) {
     return QStringLiteral("機種：") + exeBaseName + crlf + QStringLiteral("バージョン：") +
            QStringLiteral(RID_VERSION) + QStringLiteral("  ServiceRelease 1") + crlf + crlf +
            QStringLiteral("配布：ミルネ・プロジェクト") + crlf +
-           QStringLiteral("開発：ミルネ開発チーム  Copyright (C) ") + QString::number(year) + crlf;
+           QStringLiteral("開発：ミルネ開発チーム  Copyright (C) ") + QString::number(year) + crlf +
+           crlf +
+           QStringLiteral("停留所名の読み：各バス事業者の公開データ（LICENSE.stop-readings）") +
+           crlf;
 }
 
 void ControlPanel::ShowVersion(const QString& exeBaseName,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "companion/FareCells.h"
+
 #include <QtGlobal>
 
 // The fare data file (<route>.hy3), the one place its layout is written down.
@@ -14,7 +16,7 @@
 namespace FareFormat {
 
 inline constexpr int kMaxRecords = 301;
-inline constexpr int kColumns = 150;
+inline constexpr int kColumns = kFareColumns;
 inline constexpr qsizetype kCountBytes = 2;
 // Everything of a record but its name: length, ticket number, columns.
 inline constexpr qsizetype kRecordFixedBytes = 2 + 2 + 2 * kColumns;

@@ -1,5 +1,7 @@
 #include "options/OptionsPanelPage.h"
 
+#include "companion/FareCells.h"
+
 #include <QLabel>
 
 using namespace OptionsLayout;
@@ -8,16 +10,25 @@ using O = OptId;
 namespace {
 
 // Label mode items of Combo2: the words of label 1, the first numbers and
-// how many labels they reach.
+// the number the last label shows: the cell count where each label shows its
+// own place, one less where the numbers start one lower (0, or 1 after words).
 QStringList labelModes() {
+    constexpr int kAll = kFareCells, kOneLess = kFareCells - 1;
     static const struct {
         const char* text;
         int n;
-    } kModes[12] = {
-        {"1,2,3...", 40},           {"0,1,2...", 39},           {"「なし」、1,2...", 39},
-        {"「なし」、2,3...", 40},   {"「無券」、1,2...", 39},   {"「無券」、2,3...", 40},
-        {"「券なし」、1,2...", 39}, {"「券なし」、2,3...", 40}, {"「券無し」、1,2...", 39},
-        {"「券無し」、2,3...", 40}, {"(無地)、1,2...", 39},     {"(無地)、2,3...", 40}};
+    } kModes[12] = {{"1,2,3...", kAll},
+                    {"0,1,2...", kOneLess},
+                    {"「なし」、1,2...", kOneLess},
+                    {"「なし」、2,3...", kAll},
+                    {"「無券」、1,2...", kOneLess},
+                    {"「無券」、2,3...", kAll},
+                    {"「券なし」、1,2...", kOneLess},
+                    {"「券なし」、2,3...", kAll},
+                    {"「券無し」、1,2...", kOneLess},
+                    {"「券無し」、2,3...", kAll},
+                    {"(無地)、1,2...", kOneLess},
+                    {"(無地)、2,3...", kAll}};
     QStringList items;
     for (int i = 0; i < 12; ++i)
         items << QString::fromUtf8(kModes[i].text) + QLatin1Char(' ') +

@@ -89,8 +89,7 @@ void frmOption::build() {
     }
     auto* ok = button(this, "Command4", "OK", 533, 343, 92, 25);
     connect(ok, &QPushButton::clicked, this, [this] {
-        if (onOk)
-            onOk();
+        emit okPressed();
         accept();
     });
 
@@ -135,8 +134,7 @@ void frmOption::refreshState() {
         pages_[static_cast<size_t>(i)]->setVisible(i == logic_.page());
         pages_[static_cast<size_t>(i)]->refreshState();
     }
-    if (previewColours)
-        previewColours(logic_.previewColours());
+    emit previewColoursShown(logic_.previewColours());
 }
 
 void frmOption::refreshAll() {

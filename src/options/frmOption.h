@@ -5,7 +5,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class OptionControl;
 class OptionsDigitsPage;
@@ -23,24 +22,27 @@ class frmOption : public QDialog {
 public:
     explicit frmOption(OptionsLogic& logic, QWidget* parent = nullptr);
 
-    // Run by OK before the window hides (SetProp).
-    std::function<void()> onOk;
-
     OptionsLogic& logic() { return logic_; }
 
     // A control by its name ("Combo4(3)", "Frame1(2)", "Command4").
     QWidget* control(const QString& name) const;
 
     // The place of the preview digit K_Degit1 (a digit element is the
-    // display's; the program puts one in here) and how it takes the three
-    // digit colours: background, unlit, lit.
+    // display's; the program puts one in here, and shows it in the colours
+    // of previewColoursShown).
     QWidget* previewHost() const;
-    std::function<void(const std::array<ColorRef, 3>&)> previewColours;
 
     // Every widget shows the logic's present state.
     void refreshAll();
 
     void reject() override {}
+
+signals:
+    // OK, before the window hides (SetProp).
+    void okPressed();
+    // The three digit colours the preview digit is to show: background,
+    // unlit, lit; at every showing of the window's state.
+    void previewColoursShown(const std::array<ColorRef, 3>& colours);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,5 +1,7 @@
 #include "settings/OptionValues.h"
 
+#include "companion/FareCells.h"
+
 #include <cassert>
 
 namespace {
@@ -69,15 +71,15 @@ constexpr std::array<OptionDef, kOptionCount> kCatalogue = {{
     Col(O::Command8_1, "Command8(1)", RGB(150, 150, 150)), // unlit segments
     Col(O::Command8_2, "Command8(2)", RGB(248, 210, 114)), // lit segments
     C(O::Check3_0, "Check3(0)", 0),                        // show the stop's order number...
-    L(O::Combo4_0, "Combo4(0)", 0, 39),                    // ...in cell Combo4(0) + 1
+    L(O::Combo4_0, "Combo4(0)", 0, kFareCells - 1),        // ...in cell Combo4(0) + 1
     C(O::Check3_4, "Check3(4)", 0),                        // that order number counts from 0
     C(O::Check3_1, "Check3(1)", 0),                        // show the stop's ticket number...
-    L(O::Combo4_1, "Combo4(1)", 0, 39),                    // ...in cell Combo4(1) + 1
+    L(O::Combo4_1, "Combo4(1)", 0, kFareCells - 1),        // ...in cell Combo4(1) + 1
     C(O::Check3_2, "Check3(2)", 0),                        // show the route number...
-    L(O::Combo4_2, "Combo4(2)", 0, 39),                    // ...in cell Combo4(2) + 1
+    L(O::Combo4_2, "Combo4(2)", 0, kFareCells - 1),        // ...in cell Combo4(2) + 1
     C(O::Check3_3, "Check3(3)", 0),                        // show data column Combo4(4) + 1...
-    L(O::Combo4_4, "Combo4(4)", 0, 149),                   // ...the column, 0-based...
-    L(O::Combo4_3, "Combo4(3)", 0, 39),                    // ...in cell Combo4(3) + 1
+    L(O::Combo4_4, "Combo4(4)", 0, kFareColumns - 1),      // ...the column, 0-based...
+    L(O::Combo4_3, "Combo4(3)", 0, kFareCells - 1),        // ...in cell Combo4(3) + 1
 
     Col(O::Command9_0, "Command9(0)", RGB(128, 128, 128)), // stop-name background colour
     Col(O::Command9_1, "Command9(1)", RGB(255, 255, 0)),   // stop-name text colour
@@ -95,7 +97,7 @@ constexpr std::array<OptionDef, kOptionCount> kCatalogue = {{
     R(O::Option6_0, "Option6(0)", false, StepWait),  // step sound played out, then the fares
     R(O::Option6_1, "Option6(1)", true, StepWait),   // step sound plays while the fares change
     T(O::txtSelectSound_7, "txtSelectSound(7)"),     // the step sound of Option2(0)
-    L(O::Combo1, "Combo1", 0, 149),                // data column (0-based) choosing the step sound
+    L(O::Combo1, "Combo1", 0, kFareColumns - 1),   // data column (0-based) choosing the step sound
     T(O::txtSelectSound_8, "txtSelectSound(8)"),   // step sound for column value 1
     T(O::txtSelectSound_9, "txtSelectSound(9)"),   // step sound for column value 2
     T(O::txtSelectSound_10, "txtSelectSound(10)"), // step sound for column value 3

@@ -24,6 +24,16 @@
 //   10   a cell count of 16 bits, written as 40 and ignored when read;
 //   11   40 cells of three 16-bit values: Shift, ZeroMode, FillZero.
 
+// A window's place as blocks 7 and 8 keep it: in twips (1/1440 inch), 15 to
+// a pixel.
+inline constexpr int kTwipsPerPixel = 15;
+inline qint32 toTwips(int pixels) {
+    return pixels * kTwipsPerPixel;
+}
+inline int fromTwips(qint32 twips) {
+    return qRound(twips / double(kTwipsPerPixel));
+}
+
 // Block 7.
 struct CtrlDataRecord {
     qint16 BackFrame = 0;

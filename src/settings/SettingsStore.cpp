@@ -12,9 +12,9 @@ constexpr int kOtherFailure = 5;
 } // namespace
 
 SettingsStore::SettingsStore(SettingsPaths paths, OptionsLogic& options, OptionTargetsPort& display,
-                             WindowInfoPort& windows, Prompter& prompter)
+                             WindowInfoPort& windows, Prompter& prompter, Writer writer)
     : paths_(std::move(paths)), options_(options), display_(display), windows_(windows),
-      prompter_(prompter) {}
+      prompter_(prompter), writer_(std::move(writer)) {}
 
 void SettingsStore::SetDefaultOptions() {
     options_.set(OptId::Check1, 1);
@@ -100,7 +100,7 @@ void SettingsStore::SaveSettings() {
     try {
         records_ = gather();
         QString error;
-        if (!writer(paths_.write, encodeSettings(records_), &error))
+        if (!writer_(paths_.write, encodeSettings(records_), &error))
             showFailure(kWriteFailed,
                         QStringLiteral("%1 に書き込めません: %2").arg(paths_.write, error));
     } catch (const std::exception& e) {

@@ -20,8 +20,15 @@ class Prompter;
 // message and leaves the old file as it was.
 class SettingsStore : public SettingsStorePort {
 public:
+    // What writes the file: writeSettingsBytes, or in tests a failing disk.
+    using Writer =
+        std::function<bool(const QString& path, const QByteArray& bytes, QString* error)>;
+    static bool writeToDisk(const QString& path, const QByteArray& bytes, QString* error) {
+        return writeSettingsBytes(path, bytes, error);
+    }
+
     SettingsStore(SettingsPaths paths, OptionsLogic& options, OptionTargetsPort& display,
-                  WindowInfoPort& windows, Prompter& prompter);
+                  WindowInfoPort& windows, Prompter& prompter, Writer writer = writeToDisk);
 
     // The file written at quit; the one read at start is readPath().
     const QString& path() const { return paths_.write; }
@@ -39,12 +46,6 @@ public:
     // The staging records: the last values saved or loaded.
     const SettingsRecords& records() const { return records_; }
 
-    // Replaces the file writer, for tests of a failing disk.
-    std::function<bool(const QString& path, const QByteArray& bytes, QString* error)> writer =
-        [](const QString& p, const QByteArray& b, QString* e) {
-            return writeSettingsBytes(p, b, e);
-        };
-
 private:
     void showFailure(int code, const QString& description);
 
@@ -53,6 +54,7 @@ private:
     OptionTargetsPort& display_;
     WindowInfoPort& windows_;
     Prompter& prompter_;
+    Writer writer_;
     SettingsRecords records_;
     bool keepFile_ = false;
 };

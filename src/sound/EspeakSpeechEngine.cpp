@@ -129,7 +129,7 @@ void EspeakSpeechEngine::run() {
         if (routeStops)
             reader_->setRouteStops(*routeStops);
         const int outRate = device_.rate();
-        const std::vector<KanaReader::Segment> segments = reader_->segments(job.text);
+        const std::vector<KanaReader::Segment> segments = SegmentsToSpeak(*reader_, job.text);
         const EspeakVoice::Params params{job.settings.rate, job.settings.pitch, job.settings.volume,
                                          config_.voice};
         SpeakSegments(segments, params, config_.englishVoice, outRate, MixerDevice::kOutChannels,

@@ -1,5 +1,7 @@
 #include "sound/EspeakVoice.h"
 
+#include "companion/ControlText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -92,7 +94,9 @@ bool synth(const QString& kana, const Params& params,
     espeak_SetParameter(espeakRATE, params.rate, 0);
     espeak_SetParameter(espeakPITCH, params.pitch, 0);
     espeak_SetParameter(espeakVOLUME, params.volume, 0);
-    const QByteArray utf8 = kana.toUtf8();
+    // Whatever the reading let through, no control character reaches the
+    // voice: it would cut a word or be read out.
+    const QByteArray utf8 = DropControls(kana).toUtf8();
     g_chunk = &chunk;
     g_stopped = false;
     const espeak_ERROR e = espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
@@ -105,7 +109,7 @@ QString phonemes(const QString& kana) {
     std::lock_guard lock(g_lock);
     if (!g_open)
         return {};
-    const QByteArray utf8 = kana.toUtf8();
+    const QByteArray utf8 = DropControls(kana).toUtf8();
     const void* p = utf8.constData();
     QString out;
     while (p) {

@@ -2,6 +2,7 @@
 
 #include "sound/GazetteerData.h"
 #include "sound/MecabReading.h"
+#include "sound/StopReadings.h"
 
 #include <QStringView>
 
@@ -24,6 +25,19 @@ const PlaceIndex& municipalitiesLongestFirst() {
 Gazetteer::Gazetteer(MecabReading& mecab) : mecab_(mecab) {
     // Built here, once for all readers, rather than in the first speech.
     townIndex();
+    StopReadings::builtIn();
+}
+
+std::optional<Match> Gazetteer::publishedName(const QString& stop) {
+    if (region_ == 0)
+        return std::nullopt;
+    bool own = false;
+    if (const auto town = regionalAt(stop, 0, true, &own); town && own && town->word == stop)
+        return std::nullopt;
+    const auto r = StopReadings::builtIn().find(stop, region_);
+    if (!r)
+        return std::nullopt;
+    return Match{stop, r->kana, Source::Gazetteer};
 }
 
 void Gazetteer::setRouteNames(const QStringList& texts) {

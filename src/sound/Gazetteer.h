@@ -61,6 +61,11 @@ public:
     // is also a common word (入場) is the town.
     void placeAt(const QString& text, qsizetype i, bool nameMode, std::optional<Match>& best,
                  Trace* trace);
+    // A whole stop name (without its bracket) as the bus operators of the
+    // route's prefecture publish it (StopReadings), unless it is a town of
+    // the route's own municipalities: the operators' 昭和町 may lie in another
+    // city of the prefecture.
+    std::optional<Match> publishedName(const QString& stop);
 
 private:
     // The longest town name at `i` read one way in the route's prefecture, or

@@ -1,6 +1,5 @@
 #include "sound/KTape.h"
 
-#include "companion/OsInfo.h"
 #include "companion/UserFile.h"
 #include "settings/OptionValues.h"
 #include "sound/SpeechSettings.h"
@@ -12,15 +11,15 @@ namespace {
 const QString kVista = QStringLiteral("Windows Vista");
 } // namespace
 
-KTape::KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine)
-    : osInfo([] { return GetOsInfo(); }), options_(options), sound_(sound),
-      createEngine_(std::move(createEngine)) {}
+KTape::KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine,
+             OsName osName)
+    : osName_(osName), options_(options), sound_(sound), createEngine_(std::move(createEngine)) {}
 
 KTape::~KTape() = default;
 
 bool KTape::InitTape() {
     speechAvailable_ = false;
-    if (osInfo() != kVista) {
+    if (osName_() != kVista) {
         engine_ = createEngine_ ? createEngine_() : nullptr;
         speechAvailable_ = engine_ != nullptr;
     }
@@ -52,7 +51,7 @@ void KTape::fail() {
 }
 
 TapeLoad KTape::LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) {
-    if (osInfo() == kVista)
+    if (osName_() == kVista)
         return TapeLoad::NotRead;
     tapeCount_ = 0;
     const QString path = tapeFilePath(folderPrefix, routeNumberText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/OsInfo.h"
 #include "fare/Ports.h"
 #include "sound/SpeechEngine.h"
 #include "sound/TapeData.h"
@@ -18,12 +19,13 @@ class OptionValues;
 class KTape {
 public:
     using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
+    // The system's name, asked when speech starts; "Windows Vista" switches
+    // the announcements off.
+    using OsName = QString (*)();
 
-    KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine);
+    KTape(const OptionValues& options, SoundPort& sound, EngineFactory createEngine,
+          OsName osName = GetOsInfo);
     ~KTape();
-
-    // The system's name; "Windows Vista" switches the announcements off.
-    std::function<QString()> osInfo;
 
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
@@ -56,6 +58,7 @@ private:
     QString chimeForFlag(qint16 flag) const;
     void fail();
 
+    OsName osName_;
     const OptionValues& options_;
     SoundPort& sound_;
     EngineFactory createEngine_;

@@ -162,14 +162,26 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     const QString text = normalised(name).trimmed();
     const qsizetype cut = bracketTailStart(text);
     const int municipality = cut < text.size() ? gazetteer_->bracketMunicipality(text, cut) : -1;
-    for (const Segment& s : segmentsIn(municipality, name))
-        r.kana += s.text;
+    if (const auto published = publishedName(text.left(cut))) {
+        r.kana = published->kana;
+        trace.note(published->source);
+    } else {
+        for (const Segment& s : segmentsIn(municipality, name))
+            r.kana += s.text;
+    }
     nameMode_ = false;
     trace_ = nullptr;
     r.source = trace.weakest();
     for (const char* rule : trace.rules())
         r.rules << QString::fromUtf8(rule);
     return r;
+}
+
+std::optional<Match> KanaReader::publishedName(const QString& stop) {
+    // The route's and the user's words come first, also for a part of a name.
+    if (words_->hasOwnWordIn(stop))
+        return std::nullopt;
+    return gazetteer_->publishedName(stop);
 }
 
 std::optional<Match> KanaReader::wordOrPlaceAt(const QString& text, qsizetype i) {
@@ -264,6 +276,11 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         // stop name it is, as the review reads it.
         if (const qsizetype n = nameMode_ ? 0 : stopAt(text, i); n > 0) {
             const QString stop = text.mid(i, n);
+            if (const auto published = publishedName(stop)) {
+                read(published->kana, true);
+                i += n;
+                continue;
+            }
             int municipality =
                 i + n < text.size() ? gazetteer_->bracketMunicipality(text, i + n) : -1;
             if (municipality < 0)

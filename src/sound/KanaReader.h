@@ -144,6 +144,9 @@ private:
     // The route's, the user's or the program's own word at `i`, or a longer
     // name of the gazetteer there.
     std::optional<Reading::Match> wordOrPlaceAt(const QString& text, qsizetype i);
+    // A whole stop name as the operators of the route's prefecture publish
+    // it, unless the route's or the user's words read a part of it.
+    std::optional<Reading::Match> publishedName(const QString& stop);
     // `text` read as `municipality` reads it (-1: as the route's do).
     std::vector<Segment> segmentsIn(int municipality, const QString& text);
     // The length of the route's stop that begins at text[i] in running text

@@ -205,7 +205,7 @@ std::unique_ptr<OfflineClip> OfflineSound::speech(KanaReader& reader, const QStr
     const int voiceRate = EspeakVoice::sampleRate();
     std::vector<std::uint8_t> mono;
     const EspeakVoice::Params params{settings.rate, settings.pitch, settings.volume, voices.voice};
-    SpeakSegments(reader.segments(text), params, voices.englishVoice, voiceRate, 1,
+    SpeakSegments(SegmentsToSpeak(reader, text), params, voices.englishVoice, voiceRate, 1,
                   [&](const std::int16_t* s, int n) {
                       const auto* b = reinterpret_cast<const std::uint8_t*>(s);
                       mono.insert(mono.end(), b, b + static_cast<size_t>(n) * 2);

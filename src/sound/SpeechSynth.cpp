@@ -1,6 +1,12 @@
 #include "sound/SpeechSynth.h"
 
+#include "companion/ControlText.h"
+
 #include <SDL.h>
+
+std::vector<KanaReader::Segment> SegmentsToSpeak(KanaReader& reader, const QString& text) {
+    return reader.segments(DropControls(text));
+}
 
 bool SpeakSegments(const std::vector<KanaReader::Segment>& segments, EspeakVoice::Params params,
                    const QString& englishVoice, int outRate, int outChannels,

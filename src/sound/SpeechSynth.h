@@ -7,6 +7,12 @@
 #include <functional>
 #include <vector>
 
+// What the voice is given of `text`: its segments as `reader` reads them,
+// after its escape sequences and control characters are left out (see
+// DropControls), so that a stop name holding ESC [ 31 m or a line break is
+// spoken as its words alone. Every text spoken goes in here.
+std::vector<KanaReader::Segment> SegmentsToSpeak(KanaReader& reader, const QString& text);
+
 // The voice's sound of a text's segments (KanaReader::segments), each by the
 // Japanese voice or, for English, by `englishVoice`, converted to `outRate`
 // and `outChannels` as it comes. What the speech engine plays, and what a

@@ -145,4 +145,17 @@ bool WordList::cutsAWord(const QString& text, qsizetype at, qsizetype length) co
     return false;
 }
 
+bool WordList::hasOwnWordIn(const QString& text) const {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto w = byFirst_.constFind(text[i]);
+        if (w == byFirst_.cend())
+            continue;
+        for (size_t k : *w)
+            if (sources_[k] != Source::Dictionary &&
+                QStringView(text).mid(i, words_[k].first.size()) == words_[k].first)
+                return true;
+    }
+    return false;
+}
+
 } // namespace Reading

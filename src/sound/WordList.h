@@ -52,6 +52,8 @@ public:
     // Whether one of the words begins inside text[at, at + length) and runs on
     // past its end.
     bool cutsAWord(const QString& text, qsizetype at, qsizetype length) const;
+    // Whether one of the route's or the user's words stands in the text.
+    bool hasOwnWordIn(const QString& text) const;
 
 private:
     void index();

@@ -56,11 +56,11 @@ QStringList plginCapabilityLines(const PlginInfo& info) {
     return l;
 }
 
-TicketHost::TicketHost() {
-    report = [](const QString& line) {
-        std::fprintf(stderr, "rid860: ticket plugin %s\n", line.toLocal8Bit().constData());
-    };
+void TicketHost::toStandardError(const QString& line) {
+    std::fprintf(stderr, "rid860: ticket plugin %s\n", line.toLocal8Bit().constData());
 }
+
+TicketHost::TicketHost(Report report) : report_(std::move(report)) {}
 
 const TicketHost::Entry& TicketHost::entry(const QString& path, bool* fresh) {
     *fresh = false;
@@ -99,8 +99,8 @@ bool TicketHost::GetPlgInfo(const QString& path, PlginInfo& info) {
     TicketPluginError err;
     const std::shared_ptr<const TicketPlugin> p = load(path, &err);
     if (!p) {
-        if (report)
-            report(path + QStringLiteral(": ") + err.describe());
+        if (report_)
+            report_(path + QStringLiteral(": ") + err.describe());
         return false;
     }
     info.fields = p->fields;
@@ -121,8 +121,8 @@ bool TicketHost::DrawSeiriken(const QString& path, QPainter& painter, const Tick
     bool fresh = false;
     const Entry& e = entry(path, &fresh);
     if (!e.plugin) {
-        if (fresh && report && !path.isEmpty())
-            report(path + QStringLiteral(": ") + e.error.describe());
+        if (fresh && report_ && !path.isEmpty())
+            report_(path + QStringLiteral(": ") + e.error.describe());
         return false;
     }
     const std::shared_ptr<const TicketPlugin> keep = e.plugin;

@@ -21,7 +21,14 @@ QStringList plginCapabilityLines(const PlginInfo& info);
 // plugin edited on disk shows at the next stop without a restart.
 class TicketHost : public TicketPluginPort {
 public:
-    TicketHost();
+    // Where rejections are told, "path: line N, field 'f': why"; nowhere when
+    // empty. A rejection is told once per change of the file while drawing,
+    // and at every GetPlgInfo.
+    using Report = std::function<void(const QString&)>;
+    // Standard error, as the program tells them.
+    static void toStandardError(const QString& line);
+
+    explicit TicketHost(Report report = toStandardError);
 
     // The valid plugin at `path`, or null with the reason in `error`.
     std::shared_ptr<const TicketPlugin> load(const QString& path,
@@ -39,11 +46,6 @@ public:
     // nothing, when there is no valid plugin there.
     bool DrawSeiriken(const QString& path, QPainter& painter, const TicketFields& fields);
 
-    // Where rejections are told, "path: line N, field 'f': why"; standard
-    // error unless replaced. A rejection is told once per change of the file
-    // while drawing, and at every GetPlgInfo.
-    std::function<void(const QString&)> report;
-
 private:
     struct Entry {
         qint64 size = -1, ctimeNs = 0, mtimeNs = 0;
@@ -52,5 +54,6 @@ private:
         TicketPluginError error;
     };
     const Entry& entry(const QString& path, bool* fresh);
+    Report report_;
     QHash<QString, Entry> cache_;
 };

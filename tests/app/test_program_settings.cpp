@@ -126,8 +126,7 @@ TEST(ProgramSettings, OkInTheOptionsWindowAppliesAndASecondRunGetsItBack) {
         EXPECT_GT(countColour(preview->grab().toImage(), QColor(248, 210, 114)), 20);
         w.logic().set(O::Combo2, 1);
         w.logic().set(O::Command8_0, static_cast<qint32>(RGB(0, 64, 0)));
-        ASSERT_TRUE(w.onOk);
-        w.onOk();
+        emit w.okPressed();
         EXPECT_EQ(p.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("０")) << "label mode 1";
         EXPECT_EQ(p.mainWindow().Degit(1)->BackColor(), RGB(0, 64, 0));
         p.settings().SaveSettings();

@@ -283,3 +283,44 @@ TEST(AtomicWriter, FilesWrittenAsOneAreAllWrittenOrNoneIs) {
 }
 
 } // namespace
+
+// A file written a piece at a time, its head filled in at the end as a video
+// container does: in place only once committed, the old file whole until
+// then, and nothing left when it fails or is dropped.
+TEST(AtomicWriter, StreamedFileIsTheOldOneUntilCommittedAndNothingWhenDropped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trip.mp4"));
+    put(path, kOld);
+    {
+        StreamingReplace file(path);
+        ASSERT_EQ(file.error(), std::nullopt);
+        EXPECT_TRUE(file.write("head") && file.write(kNew));
+        EXPECT_EQ(bytesOf(path), kOld);
+        EXPECT_EQ(file.seek(0, SEEK_SET), 0);
+        EXPECT_TRUE(file.write("HEAD"));
+        EXPECT_EQ(file.seek(0, SEEK_END), 4 + kNew.size());
+        EXPECT_EQ(file.commit(), std::nullopt);
+    }
+    EXPECT_EQ(bytesOf(path), "HEAD" + kNew);
+    {
+        StreamingReplace dropped(path);
+        EXPECT_TRUE(dropped.write(kOld));
+    }
+    EXPECT_EQ(bytesOf(path), "HEAD" + kNew);
+    EXPECT_EQ(entries(dir.path()), QStringList{"trip.mp4"});
+
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString full = disk.filePath(QStringLiteral("trip.mp4"));
+    put(full, kOld);
+    ASSERT_TRUE(disk.fill());
+    StreamingReplace file(full);
+    bool ok = true;
+    for (int i = 0; i < 100 && ok; ++i)
+        ok = file.write(kNew);
+    const auto why = ok ? file.commit() : file.error();
+    EXPECT_EQ(why, SystemErrorText(ENOSPC));
+    EXPECT_EQ(bytesOf(full), kOld);
+    EXPECT_EQ(disk.names(), (QStringList{FullDisk::kFiller, "trip.mp4"}));
+}

@@ -457,16 +457,22 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_TRUE(w.isEnabled());
     EXPECT_EQ(rig.log.matching(QStringLiteral("SetChimei")).size(), 2);
 
+    // The version box, over the panel, with the year of the program's clock.
     QWidget* owner = nullptr;
     QString text;
-    w.versionBox = [&](QWidget* o, const QString& t) {
-        owner = o;
-        text = t;
-    };
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("text")))
+            text = label->text();
+        box->close();
+    });
     rig.clock.setDate(QDate(2030, 3, 3));
     rig.click(w.Command8);
     EXPECT_EQ(owner, &w);
-    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030));
+    EXPECT_EQ(text, ControlPanel::VersionText(QStringLiteral("rid860"), 2030)
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // One rule both ways: the outer widths 600 and 359 less the same frame
     // allowance, so closing returns to the width the panel started with.

@@ -116,7 +116,7 @@ TEST(Form1, ACloseRequestIsHandedOnAndTheWindowStays) {
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     int asked = 0;
-    f.closeRequested = [&asked] { ++asked; };
+    QObject::connect(&f, &Form1::closeRequested, [&asked] { ++asked; });
     EXPECT_FALSE(f.close());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(f.isVisible());

@@ -296,10 +296,12 @@ TEST(ControlPanelOptions, BothWindowsDisabledWhileShownThenTheNameRedrawn) {
 }
 
 TEST(ControlPanelVersion, TextLinesEndInCrLf) {
-    EXPECT_EQ(ControlPanel::VersionText(QStringLiteral("rid860"), 2031),
-              QStringLiteral("機種：rid860\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"
-                             "配布：ミルネ・プロジェクト\r\n"
-                             "開発：ミルネ開発チーム  Copyright (C) 2031\r\n"));
+    EXPECT_EQ(
+        ControlPanel::VersionText(QStringLiteral("rid860"), 2031),
+        QStringLiteral("機種：rid860\r\nバージョン：4.0.0  ServiceRelease 1\r\n\r\n"
+                       "配布：ミルネ・プロジェクト\r\n"
+                       "開発：ミルネ開発チーム  Copyright (C) 2031\r\n\r\n"
+                       "停留所名の読み：各バス事業者の公開データ（LICENSE.stop-readings）\r\n"));
     PanelRig rig;
     rig.clock.setDate(QDate(2031, 7, 1));
     QString got;

@@ -314,6 +314,8 @@ TEST(GtfsImport, LimitsNameTheStop) {
     bigFare["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\nFBIG,R1,Z1,Z3\n";
     Files emoji = baseFeed();
     emoji["stops.txt"] = "stop_id,stop_name,zone_id\nA,A,Z1\nB,B,Z2\nC,バス🚌前,Z3\nD,D,Z3\n";
+    Files escape = baseFeed();
+    escape["stops.txt"] = "stop_id,stop_name,zone_id\nA,A,Z1\nB,B\x1b[31m,Z2\nC,C,Z3\nD,D,Z3\n";
     // A trip of a million stop times, as a huge feed may hold.
     const Files huge = longTrip(1000000);
     gtfs::ImportRequest byStop{"T1", {}, -1}, zone{"T1", {}, -1}, part{"T1", {}, -1};
@@ -357,6 +359,8 @@ TEST(GtfsImport, LimitsNameTheStop) {
          zone},
         {"a name without a code page 932 form", emoji,
          "stop 3 バス🚌前 (stop_id C): the character 🚌 has no code page 932 form", zone},
+        {"a name with a control character", escape,
+         "stop 2 B\x1b[31m (stop_id B): the name holds the control character U+001B", zone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

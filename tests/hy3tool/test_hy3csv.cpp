@@ -59,8 +59,8 @@ TEST(Hy3Csv, ReadsValuesQuotesAndShortRows) {
          "name,ticket,1,2,3,4\r\nA,, 12 ,+5,-32768,32767\r\n\r\n",
          {rec("A", 0, {12, 5, -32768, 32767})}},
         {"quoted names",
-         "name,ticket\n\"a,b\",1\n\"say \"\"hi\"\"\",2\n\"two\r\nlines\",3\n\"\",4\n",
-         {rec("a,b", 1), rec("say \"hi\"", 2), rec("two\r\nlines", 3), rec("", 4)}},
+         "name,ticket\n\"a,b\",1\n\"say \"\"hi\"\"\",2\n\" spaced \",3\n\"\",4\n",
+         {rec("a,b", 1), rec("say \"hi\"", 2), rec(" spaced ", 3), rec("", 4)}},
         {"UTF-8 with BOM",
          "\xEF\xBB\xBFname,ticket\n\xE6\x9D\xB1\xE4\xBA\xAC,1\n",
          {rec("\x93\x8C\x8B\x9E", 1)}},
@@ -115,6 +115,9 @@ TEST(Hy3Csv, BadInputNamesLineAndColumn) {
          "line 3, column 1 (name): the name takes more than 65535 bytes"},
         {"value longer than any value", header(2) + "A,1,2," + QByteArray(300, ' ') + "3\n",
          "line 2, column 4 (2): more than 256 characters"},
+        // As the editor refuses it: the display shows nothing for it.
+        {"a line break in a quoted name", "name,ticket\nA,1\n\"two\r\nlines\",3\n",
+         "line 3, column 1 (name): the name holds the control character U+000D"},
         {"broken UTF-8 in the second of two-line quoted names",
          "\xEF\xBB\xBFname\n\"a\nb\"\n\"c\nd\xE6\x9D\"\n", "line 5, byte offset 18"},
     };
@@ -214,7 +217,6 @@ TEST(Hy3File, CsvAndBackGiveTheSameBytes) {
         rec("\x93\x8C\x8B\x9E\x89\x77", 1, {170, -1, 0, 32767, -32768}),
         rec("a,b \"c\"", 2),
         rec(" leading and trailing ", 3),
-        rec("line\r\nbreak", 4),
         rec("\\\x81\x60\xB1\xDF", 5), // backslash, wave dash, half-width katakana
         rec("", -7),
     };
@@ -224,6 +226,12 @@ TEST(Hy3File, CsvAndBackGiveTheSameBytes) {
     EXPECT_TRUE(csv.startsWith(header(150)));
     EXPECT_EQ(hy3::readCsv(csv), records);
     EXPECT_EQ(hy3::writeHy3(hy3::readCsv(csv)), file);
+
+    // A fare file may hold a line break in a name; its CSV quotes it, and
+    // build refuses it as the editor does.
+    const QByteArray broken = hy3::writeCsv({rec("line\r\nbreak", 4)});
+    EXPECT_TRUE(broken.contains("\n\"line\r\nbreak\",4,")) << broken.toStdString();
+    EXPECT_THROW(hy3::readCsv(broken), hy3::Error);
 }
 
 TEST(Hy3File, DoubledCodesAreNotCanonical) {

@@ -52,6 +52,8 @@ TEST_F(Hy3ToolCli, BadInputLeavesNoFileAndSaysWhere) {
         {"value out of range", "name,ticket,1\nA,1,70000\n", "line 2, column 3"},
         {"broken quote", "name,ticket\n\"A\"x,1\n", "line 2, column 1"},
         {"no code page 932 form", "name\n\xE2\x82\xAC\xF0\x9F\x9A\x8C\n", "line 2, column 1"},
+        {"control character", "name\nA\x1b[31m\n",
+         "line 2, column 1 (name): the name holds the control character U+001B (␛)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

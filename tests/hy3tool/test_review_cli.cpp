@@ -83,6 +83,65 @@ TEST_F(ReviewCli, LintExitCodesAndOutput) {
         EXPECT_EQ(hy3tool(args).exitCode, 2) << args.join(' ').toStdString();
 }
 
+// Names that would drive a terminal: colour, the window's title, line breaks,
+// a carriage return, backspace, DEL, NUL. Every tool prints each as its
+// picture, every finding stays on its line, and lint names it.
+TEST_F(ReviewCli, ControlCharactersInNamesNeverReachTheTerminal) {
+    const QByteArray names[] = {QByteArray("\x1b[31mRed"), QByteArray("\x1b]0;pw\x07Ti"),
+                                QByteArray("Two\nLines"), QByteArray("Back\r\bDel\x7f"),
+                                QByteArray("Nul\0End", 7)};
+    auto records = soundRoute();
+    records.resize(5, records.back());
+    for (size_t k = 0; k < 5; ++k)
+        records[k].name = names[k];
+    const QString route = write("odd.hy3", fixture::fareBytes(records));
+    const QString clean = write("clean.hy3", fixture::fareBytes(soundRoute()));
+    const struct {
+        const char* name;
+        QString program;
+        QStringList args;
+        int lines; // of standard output
+    } runs[] = {
+        {"lint", QStringLiteral(HY3TOOL), {"lint", route}, 5},
+        {"diff", QStringLiteral(HY3TOOL), {"diff", clean, route}, -1},
+        // CSV keeps a line break inside the quoted name: the header, five
+        // records and the one break.
+        {"dump", QStringLiteral(HY3TOOL), {"dump", route}, 7},
+        {"rid860-speak --names", QStringLiteral(RID860_SPEAK), {"--names", route}, 5},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        const ToolRun run = runTool(r.program, r.args);
+        ASSERT_GE(run.exitCode, 0);
+        for (const QByteArray& out : {run.out, run.err})
+            for (const char c : out) {
+                const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                EXPECT_TRUE(!control || c == '\n' || c == '\t')
+                    << "byte " << int(c) << " in " << out.toStdString();
+            }
+        const QString out = QString::fromUtf8(run.out);
+        EXPECT_TRUE(out.contains(QStringLiteral("␛[31mRed"))) << run.out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("␛]0;pw␇Ti")));
+        EXPECT_TRUE(out.contains(QStringLiteral("Back␍␈Del␡")));
+        EXPECT_TRUE(out.contains(QStringLiteral("Nul␀End")));
+        if (r.lines >= 0) {
+            EXPECT_EQ(run.out.count('\n'), r.lines) << run.out.toStdString();
+        }
+    }
+    const QString lint = QString::fromUtf8(hy3tool({"lint", route}).out);
+    for (const QString& line : lint.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(": warning: the name holds the control characters")))
+            << line.toStdString();
+    EXPECT_TRUE(lint.contains(QStringLiteral("stop 3 \"Two␊Lines\"")));
+
+    // A file name that would drive the terminal is shown the same way.
+    const ToolRun missing = hy3tool({"check", dir.filePath("\x1b[2Jgone.hy3")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.contains('\x1b')) << missing.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(missing.err).contains(QStringLiteral("␛[2Jgone.hy3")));
+}
+
 TEST_F(ReviewCli, DiffEqualChangedAndCsv) {
     const QString a = write("a.hy3", fixture::fareBytes(soundRoute()));
     const QString same = write("same.hy3", fixture::fareBytes(soundRoute()));

@@ -93,8 +93,8 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
          1, 0, "scrolls (8 fit)"},
         {"half-width pairs keep the grid", [](Route& r) { r.name(3, QStringLiteral("AB駅前")); },
          nullptr, Level::Warning, 0, 0, ""},
-        {"control character", [](Route& r) { r.name(4, QStringLiteral("駅前\t")); }, "no-dots",
-         Level::Warning, 4, 0, "U+0009"},
+        {"control character", [](Route& r) { r.name(4, QStringLiteral("駅前\t")); },
+         "control-character", Level::Warning, 4, 0, "U+0009"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +171,7 @@ TEST(RouteLint, TheStopNameLinesOwnDotsJudgeCharacters) {
 TEST(RouteLint, TextLinesAndJson) {
     Route r(3);
     r.fare(2, 1, 10000);
-    r.name(3, QStringLiteral("\"駅\x7F\"")); // DEL lights no dot
+    r.name(3, QStringLiteral("\"駅\x7F\"")); // DEL, a control character
     const auto found = lint(r);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(review::FormatFinding("r.hy3", found[0]),
@@ -179,7 +179,8 @@ TEST(RouteLint, TextLinesAndJson) {
                              "the 4 digits of a cell: it shows as 0000")
                   .arg(r[2].Name));
     EXPECT_TRUE(review::FormatFinding("r.hy3", found[1])
-                    .startsWith(QStringLiteral("r.hy3: stop 3 \"\"駅\x7F\"\": warning: ")));
+                    .startsWith(QStringLiteral("r.hy3: stop 3 \"\"駅␡\"\": warning: the name "
+                                               "holds the control characters U+007F")));
 
     QJsonParseError error;
     const QJsonDocument doc =

@@ -110,7 +110,7 @@ TEST(frmOption, EveryCaptionIsFullyVisible) {
 TEST(frmOption, EnterEscapeAndCloseDoNotLeaveOnlyOkDoes) {
     WindowRig rig;
     int oks = 0;
-    rig.window.onOk = [&] { ++oks; };
+    QObject::connect(&rig.window, &frmOption::okPressed, [&] { ++oks; });
     rig.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
     QTest::keyClick(&rig.window, Qt::Key_Escape);

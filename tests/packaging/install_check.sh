@@ -29,7 +29,7 @@ for c in "${commands[@]}"; do
 done
 expected+=("share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$id.svg"
-    share/doc/rid860/LICENSE.gazetteer
+    share/doc/rid860/LICENSE.gazetteer share/doc/rid860/LICENSE.stop-readings
     share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/$id.png
     share/rid860/demo/1.hy3 share/rid860/demo/1tp.csv
     share/rid860/demo/25.hy3 share/rid860/demo/25tp.csv

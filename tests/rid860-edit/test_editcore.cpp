@@ -261,6 +261,28 @@ TEST(EditModel, RefusedAndAcceptedValues) {
     }
 }
 
+// A name the editor refuses, hy3tool build refuses from CSV, and the other
+// way round: a route typed in one and one built from a spreadsheet hold the
+// same kinds of names.
+TEST(EditModel, TheEditorAndBuildRefuseTheSameNames) {
+    const char* names[] = {"♪市役所前", "駅\x1b[31m前", "駅\x7f", "駅\xc2\x85前",
+                           "駅\t前",    "駅🚌前",        "한국",   "A\\B"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        RouteModel m;
+        m.reset(fixture());
+        const bool editor = m.setCellText(0, kNameColumn, QString::fromUtf8(name));
+        bool build = true;
+        try {
+            QByteArray field = QByteArray(name).replace("\"", "\"\"");
+            hy3::readCsv("name\n\"" + field + "\"\n");
+        } catch (const hy3::Error&) {
+            build = false;
+        }
+        EXPECT_EQ(editor, build);
+    }
+}
+
 TEST(EditModel, ACopiedBlockPastesBackAsItWas) {
     RouteModel m;
     m.reset(fixture());

@@ -8,7 +8,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,6 +105,19 @@ TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {
     const auto saved = openRoute(path, &why);
     ASSERT_TRUE(saved);
     EXPECT_EQ((*saved)[0].ticket, 5);
+}
+
+// A file name that would drive a terminal shows in the title and the status
+// line with its control characters as pictures, as every tool shows them.
+TEST_F(Window, AFileNameShowsItsControlCharactersAsPictures) {
+    const QString odd = dir.filePath(QStringLiteral("\x1b]0;x\x07ok\n.hy3"));
+    ASSERT_TRUE(QFile::copy(path, odd));
+    ASSERT_TRUE(w.openFile(odd));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("␛]0;x␇ok␊.hy3[*] - rid860-edit"));
+    const auto* status = w.statusBar()->findChild<QLabel*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("␛]0;x␇ok␊.hy3 を開きました")))
+        << status->text().toStdString();
 }
 
 namespace {

@@ -54,8 +54,8 @@ src/ctl/CtlKeys.cpp|#include "sound/KTape.h"|rid_ctl|rid_ctl may not include sou
 src/ctl/CtlKeys.cpp|#include "ticket/TicketHost.h"|rid_ctl|rid_ctl may not include ticket/TicketHost.h
 src/display/Form1.cpp|#include "ctl/frmCtl.h"|rid_display|rid_display may not include ctl/frmCtl.h
 src/options/frmOption.cpp|#include "display/Form1.h"|rid_options|rid_options may not include display/Form1.h
-src/ctl/CtlKeys.cpp|#include "settings/OptionValues.h"|rid_ctl|rid_ctl reaches rid_settings only through another
-src/fare/RouteOps.h|#include "companion/Cp932.h"|rid_fare|a header of rid_fare may include only what rid_fare names PUBLIC_DEPENDS
+tools/hy3tool/Hy3Csv.cpp|#include "settings/OptionValues.h"|rid_hy3csv|rid_hy3csv reaches rid_settings only through another
+src/ticket/TicketHost.h|#include "companion/Cp932.h"|rid_ticket|a header of rid_ticket may include only what rid_ticket names PUBLIC_DEPENDS
 src/settings/SettingsFile.cpp|static const int raw = ::open("a.in4", O_RDONLY);|rid_settings|opens a file itself (::open)
 tools/hy3tool/GtfsFeed.cpp|static FILE* raw = fopen("feed.zip", "rb");|rid_gtfs|opens a file itself (fopen)
 CASES

@@ -30,8 +30,15 @@ struct Rig {
     FakeTargets targets;
     FakeWindows windows;
     QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("rid860.in4")), logic, targets, windows,
-                        prompter};
+    // What the store writes with, replaced by the tests of a failing disk.
+    SettingsStore::Writer writes = SettingsStore::writeToDisk;
+    SettingsStore store{
+        dir.filePath(QStringLiteral("rid860.in4")),
+        logic,
+        targets,
+        windows,
+        prompter,
+        [this](const QString& p, const QByteArray& b, QString* e) { return writes(p, b, e); }};
     int stateChanges = 0;
     Rig() {
         QObject::connect(&logic, &OptionsLogic::stateChanged, [this] { ++stateChanges; });
@@ -335,7 +342,7 @@ TEST(SettingsStore, AListPositionPastItsListEndsTheLoad) {
 TEST(SettingsStore, AFailedSaveShowsTheMessageAndKeepsTheOldFile) {
     Rig rig;
     rig.writeFile(QByteArrayLiteral("old bytes"));
-    rig.store.writer = [](const QString& p, const QByteArray& b, QString* e) {
+    rig.writes = [](const QString& p, const QByteArray& b, QString* e) {
         return writeSettingsBytes(p, b, e, 10);
     };
     rig.store.SaveSettings();
@@ -414,7 +421,7 @@ TEST(SettingsStore, AFileThatCannotBeReadIsSaidSoAndNeverWritten) {
         Rig rig;
         ASSERT_TRUE(c.make(rig.store.path())) << c.kind;
         int writes = 0;
-        rig.store.writer = [&](const QString&, const QByteArray&, QString*) {
+        rig.writes = [&](const QString&, const QByteArray&, QString*) {
             ++writes;
             return true;
         };

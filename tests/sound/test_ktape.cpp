@@ -56,11 +56,13 @@ struct Tape : ::testing::Test {
     FakeSound sound{log};
     bool engineFails = false;
     std::optional<qint32> engineStatus;
-    KTape tape{options, sound, [this]() -> std::unique_ptr<SpeechEngine> {
-                   if (engineFails)
-                       return nullptr;
-                   return std::make_unique<FakeEngine>(log, engineStatus);
-               }};
+    KTape::EngineFactory engines = [this]() -> std::unique_ptr<SpeechEngine> {
+        if (engineFails)
+            return nullptr;
+        return std::make_unique<FakeEngine>(log, engineStatus);
+    };
+    KTape tape{options, sound, engines,
+               [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); }};
     std::vector<int> steps;
 
     // The control panel's reactions to cmdTapeNext and cmdTapeBack: the move,
@@ -77,7 +79,6 @@ struct Tape : ::testing::Test {
     }
 
     void SetUp() override {
-        tape.osInfo = [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); };
         options.setText(OptId::txtSelectSound_3, QStringLiteral("fixed.wav"));
         options.setText(OptId::txtSelectSound_4, QStringLiteral("one.wav"));
         options.setText(OptId::txtSelectSound_5, QStringLiteral("two.wav"));
@@ -120,12 +121,12 @@ TEST_F(Tape, WithoutEngineTheDataIsStillRead) {
 }
 
 TEST_F(Tape, VistaSkipsTheEngineAndTheData) {
-    tape.osInfo = [] { return QStringLiteral("Windows Vista"); };
-    EXPECT_FALSE(tape.InitTape());
-    EXPECT_FALSE(tape.SpeechAvailable());
+    KTape vista{options, sound, engines, [] { return QStringLiteral("Windows Vista"); }};
+    EXPECT_FALSE(vista.InitTape());
+    EXPECT_FALSE(vista.SpeechAvailable());
     writeTape("12", "a,0,0\r\n");
-    EXPECT_EQ(tape.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::NotRead);
-    EXPECT_EQ(tape.GetTapeCount(), 0);
+    EXPECT_EQ(vista.LoadTapeData(prefix(), QStringLiteral("12")), TapeLoad::NotRead);
+    EXPECT_EQ(vista.GetTapeCount(), 0);
 }
 
 TEST_F(Tape, LoadReadsTheTable) {

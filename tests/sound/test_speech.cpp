@@ -9,6 +9,7 @@
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SoundSystem.h"
+#include "sound/SpeechSynth.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -75,6 +76,30 @@ TEST_F(Speech, TsugiWaEkimaeDesuIsHeard) {
     const QString kana = KanaReader::create()->reading(text);
     EXPECT_TRUE(EspeakVoice::phonemes(kana).contains(QStringLiteral("wa")))
         << EspeakVoice::phonemes(kana).toStdString();
+}
+
+// A stop name holding a terminal's escape sequences or control characters
+// is spoken as its words alone: every text the engine, the offline sound and
+// rid860-speak speak goes to the voice through SegmentsToSpeak.
+TEST(SpeechOfNames, TheVoiceIsNeverGivenControlCharacters) {
+    ASSERT_TRUE(EspeakVoice::open({}, QStringLiteral("ja")));
+    auto reader = KanaReader::create();
+    ASSERT_NE(reader, nullptr);
+    const auto given = [&](const QString& text) {
+        QStringList out;
+        for (const KanaReader::Segment& seg : SegmentsToSpeak(*reader, text))
+            out << seg.text + (seg.english ? QStringLiteral(" (en)") : QString());
+        return out;
+    };
+    const QStringList clean = given(QStringLiteral("次は、駅前です。"));
+    for (const QString& text :
+         {QStringLiteral("次は、\x1b[31m駅前\x1b[0mです。"),
+          QStringLiteral("次は、\x1b]0;title\x07駅前です。"),
+          QStringLiteral("次は、駅\a前\x7fです。"), QStringLiteral("\r\n次は、駅前です。")})
+        EXPECT_EQ(given(text), clean) << text.toStdString();
+    // What a reading lets through, the voice leaves out as well.
+    EXPECT_EQ(EspeakVoice::phonemes(QStringLiteral("え\x07き")),
+              EspeakVoice::phonemes(QStringLiteral("えき")));
 }
 
 namespace {
@@ -241,8 +266,9 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     EspeakSpeechEngine::Config config;
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     tape.InitTape();
     ASSERT_TRUE(tape.SpeechAvailable());
     ASSERT_EQ(tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9")), TapeLoad::Loaded);
@@ -265,8 +291,9 @@ TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {
     config.settingsPath = dir.filePath("speech.ini");
     config.wordsPath = dir.filePath("speech-words.txt");
     config.mecabArgs = QStringLiteral("-d /nonexistent/dic");
-    KTape tape(options, sys.snd, [&] { return sys.makeSpeechEngine(config); });
-    tape.osInfo = [] { return QStringLiteral("Debian"); };
+    KTape tape(
+        options, sys.snd, [&] { return sys.makeSpeechEngine(config); },
+        [] { return QStringLiteral("Debian"); });
     EXPECT_FALSE(tape.InitTape());
     EXPECT_FALSE(tape.SpeechAvailable());
 }

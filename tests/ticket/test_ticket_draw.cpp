@@ -272,9 +272,8 @@ TEST(TicketDraw, BarcodeThatCannotBeDrawnWholeIsLeftOut) {
 
 TEST(TicketHost, RejectsWhatIsNoRegularReadablePlugin) {
     QTemporaryDir dir;
-    TicketHost host;
     QStringList told;
-    host.report = [&](const QString& s) { told << s; };
+    TicketHost host{[&](const QString& s) { told << s; }};
     PlginInfo info;
     const QString fifo = dir.filePath(QStringLiteral("pipe.4SP"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -309,9 +308,8 @@ TEST(TicketHost, RejectsWhatIsNoRegularReadablePlugin) {
 TEST(TicketHost, ReadsAnEditedPluginAfreshAndTellsARejectionOncePerChange) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.4SP"));
-    TicketHost host;
     QStringList told;
-    host.report = [&](const QString& s) { told << s; };
+    TicketHost host{[&](const QString& s) { told << s; }};
     writeFile(path, "RID860-TICKET 1\n[info]\nwidth = 50\nheight = 20\n[companies]\nA社\n");
     PlginInfo info;
     ASSERT_TRUE(host.GetPlgInfo(path, info));

@@ -1,6 +1,7 @@
 #include "GtfsImport.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 
@@ -600,13 +601,25 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
             name = withoutBracketedTail(name);
         if (name.isEmpty())
             throw Error(label(k) + ": the stop has no stop_name");
-        const auto bytes = Cp932::encode(name);
-        if (!bytes)
+        // The rule every name of a record holds to (hy3::checkName).
+        hy3::NameCheck check = hy3::checkName(name);
+        switch (check.problem) {
+        case hy3::NameCheck::Problem::None:
+            break;
+        case hy3::NameCheck::Problem::ControlCharacter:
+            throw Error(label(k) + ": the name holds the control character U+" +
+                        QString::number(static_cast<uint>(check.character), 16)
+                            .toUpper()
+                            .rightJustified(4, u'0')
+                            .toStdString() +
+                        ", which the display cannot show");
+        case hy3::NameCheck::Problem::NoCodePage932Form:
             throw Error(label(k) + ": the character " + firstUnencodable(name).toStdString() +
                         " has no code page 932 form");
-        if (bytes->size() > 0xFFFF)
+        case hy3::NameCheck::Problem::TooLong:
             throw Error(label(k) + ": the name takes more than 65535 bytes");
-        result.records[k].name = *bytes;
+        }
+        result.records[k].name = std::move(check.encoded);
         result.names.push_back(name);
     }
 
@@ -853,8 +866,8 @@ std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
         return std::nullopt;
     const NamedPath& a = paths[static_cast<size_t>(same->first)];
     const NamedPath& b = paths[static_cast<size_t>(same->second)];
-    return a.role + " " + a.path.toStdString() + " and " + b.role + " " + b.path.toStdString() +
-           " are the same file: each needs a file of its own";
+    return a.role + " " + ShowControls(a.path).toStdString() + " and " + b.role + " " +
+           ShowControls(b.path).toStdString() + " are the same file: each needs a file of its own";
 }
 
 int runImportGtfs(const QStringList& args) {
@@ -918,12 +931,14 @@ int runImportGtfs(const QStringList& args) {
     }
     if (const auto clash =
             sameFileClash({{"the feed", feedPath}, {"-o", out}, {"--words", words}})) {
-        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromStdString(*clash)));
         return 2;
     }
     const std::string feedName = feedPath.toStdString();
     const auto fail = [&](const std::string& where, const std::string& message) {
-        std::fprintf(stderr, "hy3tool: %s: %s\n", where.c_str(), message.c_str());
+        PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                              .arg(ShowControls(QString::fromStdString(where)),
+                                   QString::fromStdString(message)));
         return 1;
     };
     try {
@@ -946,7 +961,8 @@ int runImportGtfs(const QStringList& args) {
                             "would grow beyond the 4 MiB the speech engine reads");
         }
         for (const auto& w : result.warnings)
-            std::fprintf(stderr, "hy3tool: %s: warning: %s\n", feedName.c_str(), w.c_str());
+            PrintText(stderr, QStringLiteral("hy3tool: %1: warning: %2\n")
+                                  .arg(ShowControls(feedPath), QString::fromStdString(w)));
         // Every output or none: a words file that cannot be written leaves
         // the fare file as it was too.
         std::vector<FileToWrite> files{{out, bytes}};
@@ -961,9 +977,13 @@ int runImportGtfs(const QStringList& args) {
                         " was written";
             return fail(files[static_cast<size_t>(failed->failed)].path.toStdString(), said);
         }
-        std::printf("%s: %zu stops of trip %s (route %s), ticket numbers 1 to %d\n",
-                    out.toLocal8Bit().constData(), result.records.size(), result.tripId.c_str(),
-                    result.routeId.c_str(), result.ticketCount);
+        PrintText(stdout,
+                  QStringLiteral("%1: %2 stops of trip %3 (route %4), ticket numbers 1 to %5\n")
+                      .arg(ShowControls(out))
+                      .arg(result.records.size())
+                      .arg(ShowControls(QString::fromStdString(result.tripId)),
+                           ShowControls(QString::fromStdString(result.routeId)))
+                      .arg(result.ticketCount));
         return 0;
     } catch (const Error& e) {
         return fail(feedName, e.what());

@@ -1,5 +1,6 @@
 #include "Hy3Csv.h"
 
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
@@ -371,22 +372,27 @@ qint16 parseValue(const Field& f) {
 }
 
 QByteArray encodeName(const Field& f) {
-    Cp932::Error err;
-    auto bytes = Cp932::encode(f.text, &err);
-    if (!bytes) {
-        const QString rest = f.text.mid(err.offset);
-        const char32_t cp = rest.isEmpty() ? 0 : rest.toUcs4().value(0);
+    NameCheck check = checkName(f.text);
+    const QString code = QString::number(static_cast<uint>(check.character), 16)
+                             .toUpper()
+                             .rightJustified(4, QLatin1Char('0'));
+    switch (check.problem) {
+    case NameCheck::Problem::None:
+        break;
+    case NameCheck::Problem::ControlCharacter:
+        fail(whereField(f) +
+             QStringLiteral(": the name holds the control character U+%1 (%2), which the display "
+                            "cannot show")
+                 .arg(code, ShowControls(QString::fromUcs4(&check.character, 1))));
+    case NameCheck::Problem::NoCodePage932Form:
         fail(whereField(f) + QStringLiteral(": \"%1\" (U+%2) has no code page 932 form")
-                                 .arg(QString::fromUcs4(&cp, 1))
-                                 .arg(QString::number(static_cast<uint>(cp), 16)
-                                          .toUpper()
-                                          .rightJustified(4, QLatin1Char('0'))));
-    }
-    if (bytes->size() > kMaxNameBytes)
+                                 .arg(QString::fromUcs4(&check.character, 1), code));
+    case NameCheck::Problem::TooLong:
         fail(whereField(f) + QStringLiteral(": the name takes %1 bytes, more than %2")
-                                 .arg(bytes->size())
+                                 .arg(check.bytes)
                                  .arg(kMaxNameBytes));
-    return *bytes;
+    }
+    return std::move(check.encoded);
 }
 
 bool needsQuotes(const QString& s) {
@@ -579,6 +585,30 @@ QByteArray writeCsv(const std::vector<Record>& records) {
         out += u'\n';
     }
     return out.toUtf8();
+}
+
+NameCheck checkName(const QString& name) {
+    NameCheck check;
+    for (const char32_t c : name.toUcs4())
+        if (IsControl(c)) {
+            check.problem = NameCheck::Problem::ControlCharacter;
+            check.character = c;
+            return check;
+        }
+    Cp932::Error err;
+    auto bytes = Cp932::encode(name, &err);
+    if (!bytes) {
+        check.problem = NameCheck::Problem::NoCodePage932Form;
+        check.character = name.mid(err.offset).toUcs4().value(0);
+        return check;
+    }
+    if (bytes->size() > kMaxNameBytes) {
+        check.problem = NameCheck::Problem::TooLong;
+        check.bytes = bytes->size();
+        return check;
+    }
+    check.encoded = std::move(*bytes);
+    return check;
 }
 
 bool nameIsCanonical(const QByteArray& name) {

@@ -51,6 +51,20 @@ std::vector<Record> readHy3(const QByteArray& bytes);
 // file's count of them.
 QByteArray readHy3File(const QString& path);
 
+// Whether a typed or imported name may become a record's name: the one rule
+// that hy3tool build and the editor both hold to. A name is refused when it
+// holds a control character (a line break, a tab, ESC...: the display shows
+// nothing for them, and printed or spoken they act as commands), a
+// character code page 932 has no code for, or more bytes than a record holds.
+struct NameCheck {
+    enum class Problem { None, ControlCharacter, NoCodePage932Form, TooLong };
+    Problem problem = Problem::None;
+    char32_t character = 0; // the first one at fault, for the first two problems
+    qsizetype bytes = 0;    // the name's length in code page 932, for TooLong
+    QByteArray encoded;     // the record's name bytes, with Problem::None
+};
+NameCheck checkName(const QString& name);
+
 // The file bytes of `records` (at most 301, names of at most 65535 bytes).
 QByteArray writeHy3(const std::vector<Record>& records);
 

@@ -4,6 +4,7 @@
 #include "RouteDiff.h"
 #include "RouteLint.h"
 
+#include "companion/ControlText.h"
 #include "fare/DataIo.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,8 @@ namespace {
 const char kLintUsage[] = "usage: hy3tool lint FILE.hy3 [--json] [--sound-column N]\n";
 const char kDiffUsage[] = "usage: hy3tool diff A.hy3 B.hy3 [--csv]\n";
 
-void print(const QByteArray& bytes) {
+// JSON says every control character as an escape already.
+void printJson(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
@@ -31,7 +33,7 @@ struct Route {
 // screen); lint's output is its findings, so only failures are told.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "hy3tool: %s\n", message.toLocal8Bit().constData());
+        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(message));
 }
 
 bool load(const QString& path, Route& route) {
@@ -41,7 +43,8 @@ bool load(const QString& path, Route& route) {
             ParseFareData(bytes.constData(), bytes.size(), *route.table, FareReadMode::Strict);
     } catch (const std::runtime_error& e) {
         // hy3::Error for a file that cannot be read, RidError for one that does not parse
-        std::fprintf(stderr, "hy3tool: %s: %s\n", path.toUtf8().constData(), e.what());
+        PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                              .arg(ShowControls(path), QString::fromUtf8(e.what())));
         return false;
     }
     return true;
@@ -97,10 +100,10 @@ int lintCommand(const QStringList& args) {
     options.drawsDots = review::StopNameDotProbe();
     const auto findings = review::LintRoute(*route.table, route.count, options);
     if (json) {
-        print(review::FindingsJson(file, route.count, findings));
+        printJson(review::FindingsJson(file, route.count, findings));
     } else {
         for (const auto& f : findings)
-            print(review::FormatFinding(file, f).toUtf8() + '\n');
+            PrintText(stdout, review::FormatFinding(file, f) + u'\n');
     }
     std::fflush(stdout);
     return 0;
@@ -129,10 +132,10 @@ int diffCommand(const QStringList& args) {
     if (changes.empty())
         return 0;
     if (csv) {
-        print(review::ChangesCsv(changes));
+        PrintText(stdout, QString::fromUtf8(review::ChangesCsv(changes)));
     } else {
         for (const auto& c : changes)
-            print(review::FormatChange(c).toUtf8() + '\n');
+            PrintText(stdout, review::FormatChange(c) + u'\n');
     }
     std::fflush(stdout);
     return 1;

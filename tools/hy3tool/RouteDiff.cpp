@@ -1,5 +1,7 @@
 #include "RouteDiff.h"
 
+#include "companion/ControlText.h"
+
 #include "fare/FarePresentation.h"
 
 #include <algorithm>
@@ -134,16 +136,16 @@ std::vector<Change> DiffRoutes(const StopTable& a, int countA, const StopTable& 
 QString FormatChange(const Change& c) {
     const QString arrow = QStringLiteral(" → ");
     if (c.kind == Kind::Removed)
-        return QStringLiteral("old stop %1 \"%2\": removed").arg(c.stopA).arg(c.name);
+        return QStringLiteral("old stop %1 \"%2\": removed").arg(c.stopA).arg(ShowControls(c.name));
     QString s = QStringLiteral("stop %1").arg(c.stopB);
     if (c.kind != Kind::Added && c.stopA != c.stopB)
         s += QStringLiteral(" (old %1)").arg(c.stopA);
-    s += QStringLiteral(" \"%1\"").arg(c.name);
+    s += QStringLiteral(" \"%1\"").arg(ShowControls(c.name));
     switch (c.kind) {
     case Kind::Added:
         return s + QStringLiteral(": added");
     case Kind::Renamed:
-        return s + QStringLiteral(": renamed from \"%1\"").arg(c.oldName);
+        return s + QStringLiteral(": renamed from \"%1\"").arg(ShowControls(c.oldName));
     case Kind::Ticket:
         return s + QStringLiteral(": ticket number %1").arg(c.oldValue) + arrow +
                QString::number(c.newValue);

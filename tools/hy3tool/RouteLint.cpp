@@ -1,5 +1,6 @@
 #include "RouteLint.h"
 
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/TextB.h"
 #include "display/ChimeiLayout.h"
@@ -47,7 +48,7 @@ QString charList(const std::vector<char32_t>& chars) {
     for (char32_t c : chars) {
         if (!out.isEmpty())
             out += u' ';
-        if (c < 0x20 || c == 0x7F)
+        if (IsControl(c))
             out +=
                 QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
         else
@@ -164,13 +165,19 @@ private:
                                "prefix is on (6 fit beside it)")
                     .arg(n / 2));
 
-        std::vector<char32_t> blank;
+        std::vector<char32_t> controls, blank;
         for (char32_t c : shown.toUcs4()) {
-            if (c < 0x20 || c == 0x7F)
-                blank.push_back(c);
+            if (IsControl(c))
+                controls.push_back(c);
             else if (c != u' ' && c != 0x3000 && options_.drawsDots && !options_.drawsDots(c))
                 blank.push_back(c);
         }
+        if (!controls.empty())
+            add(Level::Warning, "control-character", k, 0,
+                QStringLiteral("the name holds the control characters %1: the line shows nothing "
+                               "for them, a terminal and the voice would take them as commands, "
+                               "and hy3tool build and the editor refuse them")
+                    .arg(charList(controls)));
         if (!blank.empty())
             add(Level::Warning, "no-dots", k, 0,
                 QStringLiteral(
@@ -276,9 +283,9 @@ std::function<bool(char32_t)> StopNameDotProbe() {
 }
 
 QString FormatFinding(const QString& file, const Finding& f) {
-    QString s = file + QStringLiteral(": ");
+    QString s = ShowControls(file) + QStringLiteral(": ");
     if (f.stop > 0) {
-        s += QStringLiteral("stop %1 \"%2\"").arg(f.stop).arg(f.name);
+        s += QStringLiteral("stop %1 \"%2\"").arg(f.stop).arg(ShowControls(f.name));
         if (f.column > 0)
             s += QStringLiteral(", column %1").arg(f.column);
         s += QStringLiteral(": ");

@@ -23,7 +23,7 @@ struct Finding {
     Level level = Level::Warning;
     // A stable word for scripts: "fare-range", "late-night-range", "ticket-range",
     // "ticket-falls", "unissued-fare", "no-tickets", "scrolls",
-    // "no-dots", "sound-value", "single-stop", "no-stops".
+    // "no-dots", "control-character", "sound-value", "single-stop", "no-stops".
     QString kind;
     int stop = 0;    // record 1..N; 0 for the route as a whole
     QString name;    // the stop's name; empty with stop 0
@@ -35,8 +35,8 @@ struct LintOptions {
     // The sound column 1..150 whose values are checked against 0..3; 0 checks none.
     int soundColumn = 0;
     // Whether the stop-name line shows a character: some installed face holds
-    // it and it lights at least one dot. When unset, only control characters
-    // count as not shown.
+    // it and it lights at least one dot. Control characters are a finding of
+    // their own ("control-character").
     std::function<bool(char32_t)> drawsDots;
 };
 

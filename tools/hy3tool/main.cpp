@@ -4,6 +4,8 @@
 #include "ReviewCommands.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
+#include "companion/Cp932.h"
 #include "companion/SystemErrorText.h"
 
 #include <cerrno>
@@ -22,7 +24,8 @@ const char kUsage[] =
     "       hy3tool --help | --version\n";
 
 int failWith(const QString& file, const std::string& message) {
-    std::fprintf(stderr, "hy3tool: %s: %s\n", file.toLocal8Bit().constData(), message.c_str());
+    PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                          .arg(ShowControls(file), QString::fromStdString(message)));
     return 1;
 }
 
@@ -47,16 +50,24 @@ template <class Use> int withFareFile(const QString& in, Use use) {
 int dump(const QString& in) {
     return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
-        for (size_t k = 0; k < records.size(); ++k)
+        for (size_t k = 0; k < records.size(); ++k) {
+            const auto warn = [&](const char* what) {
+                PrintText(stderr, QStringLiteral("hy3tool: %1: warning: record %2: %3\n")
+                                      .arg(ShowControls(in))
+                                      .arg(k + 1)
+                                      .arg(QString::fromUtf8(what)));
+            };
             if (!hy3::nameIsCanonical(records[k].name))
-                std::fprintf(stderr,
-                             "hy3tool: %s: warning: record %zu: the name uses a code that code "
-                             "page 932 holds twice; build will write the other one\n",
-                             in.toLocal8Bit().constData(), k + 1);
-        const QByteArray csv = hy3::writeCsv(records);
-        if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) !=
-                static_cast<size_t>(csv.size()) ||
-            std::fflush(stdout) != 0)
+                warn("the name uses a code that code page 932 holds twice; build will write the "
+                     "other one");
+            if (HasControls(Cp932::decodeLenient(records[k].name)))
+                warn("the name holds control characters, shown here as pictures (␛ for ESC); "
+                     "build refuses them");
+        }
+        // Shown as every tool shows them, so that a name cannot drive the
+        // terminal; such a name could not be built back either way.
+        PrintText(stdout, QString::fromUtf8(hy3::writeCsv(records)));
+        if (std::ferror(stdout) || std::fflush(stdout) != 0)
             return failWith(QStringLiteral("standard output"),
                             SystemErrorText(errno).toStdString());
         return 0;
@@ -66,14 +77,15 @@ int dump(const QString& in) {
 int check(const QString& in) {
     return withFareFile(in, [&](const QByteArray& bytes) {
         const auto records = hy3::readHy3(bytes);
-        std::printf("%s: %zu records\n", in.toLocal8Bit().constData(), records.size());
+        PrintText(stdout,
+                  QStringLiteral("%1: %2 records\n").arg(ShowControls(in)).arg(records.size()));
         return 0;
     });
 }
 
 int build(const QString& in, const QString& out) {
     if (const auto clash = gtfs::sameFileClash({{"the CSV", in}, {"-o", out}})) {
-        std::fprintf(stderr, "hy3tool: %s\n", clash->c_str());
+        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromStdString(*clash)));
         return 2;
     }
     QByteArray hy3;

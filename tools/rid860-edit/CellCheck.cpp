@@ -1,6 +1,7 @@
 #include "CellCheck.h"
 
-#include "companion/Cp932.h"
+#include "hy3tool/Hy3Csv.h"
+
 #include "fare/FareFormat.h"
 #include "fare/Ports.h"
 
@@ -40,23 +41,22 @@ std::optional<long long> parseInteger(const QString& typed) {
     return negative ? -v : v;
 }
 
+// The rule hy3tool build holds to, said in the editor's words.
 CellVerdict checkName(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i].unicode();
-        if (c < 0x20 || c == 0x7F)
-            return refuse(QStringLiteral("停留所名に制御文字（改行やタブなど）は使えません"));
-    }
-    Cp932::Error error;
-    auto bytes = Cp932::encode(text, &error);
-    if (!bytes) {
-        const QString bad = text.mid(error.offset, text[error.offset].isHighSurrogate() ? 2 : 1);
-        return refuse(
-            QStringLiteral("「%1」はシフトJIS（コードページ932）で書けない文字です").arg(bad));
-    }
-    if (bytes->size() > FareFormat::kMaxNameBytes)
+    hy3::NameCheck check = hy3::checkName(text);
+    switch (check.problem) {
+    case hy3::NameCheck::Problem::None:
+        break;
+    case hy3::NameCheck::Problem::ControlCharacter:
+        return refuse(QStringLiteral("停留所名に制御文字（改行やタブなど）は使えません"));
+    case hy3::NameCheck::Problem::NoCodePage932Form:
+        return refuse(QStringLiteral("「%1」はシフトJIS（コードページ932）で書けない文字です")
+                          .arg(QString::fromUcs4(&check.character, 1)));
+    case hy3::NameCheck::Problem::TooLong:
         return refuse(
             QStringLiteral("停留所名が長すぎます（%1バイトまで）").arg(FareFormat::kMaxNameBytes));
-    return {CellValue{*bytes, 0}, {}};
+    }
+    return {CellValue{std::move(check.encoded), 0}, {}};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the route's words file, and the stop spoken as it is announced.
 #include "EditorWindow.h"
 
+#include "RouteFiles.h"
 #include "RouteWords.h"
 #include "app/Program.h"
 #include "companion/AtomicWriter.h"
@@ -72,15 +73,14 @@ void EditorWindow::saveImportedReadings() {
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
     if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
+                       .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
     std::vector<std::string> warnings;
     const QByteArray merged =
         gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_, warnings);
     if (auto why = writeFileAtomically(wordsPath, merged))
-        return say(
-            QStringLiteral("%1 に読みを書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
-            true);
+        return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
+                   true);
     importedReadings_.clear();
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
@@ -149,18 +149,16 @@ void EditorWindow::saveReading() {
     auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
     if (!existing && e.error != UserFile::Error::Missing)
         return say(QStringLiteral("%1 を読めません: %2")
-                       .arg(QFileInfo(wordsPath).fileName(), UserFile::describe(e.error)),
+                       .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
     if (auto why = writeFileAtomically(wordsPath,
                                        setWordReading(existing.value_or(QByteArray()), name, kana)))
-        return say(QStringLiteral("%1 に書けません: %2").arg(QFileInfo(wordsPath).fileName(), *why),
-                   true);
+        return say(QStringLiteral("%1 に書けません: %2").arg(shownName(wordsPath), *why), true);
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
     readingEdit_->clear();
     showReading();
-    say(QStringLiteral("「%1」の読みを %2 に登録しました")
-            .arg(name, QFileInfo(wordsPath).fileName()));
+    say(QStringLiteral("「%1」の読みを %2 に登録しました").arg(name, shownName(wordsPath)));
     // The reading is done with: the keys go back to the stops.
     grid_->setFocus();
 }

@@ -9,6 +9,7 @@
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "app/Program.h"
+#include "companion/ControlText.h"
 #include "companion/FareCells.h"
 #include "sound/KanaReader.h"
 #include "sound/SpeechEngine.h"
@@ -116,8 +117,7 @@ void EditorWindow::say(const QString& text, bool error) {
 }
 
 void EditorWindow::updateTitle() {
-    const QString name =
-        path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName();
+    const QString name = path_.isEmpty() ? QStringLiteral("新しい路線") : shownName(path_);
     setWindowTitle(QStringLiteral("%1[*] - rid860-edit").arg(name));
     setWindowModified(!model_.undoStack().isClean());
 }
@@ -141,7 +141,7 @@ bool EditorWindow::openFile(const QString& path) {
     }
     if (!records) {
         QMessageBox::warning(this, QStringLiteral("開けません"),
-                             QStringLiteral("%1 を開けません: %2").arg(path, why));
+                             QStringLiteral("%1 を開けません: %2").arg(ShowControls(path), why));
         return false;
     }
     path_ = path;
@@ -151,9 +151,7 @@ bool EditorWindow::openFile(const QString& path) {
     model_.reset(std::move(*records));
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
-    say(QStringLiteral("%1 を開きました（停留所 %2）")
-            .arg(QFileInfo(path).fileName())
-            .arg(model_.rowCount()));
+    say(QStringLiteral("%1 を開きました（停留所 %2）").arg(shownName(path)).arg(model_.rowCount()));
     return true;
 }
 
@@ -170,7 +168,7 @@ void EditorWindow::importGtfs() {
     if (!route) {
         QMessageBox::warning(
             this, QStringLiteral("取り込めません"),
-            QStringLiteral("%1 から取り込めません: %2").arg(dialog.feedPath(), why));
+            QStringLiteral("%1 から取り込めません: %2").arg(ShowControls(dialog.feedPath()), why));
         return;
     }
     openImported(std::move(*route));
@@ -209,12 +207,12 @@ bool EditorWindow::save() {
     if (auto why = saveRoute(path_, model_.records())) {
         QMessageBox::warning(this, QStringLiteral("保存できません"),
                              QStringLiteral("%1 に保存できません: %2\n元のファイルはそのままです。")
-                                 .arg(path_, *why));
+                                 .arg(ShowControls(path_), *why));
         return false;
     }
     model_.undoStack().setClean();
     updateTitle();
-    say(QStringLiteral("%1 に保存しました").arg(QFileInfo(path_).fileName()));
+    say(QStringLiteral("%1 に保存しました").arg(shownName(path_)));
     saveImportedReadings();
     return true;
 }
@@ -246,11 +244,10 @@ bool EditorWindow::saveAs(const QString& path) {
 bool EditorWindow::mayLeave() {
     if (model_.undoStack().isClean())
         return true;
-    QMessageBox box(
-        QMessageBox::Question, QStringLiteral("保存の確認"),
-        QStringLiteral("%1 への変更を保存しますか？")
-            .arg(path_.isEmpty() ? QStringLiteral("新しい路線") : QFileInfo(path_).fileName()),
-        QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("保存の確認"),
+                    QStringLiteral("%1 への変更を保存しますか？")
+                        .arg(path_.isEmpty() ? QStringLiteral("新しい路線") : shownName(path_)),
+                    QMessageBox::NoButton, this);
     QPushButton* saveButton = box.addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
     QPushButton* discard =
         box.addButton(QStringLiteral("保存しない"), QMessageBox::DestructiveRole);

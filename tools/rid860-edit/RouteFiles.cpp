@@ -1,8 +1,11 @@
 #include "RouteFiles.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/UserFile.h"
 #include "fare/FareFormat.h"
+
+#include <QFileInfo>
 
 namespace edit {
 
@@ -26,6 +29,10 @@ QString describeRead(UserFile::Error e) {
 }
 
 } // namespace
+
+QString shownName(const QString& path) {
+    return ShowControls(QFileInfo(path).fileName());
+}
 
 bool isCsvPath(const QString& path) {
     return path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);

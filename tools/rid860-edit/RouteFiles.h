@@ -14,6 +14,10 @@ namespace edit {
 
 bool isCsvPath(const QString& path);
 
+// The file name of `path` as the editor shows it in its title and messages:
+// control characters as their pictures (see ShowControls).
+QString shownName(const QString& path);
+
 // The route in `path`, or why it cannot be opened (in Japanese). Only a
 // regular file is read; a fare file must be exactly what the format
 // allows, as hy3tool reads it.

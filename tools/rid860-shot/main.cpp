@@ -4,6 +4,7 @@
 #include "RouteShot.h"
 
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 #include "settings/SettingsFile.h"
@@ -32,8 +33,7 @@ int usage() {
 }
 
 int fail(const QString& what, const QString& message) {
-    std::fprintf(stderr, "rid860-shot: %s: %s\n", what.toUtf8().constData(),
-                 message.toUtf8().constData());
+    PrintText(stderr, QStringLiteral("rid860-shot: %1: %2\n").arg(ShowControls(what), message));
     return 1;
 }
 
@@ -84,7 +84,7 @@ bool parse(const QStringList& args, Request& r) {
 // it, shape it); none of that shows in a grab, so only failures are told.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "rid860-shot: %s\n", message.toLocal8Bit().constData());
+        PrintText(stderr, QStringLiteral("rid860-shot: %1\n").arg(message));
 }
 
 int main(int argc, char** argv) {
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
         return usage();
     for (const QString& in : {r.route, r.settings})
         if (UserFile::sameFile(in, r.out)) {
-            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own").arg(in));
+            fail(r.out, QStringLiteral("the same file as %1: -o needs a file of its own")
+                            .arg(ShowControls(in)));
             return 2;
         }
 
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop);
 
     for (const QString& message : shot.messages())
-        std::fprintf(stderr, "rid860-shot: the program said: %s\n", message.toUtf8().constData());
+        PrintText(stderr, QStringLiteral("rid860-shot: the program said: %1\n").arg(message));
 
     QByteArray png;
     QBuffer buffer(&png);

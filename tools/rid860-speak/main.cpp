@@ -1,6 +1,7 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 #include "fare/DataIo.h"
@@ -11,6 +12,7 @@
 #include "sound/KanaReader.h"
 #include "sound/MixerDevice.h"
 #include "sound/SpeechSettings.h"
+#include "sound/SpeechSynth.h"
 #include "sound/TapeData.h"
 #include "sound/WavFile.h"
 
@@ -78,14 +80,15 @@ int check(const QStringList& files) {
         QString why;
         const auto data = readTapeFile(file, &why);
         if (data && data->ok()) {
-            std::printf("%s: loads, %d announcements\n", file.toLocal8Bit().constData(),
-                        data->lineCount);
+            PrintText(stdout, QStringLiteral("%1: loads, %2 announcements\n")
+                                  .arg(ShowControls(file))
+                                  .arg(data->lineCount));
             continue;
         }
         rc = 1;
-        std::printf("%s: does not load (the announcement buttons stay off): %s\n",
-                    file.toLocal8Bit().constData(),
-                    (data ? describeTapeError(*data) : why).toLocal8Bit().constData());
+        PrintText(stdout,
+                  QStringLiteral("%1: does not load (the announcement buttons stay off): %2\n")
+                      .arg(ShowControls(file), data ? describeTapeError(*data) : why));
     }
     return rc;
 }
@@ -94,7 +97,7 @@ int check(const QStringList& files) {
 constexpr int kGapMs = 500;
 
 void err(const QString& text) {
-    std::fprintf(stderr, "rid860-speak: %s\n", text.toLocal8Bit().constData());
+    PrintText(stderr, QStringLiteral("rid860-speak: %1\n").arg(text));
 }
 
 std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error) {
@@ -147,21 +150,28 @@ std::optional<Route> loadRoute(const QString& file) {
         if (const auto list = nameList(file, &why))
             stops = *list;
     } else {
+        // The file as named: the route's words file beside it goes by the
+        // name without its .hy3, if it has one.
         if (route.endsWith(QLatin1String(".hy3"), Qt::CaseInsensitive))
             route.chop(4);
         StopTable table;
-        const LoadResult loaded = LoadFareData(table, info.path(), route, 1);
-        if (loaded.outcome == LoadOutcome::Loaded) {
-            for (int i = 1; i <= loaded.recordCount; ++i)
-                stops << table[i].Name;
-        } else {
-            why = loaded.outcome == LoadOutcome::NotFound ? SystemErrorText(ENOENT)
-                  : loaded.outcome == LoadOutcome::Failed ? loaded.description
-                                                          : QStringLiteral("no stops");
+        QByteArray bytes;
+        why = ReadFareFile(file, bytes).value_or(QString());
+        int count = 0;
+        if (why.isEmpty()) {
+            try {
+                count = ParseFareData(bytes.constData(), bytes.size(), table);
+            } catch (const RidError& e) {
+                why = e.description();
+            }
         }
+        if (why.isEmpty() && count == 0)
+            why = QStringLiteral("no stops");
+        for (int i = 1; i <= count; ++i)
+            stops << table[i].Name;
     }
     if (stops.isEmpty()) {
-        err(QStringLiteral("%1 does not load: %2").arg(file, why));
+        err(QStringLiteral("%1 does not load: %2").arg(ShowControls(file), why));
         return std::nullopt;
     }
     return Route{stops, info.dir().filePath(route + QStringLiteral("-words.txt"))};
@@ -181,9 +191,10 @@ int names(const QString& file) {
     }
     reader->setRouteStops(route->stops);
     for (const QString& name : route->stops) {
-        const KanaReader::NameReading r = reader->nameReading(name);
-        std::printf("%s\t%s\t%s\n", name.toUtf8().constData(), r.kana.toUtf8().constData(),
-                    KanaReader::sourceName(r.source).toUtf8().constData());
+        // The reading of what the voice is given of the name.
+        const KanaReader::NameReading r = reader->nameReading(DropControls(name));
+        PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.kana) + u'\t' +
+                              KanaReader::sourceName(r.source) + u'\n');
     }
     return 0;
 }
@@ -259,13 +270,13 @@ int main(int argc, char** argv) {
             QString why;
             const auto data = readTapeFile(file, &why);
             if (!data) {
-                err(QStringLiteral("cannot read %1: %2").arg(file, why));
+                err(QStringLiteral("cannot read %1: %2").arg(ShowControls(file), why));
                 return 1;
             }
             if (!data->ok()) {
                 err(QStringLiteral("%1 is not a valid announcement file (the program would "
                                    "switch the announcements off): %2")
-                        .arg(file, describeTapeError(*data)));
+                        .arg(ShowControls(file), describeTapeError(*data)));
                 return 1;
             }
             for (const TapeEntry& e : data->entries) {
@@ -278,7 +289,7 @@ int main(int argc, char** argv) {
             texts << args.mid(i + 1);
             break;
         } else if (a.startsWith(u'-') && a.size() > 1) {
-            err(QStringLiteral("unknown option %1").arg(a));
+            err(QStringLiteral("unknown option %1").arg(ShowControls(a)));
             std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
                          SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
             return 2;
@@ -288,7 +299,7 @@ int main(int argc, char** argv) {
     }
     if (UserFile::sameFile(csvFile, output)) {
         err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
-                .arg(csvFile, output));
+                .arg(ShowControls(csvFile), ShowControls(output)));
         return 2;
     }
     if (texts.isEmpty()) {
@@ -317,7 +328,7 @@ int main(int argc, char** argv) {
         }
         setRoute(*reader);
         for (const QString& t : texts)
-            std::printf("%s\n", reader->reading(t).toUtf8().constData());
+            PrintText(stdout, ShowControls(reader->reading(DropControls(t))) + u'\n');
         return 0;
     }
 
@@ -338,7 +349,7 @@ int main(int argc, char** argv) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             if (i > 0)
                 all.insert(all.end(), static_cast<size_t>(rate * kGapMs / 1000), 0);
-            for (const KanaReader::Segment& seg : reader->segments(texts[i])) {
+            for (const KanaReader::Segment& seg : SegmentsToSpeak(*reader, texts[i])) {
                 EspeakVoice::Params p = params;
                 p.voice = seg.english ? config.englishVoice : config.voice;
                 EspeakVoice::synth(seg.text, p, [&](const std::int16_t* samples, int n) {
@@ -348,7 +359,7 @@ int main(int argc, char** argv) {
             }
         }
         if (const auto why = writeWav(output, all, rate)) {
-            err(QStringLiteral("%1: %2").arg(output, *why));
+            err(QStringLiteral("%1: %2").arg(ShowControls(output), *why));
             return 1;
         }
         return 0;

@@ -1,6 +1,7 @@
 // rid860-ticket: checks a ticket plugin and draws its ticket, with the same
 // reader and drawing code as the control panel's preview.
 #include "companion/AtomicWriter.h"
+#include "companion/ControlText.h"
 #include "companion/UserFile.h"
 #include "fare/Ports.h"
 #include "ticket/TicketHost.h"
@@ -27,12 +28,11 @@ const char kUsage[] =
     "       rid860-ticket --help | --version\n";
 
 void out(const QString& s) {
-    std::fputs(s.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
+    PrintText(stdout, s + u'\n');
 }
 
 int fail(const QString& s) {
-    std::fprintf(stderr, "rid860-ticket: %s\n", s.toLocal8Bit().constData());
+    PrintText(stderr, QStringLiteral("rid860-ticket: %1\n").arg(s));
     return 1;
 }
 
@@ -42,12 +42,11 @@ int usage() {
 }
 
 int check(const QString& path, bool quiet) {
-    TicketHost host;
-    host.report = nullptr;
+    TicketHost host{nullptr};
     TicketPluginError err;
     const auto p = host.load(path, &err);
     if (!p)
-        return fail(path + QStringLiteral(": ") + err.describe());
+        return fail(ShowControls(path) + QStringLiteral(": ") + err.describe());
     if (quiet)
         return 0;
     PlginInfo info;
@@ -102,15 +101,14 @@ int render(const QStringList& args) {
         return usage();
     if (UserFile::sameFile(path, output)) {
         fail(QStringLiteral("%1 と -o %2 は同じファイルです: 書き出しには別のファイルを")
-                 .arg(path, output));
+                 .arg(ShowControls(path), ShowControls(output)));
         return 2;
     }
-    TicketHost host;
-    host.report = nullptr;
+    TicketHost host{nullptr};
     TicketPluginError err;
     const auto p = host.load(path, &err);
     if (!p)
-        return fail(path + QStringLiteral(": ") + err.describe());
+        return fail(ShowControls(path) + QStringLiteral(": ") + err.describe());
     QImage image(p->width(), p->height(), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -120,9 +118,9 @@ int render(const QStringList& args) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return fail(output + QStringLiteral(": PNG を作れません"));
+        return fail(ShowControls(output) + QStringLiteral(": PNG を作れません"));
     if (const auto why = writeFileAtomically(output, png))
-        return fail(output + QStringLiteral(": ") + *why);
+        return fail(ShowControls(output) + QStringLiteral(": ") + *why);
     return 0;
 }
 
@@ -130,7 +128,7 @@ int render(const QStringList& args) {
 // (no runtime folder, no screen) are not, so only failures are told.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "rid860-ticket: %s\n", message.toLocal8Bit().constData());
+        PrintText(stderr, QStringLiteral("rid860-ticket: %1\n").arg(message));
 }
 
 } // namespace
