@@ -179,6 +179,11 @@ std::optional<QByteArray> readHead(const QString& path, qint64 maxBytes, Failure
     return bytes;
 }
 
+bool exists(const QString& path) {
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 std::optional<Identity> identify(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)

@@ -99,6 +99,10 @@ inline QString describe(const Failure& why) {
     return describe(why.error, why.osError);
 }
 
+// Whether anything is at `path`: a file, a folder, a device, a link (also one
+// to nothing).
+bool exists(const QString& path);
+
 // What the file at `path` is (links followed); nothing when no file is there
 // (a name still to be written) or it cannot be looked at.
 std::optional<Identity> identify(const QString& path);

@@ -214,3 +214,53 @@ TapeData parseTapeData(const QByteArray& bytes) {
     }
     return d;
 }
+
+namespace {
+
+bool needsQuotes(const QString& text) {
+    return !text.isEmpty() && (text.contains(u',') || text.front() == u'"' ||
+                               isBlank(text.front()) || isBlank(text.back()));
+}
+
+} // namespace
+
+QString storableTapeText(const QString& text) {
+    QString t = text;
+    for (QChar& c : t)
+        if (isLineEnd(c))
+            c = u' ';
+    if (needsQuotes(t))
+        t.replace(u'"', u'”');
+    return t;
+}
+
+std::optional<QByteArray> encodeTapeData(const std::vector<TapeEntry>& entries, bool* utf8) {
+    if (utf8)
+        *utf8 = false;
+    if (entries.empty())
+        return std::nullopt;
+    QString text;
+    for (const TapeEntry& e : entries) {
+        if (storableTapeText(e.Text) != e.Text || e.Text.size() > kMaxTapeTextChars)
+            return std::nullopt;
+        if (needsQuotes(e.Text))
+            text += u'"' + e.Text + u'"';
+        else
+            text += e.Text;
+        text += QStringLiteral(",%1,%2\r\n").arg(e.StepFlag).arg(e.SoundFlag);
+    }
+    // The reader tells UTF-8 from code page 932 by the bytes, so a file is
+    // taken only when the reader gives these very entries back.
+    const auto readsBack = [&](const QByteArray& bytes) {
+        const TapeData d = parseTapeData(bytes);
+        return d.ok() && d.entries == entries;
+    };
+    if (const auto cp932 = Cp932::encode(text); cp932 && readsBack(*cp932))
+        return *cp932;
+    const QByteArray withBom = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    if (!readsBack(withBom))
+        return std::nullopt;
+    if (utf8)
+        *utf8 = true;
+    return withBom;
+}

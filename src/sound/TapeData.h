@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // One announcement: what is spoken, whether landing on it steps the fare
@@ -55,3 +56,18 @@ TapeData parseTapeData(const QByteArray& bytes);
 // The number of lines: every line end closes one, and text after the last
 // line end is one more.
 qint32 countTapeLines(const QString& text);
+
+// `text` as an announcement file holds it and reads it back whole: a line
+// break becomes a blank (a line is an entry), and where the text must stand in
+// quotes (it holds a comma, opens with a double quote or has blanks at either
+// end) each double quote becomes ”, since a quoted text ends at the next one.
+QString storableTapeText(const QString& text);
+
+// The bytes of an announcement file of `entries`, one line each ended by
+// CR LF, a text in double quotes where storableTapeText quotes it: code page
+// 932 when every text reads back from it as it is, else UTF-8 with a byte
+// order mark (`*utf8` then true). Nothing when the entries cannot be held as
+// they are: none at all, a text that is not storable or one over
+// kMaxTapeTextChars. What comes back parses to exactly `entries`.
+std::optional<QByteArray> encodeTapeData(const std::vector<TapeEntry>& entries,
+                                         bool* utf8 = nullptr);

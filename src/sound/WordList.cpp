@@ -2,6 +2,7 @@
 
 #include "companion/UserFile.h"
 #include "sound/GazetteerData.h"
+#include "sound/WordsFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -68,18 +69,11 @@ Words readWordsFile(const QString& path) {
     }
     const QString text = QString::fromUtf8(*bytes);
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+        const auto line = WordsFile::parseLine(raw);
+        if (!line || line->kana.isEmpty())
             continue;
-        qsizetype sep = line.indexOf(QLatin1Char('\t'));
-        if (sep < 0)
-            sep = line.indexOf(QLatin1Char(','));
-        if (sep <= 0)
-            continue;
-        const QString word = line.left(sep).trimmed().normalized(QString::NormalizationForm_KC);
-        const QString kana = toHiragana(line.mid(sep + 1).trimmed());
-        if (word.isEmpty() || kana.isEmpty())
-            continue;
+        const QString word = WordsFile::key(line->word);
+        const QString kana = toHiragana(line->kana);
         if (static_cast<int>(words.size()) == kMaxWords) {
             say(QStringLiteral("最初の %1 語だけを読みます").arg(kMaxWords));
             break;

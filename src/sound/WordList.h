@@ -33,9 +33,10 @@ const Words& keptWholeWords();
 // its end (地蔵 of すずかけ地蔵尊).
 bool cutsAKeptWholeWord(const QString& text, qsizetype at, qsizetype length);
 
-// The user's own words: UTF-8 lines "表記,よみ" (a tab may stand for the
-// comma), readings in hiragana or katakana; blank lines and lines starting
-// with # are skipped, as is any line without both parts. At most kMaxWords;
+// The user's own words: UTF-8 lines "表記,よみ" (split as WordsFile splits
+// them; the columns after the reading are not the voice's), readings in
+// hiragana or katakana; blank lines and lines starting with # are skipped, as
+// is any line without both parts. At most kMaxWords;
 // a file that is there and cannot be used is said on standard error.
 Words readWordsFile(const QString& path);
 constexpr int kMaxWords = 10000;

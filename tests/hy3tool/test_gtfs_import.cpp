@@ -421,12 +421,14 @@ TEST(GtfsImport, ReadingsFromBothTranslationLayouts) {
         {"GTFS, by record_id and by field_value",
          "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
          "stops,stop_name,ja-Hrkt,えーのまえ,A,,\n"
+         "stops,stop_name,en-GB,A Front,A,,\n"
          "stops,stop_name,en,A-mae,A,,\n"
+         "stops,stop_name,EN-us,B Town,,,B町\n"
          "stops,stop_name,ja-Hrkt,びーまち,,,B町\n"
          "routes,route_long_name,ja-Hrkt,しーだい,,,C台\n"
          "stops,stop_name,JA-HRKT,シーダイ,,,C台\n"},
         {"GTFS-JP, by the name", "trans_id,lang,translation\nAの前,ja-Hrkt,えーのまえ\nAの前,en,A-"
-                                 "mae\nB町,ja-Hrkt,びーまち\n"
+                                 "mae\nB町,ja-Hrkt,びーまち\nB町,en-US,B Town\n"
                                  "\"C台\",ja-Hrkt,シーダイ\n"},
     };
     for (const auto& c : cases) {
@@ -438,6 +440,10 @@ TEST(GtfsImport, ReadingsFromBothTranslationLayouts) {
         const std::vector<std::pair<QString, QString>> expected{
             {"Aの前", "えーのまえ"}, {"B町", "びーまち"}, {"C台", "シーダイ"}};
         EXPECT_EQ(r.readings, expected);
+        // English names beside them: a plain "en" before a regional one.
+        const std::vector<std::pair<QString, QString>> english{{"Aの前", "A-mae"},
+                                                               {"B町", "B Town"}};
+        EXPECT_EQ(r.englishNames, english);
         EXPECT_TRUE(anyContains(r.warnings, "translations.txt has no ja-Hrkt reading of D橋"));
     }
 }
@@ -465,6 +471,21 @@ TEST(GtfsImport, WordsMergeIntoAFileTheSpeechEngineReads) {
                                      {"みなと台", "みなとだい"},
                                      {"B町,北口", "びーまち、きたぐち"},
                                      {"C台", "しーだい"}};
+    EXPECT_EQ(KanaReader::readUserWords(path), expected);
+
+    // English names: added to the lines that lack one, each column kept
+    // where the file has it, nothing added twice.
+    std::vector<std::string> english;
+    const std::vector<std::pair<QString, QString>> names{
+        {"Aの前", "A-mae"}, {"みなと台", "Minatodai, East"}, {"E駅", "E Station"}};
+    const QByteArray withEnglish = gtfs::mergeWords(merged, {}, english, names);
+    EXPECT_EQ(gtfs::mergeWords(withEnglish, readings, english, names), withEnglish);
+    EXPECT_TRUE(withEnglish.startsWith("# mine\nＡの前\tえいのまえ\tA-mae\n"
+                                       "みなと台\tみなとだい\tMinatodai, East\n"))
+        << withEnglish.toStdString();
+    EXPECT_TRUE(withEnglish.endsWith("C台,シーダイ\nE駅,,E Station\n"))
+        << withEnglish.toStdString();
+    ASSERT_TRUE(writeFile(path, withEnglish.toStdString()));
     EXPECT_EQ(KanaReader::readUserWords(path), expected);
 }
 

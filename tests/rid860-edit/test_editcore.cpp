@@ -367,6 +367,8 @@ TEST(EditWords, ACorrectedReadingReplacesTheWordsLineAndKeepsTheRest) {
         {"the same word in full width", "ＡＢＣ前,えーびーしーまえ\n", "ABC前",
          "ABC前,みなとまち\n"},
         {"a comma in the name", "", "港町,北口", "港町,北口\tみなとまち\n"},
+        {"its English name and its own line kept", "港町,こうちょう,Minatomachi,港町へ\n", "港町",
+         "港町,みなとまち,Minatomachi,港町へ\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
+#include "sound/TapeData.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -156,6 +157,38 @@ TEST(EditorImport, AGtfsRouteSavesAsHy3toolImportsIt) {
     EXPECT_EQ(fileBytes(dir.filePath("7-words.txt")),
               fileBytes(QStringLiteral(DEMO_BUILT "/7-words.txt")));
     EXPECT_FALSE(w.isWindowModified());
+}
+
+TEST(EditorImport, AnImportedRouteSpeaksFromItsFirstSaveAndNoFileIsReplaced) {
+    gtfs::ImportRequest request;
+    request.routeId = "R7";
+    request.direction = 0;
+    QString why;
+    auto route = importGtfsRoute(QStringLiteral(DEMO_SRC "/gtfs"), request, &why);
+    ASSERT_TRUE(route) << why.toStdString();
+    route->announcements = true;
+    QTemporaryDir dir;
+    const QByteArray mine = "次は、私の停留所です。,1,2\r\n";
+    {
+        QFile f(dir.filePath("8tp.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mine);
+    }
+    for (const char* name : {"7.hy3", "8.hy3"}) {
+        EditorWindow w;
+        w.openImported(*route);
+        ASSERT_TRUE(w.saveAs(dir.filePath(name)));
+    }
+    // As hy3tool makes it (the build's has a via in its opening), English and all.
+    const TapeData made = parseTapeData(fileBytes(dir.filePath("7tp.csv")));
+    const TapeData demo = parseTapeData(fileBytes(QStringLiteral(DEMO_BUILT "/7tp.csv")));
+    ASSERT_TRUE(made.ok());
+    ASSERT_EQ(made.entries.size(), demo.entries.size());
+    EXPECT_EQ(made.entries[0].Text,
+              QStringLiteral("ご乗車ありがとうございます。このバスは山寺温泉行きです。"));
+    EXPECT_EQ(made.entries[1].Text, QStringLiteral("This bus is bound for Yamadera Onsen."));
+    EXPECT_TRUE(std::equal(made.entries.begin() + 2, made.entries.end(), demo.entries.begin() + 2));
+    EXPECT_EQ(fileBytes(dir.filePath("8tp.csv")), mine);
 }
 
 TEST(EditorImport, AFeedThatIsNotThereSaysWhy) {

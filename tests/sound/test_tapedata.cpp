@@ -1,6 +1,7 @@
-// The announcement file's rules, case by case.
+// The announcement file's rules, case by case, and the words file's lines.
 #include "companion/Cp932.h"
 #include "sound/TapeData.h"
+#include "sound/WordsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,88 @@ TEST(TapeData, LargeFilesStayBounded) {
         ASSERT_TRUE(one.ok()) << describeTapeError(one).toStdString();
         EXPECT_EQ(one.entries[0].Text, QString(kMaxTapeTextChars, u'a'));
     }
+}
+
+TEST(TapeData, WrittenFilesReadBackAsTheyWereMade) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* stored; // as storableTapeText holds it
+        const char* line;   // as the file then has it, in UTF-8
+    } cases[] = {
+        {"plain", "次は、駅前です。", "次は、駅前です。", "次は、駅前です。,1,2\r\n"},
+        {"comma", "A,B前", "A,B前", "\"A,B前\",1,2\r\n"},
+        {"opening quote", "\"A\"前", "”A”前", "”A”前,1,2\r\n"},
+        {"quote inside, no comma", "A\"B", "A\"B", "A\"B,1,2\r\n"},
+        {"comma and quote", "A,\"B\"", "A,”B”", "\"A,”B”\",1,2\r\n"},
+        {"blanks around", " A ", " A ", "\" A \",1,2\r\n"},
+        {"line breaks", "A\r\nB", "A  B", "A  B,1,2\r\n"},
+        {"empty", "", "", ",1,2\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stored = storableTapeText(QString::fromUtf8(c.text));
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        bool utf8 = true;
+        const std::vector<TapeEntry> entries{{stored, 1, 2}};
+        const auto bytes = encodeTapeData(entries, &utf8);
+        ASSERT_TRUE(bytes);
+        EXPECT_FALSE(utf8);
+        EXPECT_EQ(*bytes, sjis(c.line));
+        EXPECT_EQ(parseTapeData(*bytes).entries, entries);
+    }
+}
+
+TEST(TapeData, AFileIsUtf8OnlyWhereCodePage932CannotHoldItsTexts) {
+    // 鷗 and the Latin accents have no code page 932 form; ¥ would come back as
+    // a backslash.
+    for (const char* text : {"次は、森鷗外記念館です。", "Ōdate", "¥100"}) {
+        SCOPED_TRACE(text);
+        const std::vector<TapeEntry> entries{{QStringLiteral("次は、駅前です。"), 1, 2},
+                                             {QString::fromUtf8(text), 0, 0}};
+        bool utf8 = false;
+        const auto bytes = encodeTapeData(entries, &utf8);
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(utf8);
+        EXPECT_TRUE(bytes->startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(parseTapeData(*bytes).entries, entries);
+    }
+    // What a file cannot hold as it is, is not written at all.
+    EXPECT_FALSE(encodeTapeData({}));
+    EXPECT_FALSE(encodeTapeData({{QStringLiteral("A\nB"), 0, 0}}));
+    EXPECT_FALSE(encodeTapeData({{QString(kMaxTapeTextChars + 1, u'a'), 0, 0}}));
+    EXPECT_TRUE(encodeTapeData({{QString(kMaxTapeTextChars, u'a'), 0, 0}}));
+}
+
+TEST(WordsFile, LinesSplitAtTabsOrCommasWithTheirExtraColumns) {
+    using WordsFile::Line;
+    const struct {
+        const char* raw;
+        std::optional<Line> line;
+    } cases[] = {
+        {"駅前,えきまえ", Line{"駅前", "えきまえ", {}, {}}},
+        {" 駅前 , えきまえ ", Line{"駅前", "えきまえ", {}, {}}},
+        {"駅前,えきまえ,Ekimae", Line{"駅前", "えきまえ", "Ekimae", {}}},
+        {"駅前,,Ekimae,駅へお越しの方は、こちらです",
+         Line{"駅前", "", "Ekimae", "駅へお越しの方は、こちらです"}},
+        {"駅前,えきまえ,Ekimae,a,b", Line{"駅前", "えきまえ", "Ekimae", "a,b"}},
+        {"港町,北口\tみなとまち\tMinatomachi, North",
+         Line{"港町,北口", "みなとまち", "Minatomachi, North", {}}},
+        {"# 駅前,えきまえ", std::nullopt},
+        {"", std::nullopt},
+        {"駅前", std::nullopt},
+        {",えきまえ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const auto line = WordsFile::parseLine(QString::fromUtf8(c.raw));
+        EXPECT_EQ(line, c.line);
+        // What is written reads back the same.
+        if (line) {
+            EXPECT_EQ(WordsFile::parseLine(WordsFile::formatLine(*line)), line);
+        }
+    }
+    EXPECT_EQ(WordsFile::formatLine({"駅前", "えきまえ", {}, {}}), QStringLiteral("駅前,えきまえ"));
+    EXPECT_EQ(WordsFile::formatLine({"駅前", "", "Ekimae, North", {}}),
+              QStringLiteral("駅前\t\tEkimae, North"));
 }

@@ -1,9 +1,12 @@
 #include "GtfsImport.h"
 
+#include "AnnounceCommand.h"
+
 #include "companion/AtomicWriter.h"
 #include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
+#include "sound/WordsFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,7 @@ const char kImportGtfsUsage[] =
     "       hy3tool import-gtfs FEED (--trip TRIP_ID | --route ROUTE_ID [--direction 0|1])\n"
     "                           -o FILE.hy3 [--tickets zone|stop] [--stops FROM-TO]\n"
     "                           [--symmetric] [--short-names] [--words WORDS.txt] [--csv]\n"
+    "                           [--announcements ROUTEtp.csv [announce's options]]\n"
     "                                           fare data from a GTFS(-JP) zip file or folder\n";
 
 namespace {
@@ -57,13 +61,20 @@ const char kImportGtfsHelp[] =
     "                     platform, from the stop names shown:\n"
     "                     市役所前（２番のりば） as 市役所前\n"
     "                       e.g. --short-names\n"
-    "  --words FILE       add the stop names' kana readings from\n"
-    "                     translations.txt to the speech words file FILE;\n"
-    "                     the program reads a route's readings from\n"
-    "                     <route>-words.txt beside <route>tp.csv\n"
+    "  --words FILE       add the stop names' kana readings and English\n"
+    "                     names from translations.txt to the speech words\n"
+    "                     file FILE; the program reads a route's readings\n"
+    "                     from <route>-words.txt beside <route>tp.csv\n"
     "                       e.g. --words 7-words.txt\n"
+    "  --announcements FILE  also write the route's announcement file, as\n"
+    "                     hy3tool announce makes it, with English entries\n"
+    "                     where the feed gives the stops English names\n"
+    "                       e.g. --announcements 7tp.csv\n"
+    "with --announcements:\n"
+    "%s"
     "\n"
-    "example: hy3tool import-gtfs feed.zip --route R7 --direction 0 -o 7.hy3 --words 7-words.txt\n";
+    "example: hy3tool import-gtfs feed.zip --route R7 --direction 0 -o 7.hy3 --words 7-words.txt\n"
+    "             --announcements 7tp.csv\n";
 
 // Lookups by string_view into maps keyed by std::string, without a copy per row.
 struct Hash {
@@ -440,11 +451,25 @@ private:
     long long flat_ = -1;
 };
 
-// Readings of stop names in kana, by stop_id and by the name itself.
+// Readings of stop names in kana, and their English names, by stop_id and by
+// the name itself.
 struct Readings {
     bool present = false; // the feed has translations.txt
     StringMap<std::string> byStopId, byName;
+    StringMap<std::string> englishByStopId, englishByName;
 };
+
+// English as GTFS names it: "en", or "en" with a region ("en-US", "en-GB").
+bool isEnglish(const std::string& language) {
+    return language == "en" || language.starts_with("en-");
+}
+
+// A plain "en" wins over a regional one, which is kept only while there is none.
+void keepEnglish(StringMap<std::string>& map, std::string_view key, std::string name, bool plain) {
+    const auto [it, added] = map.emplace(std::string(key), name);
+    if (!added && plain)
+        it->second = std::move(name);
+}
 
 Readings readTranslations(Feed& feed) {
     Readings readings;
@@ -463,27 +488,44 @@ Readings readTranslations(Feed& feed) {
         const int cRecord = csv.column("record_id");
         const int cValue = csv.column("field_value");
         while (csv.next()) {
-            if (csv.field(cTable) != "stops" || csv.field(cField) != "stop_name" ||
-                lower(csv.field(cLanguage)) != "ja-hrkt")
+            if (csv.field(cTable) != "stops" || csv.field(cField) != "stop_name")
                 continue;
-            const std::string translation = trimmedName(csv.field(cTranslation));
+            const std::string language = lower(csv.field(cLanguage));
+            const bool kana = language == "ja-hrkt";
+            if (!kana && !isEnglish(language))
+                continue;
+            std::string translation = trimmedName(csv.field(cTranslation));
             if (translation.empty())
                 continue;
-            if (!csv.field(cRecord).empty())
-                readings.byStopId.emplace(std::string(csv.field(cRecord)), translation);
-            else if (const std::string value = trimmedName(csv.field(cValue)); !value.empty())
-                readings.byName.emplace(value, translation);
+            const bool plain = language == "en";
+            if (!csv.field(cRecord).empty()) {
+                if (kana)
+                    readings.byStopId.emplace(std::string(csv.field(cRecord)), translation);
+                else
+                    keepEnglish(readings.englishByStopId, csv.field(cRecord),
+                                std::move(translation), plain);
+            } else if (const std::string value = trimmedName(csv.field(cValue)); !value.empty()) {
+                if (kana)
+                    readings.byName.emplace(value, translation);
+                else
+                    keepEnglish(readings.englishByName, value, std::move(translation), plain);
+            }
         }
     } else if (cTransId >= 0) {
         // The older GTFS-JP layout: the Japanese text itself is the key.
         const int cLang = csv.requireColumn("lang");
         const int cTranslation = csv.requireColumn("translation");
-        while (csv.next())
-            if (lower(csv.field(cLang)) == "ja-hrkt")
-                if (std::string translation = trimmedName(csv.field(cTranslation));
-                    !translation.empty())
-                    readings.byName.emplace(trimmedName(csv.field(cTransId)),
-                                            std::move(translation));
+        while (csv.next()) {
+            const std::string language = lower(csv.field(cLang));
+            std::string translation = trimmedName(csv.field(cTranslation));
+            if (translation.empty())
+                continue;
+            if (language == "ja-hrkt")
+                readings.byName.emplace(trimmedName(csv.field(cTransId)), std::move(translation));
+            else if (isEnglish(language))
+                keepEnglish(readings.englishByName, trimmedName(csv.field(cTransId)),
+                            std::move(translation), language == "en");
+        }
     } else {
         throw Error("translations.txt line 1: the header is neither the GTFS layout (table_name, "
                     "field_name, language, translation, ...) nor the GTFS-JP one (trans_id, lang, "
@@ -766,7 +808,21 @@ ImportResult importFeed(Feed& feed, const ImportRequest& request) {
                                       same->second.toStdString() + ", which is kept");
         }
     }
-    if (!unread.empty()) {
+    // English names, each name once, as the announcements will say them.
+    for (size_t k = 0; k < n; ++k) {
+        const QString& name = result.names[k];
+        const std::string* english = nullptr;
+        if (auto it = readings.englishByStopId.find(all[first + k].stopId);
+            it != readings.englishByStopId.end())
+            english = &it->second;
+        else if (auto byName = readings.englishByName.find(route[k]->name);
+                 byName != readings.englishByName.end())
+            english = &byName->second;
+        if (english && std::none_of(result.englishNames.begin(), result.englishNames.end(),
+                                    [&](const auto& e) { return e.first == name; }))
+            result.englishNames.emplace_back(name, QString::fromStdString(*english));
+    }
+    if (!unread.empty() && request.readingsWarned) {
         std::string list;
         for (const auto& u : unread)
             list += (list.empty() ? "" : ", ") + u;
@@ -795,60 +851,110 @@ QString katakanaToHiragana(QString s) {
     return s;
 }
 
-// A words file line split as the speech engine splits it: at the first tab,
-// else at the first comma.
-bool splitWordLine(const QString& raw, QString& word, QString& kana) {
-    const QString line = raw.trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-        return false;
-    qsizetype sep = line.indexOf(QLatin1Char('\t'));
-    if (sep < 0)
-        sep = line.indexOf(QLatin1Char(','));
-    if (sep <= 0)
-        return false;
-    word = line.left(sep).trimmed().normalized(QString::NormalizationForm_KC);
-    kana = line.mid(sep + 1).trimmed();
-    return !word.isEmpty() && !kana.isEmpty();
-}
-
 } // namespace
 
 QByteArray mergeWords(const QByteArray& existing,
                       const std::vector<std::pair<QString, QString>>& readings,
-                      std::vector<std::string>& warnings) {
-    std::map<QString, QString> held; // word (as the engine compares it) → reading in hiragana
-    for (const QString& raw : QString::fromUtf8(existing).split(QLatin1Char('\n'))) {
-        QString word, kana;
-        if (splitWordLine(raw, word, kana))
-            held.emplace(word, katakanaToHiragana(kana));
+                      std::vector<std::string>& warnings,
+                      const std::vector<std::pair<QString, QString>>& englishNames) {
+    // What the feed gives each name, in running order: readings first, then
+    // the names that have only an English one.
+    struct Given {
+        QString name, kana, english;
+    };
+    std::vector<Given> given;
+    for (const auto& [name, reading] : readings)
+        given.push_back({name, reading.trimmed(), {}});
+    for (const auto& named : englishNames) {
+        const auto it = std::find_if(given.begin(), given.end(),
+                                     [&](const Given& g) { return g.name == named.first; });
+        if (it != given.end())
+            it->english = named.second.trimmed();
+        else
+            given.push_back({named.first, {}, named.second.trimmed()});
     }
-    QByteArray out = existing;
-    if (!out.isEmpty() && !out.endsWith('\n'))
-        out += '\n';
-    for (const auto& [name, reading] : readings) {
-        const QString word = name.trimmed();
-        const QString kana = reading.trimmed();
-        const QString key = word.normalized(QString::NormalizationForm_KC);
-        if (word.contains(QLatin1Char('\t')) || word.contains(QLatin1Char('\n')) ||
-            word.contains(QLatin1Char('\r')) || kana.contains(QLatin1Char('\n')) ||
-            kana.contains(QLatin1Char('\r')) || word.startsWith(QLatin1Char('#')) ||
-            kana.isEmpty()) {
-            warnings.push_back("the words file cannot hold the reading of " + name.toStdString() +
+
+    QStringList lines = QString::fromUtf8(existing).split(QLatin1Char('\n'));
+    const bool endsWithBreak = existing.isEmpty() || existing.endsWith('\n');
+    if (endsWithBreak)
+        lines.removeLast();
+    std::map<QString, qsizetype> held; // word (as the engine compares it) → its first line
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (const auto line = WordsFile::parseLine(lines[i]))
+            held.emplace(WordsFile::key(line->word), i);
+
+    const auto breaksALine = [](const QString& t) {
+        return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')) ||
+               t.contains(QLatin1Char('\t'));
+    };
+    bool changed = false;
+    QStringList added;
+    for (Given& g : given) {
+        const QString word = g.name.trimmed();
+        if (breaksALine(word) || word.startsWith(QLatin1Char('#')) || breaksALine(g.kana)) {
+            warnings.push_back("the words file cannot hold the reading of " + g.name.toStdString() +
                                " (a line break, a tab or a leading # in it); left out");
             continue;
         }
-        if (const auto it = held.find(key); it != held.end()) {
-            if (it->second != katakanaToHiragana(kana))
-                warnings.push_back("the words file already reads " + name.toStdString() + " as " +
-                                   it->second.toStdString() + "; kept (the feed says " +
-                                   kana.toStdString() + ")");
+        if (breaksALine(g.english)) {
+            warnings.push_back("the words file cannot hold the English name of " +
+                               g.name.toStdString() + " (a line break or a tab in it); left out");
+            g.english.clear();
+        }
+        if (g.kana.isEmpty() && g.english.isEmpty())
+            continue;
+        const QString key = WordsFile::key(word);
+        const auto it = held.find(key);
+        if (it == held.end()) {
+            added << WordsFile::formatLine({word, g.kana, g.english, {}});
+            held.emplace(key, -1);
             continue;
         }
-        // The engine splits at a tab before a comma, so a name with a comma takes a tab.
-        const QChar sep = word.contains(QLatin1Char(',')) ? QLatin1Char('\t') : QLatin1Char(',');
-        out += (word + sep + kana + QLatin1Char('\n')).toUtf8();
-        held.emplace(key, katakanaToHiragana(kana));
+        if (it->second < 0)
+            continue; // given twice by the feed: the first one is taken
+        QString& raw = lines[it->second];
+        WordsFile::Line line = *WordsFile::parseLine(raw);
+        bool fill = false;
+        if (!g.kana.isEmpty()) {
+            if (line.kana.isEmpty()) {
+                line.kana = g.kana;
+                fill = true;
+            } else if (katakanaToHiragana(line.kana) != katakanaToHiragana(g.kana)) {
+                warnings.push_back("the words file already reads " + g.name.toStdString() + " as " +
+                                   katakanaToHiragana(line.kana).toStdString() +
+                                   "; kept (the feed says " + g.kana.toStdString() + ")");
+            }
+        }
+        if (!g.english.isEmpty()) {
+            if (line.english.isEmpty()) {
+                line.english = g.english;
+                fill = true;
+            } else if (line.english != g.english) {
+                warnings.push_back("the words file already names " + g.name.toStdString() +
+                                   " in English " + line.english.toStdString() +
+                                   "; kept (the feed says " + g.english.toStdString() + ")");
+            }
+        }
+        if (fill) {
+            // The line keeps its own word as written, and its CR where it had one.
+            line.word = WordsFile::parseLine(raw)->word;
+            raw = WordsFile::formatLine(line, raw.contains(QLatin1Char('\t'))) +
+                  (raw.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
+            changed = true;
+        }
     }
+
+    QByteArray out;
+    if (changed) {
+        for (const QString& l : lines) // a last line without a break gets one
+            out += (l + QLatin1Char('\n')).toUtf8();
+    } else {
+        out = existing;
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += '\n';
+    }
+    for (const QString& l : added)
+        out += (l + QLatin1Char('\n')).toUtf8();
     constexpr size_t kEngineMaxWords = 10000; // as many as the speech engine reads
     if (held.size() > kEngineMaxWords)
         warnings.push_back("the words file holds " + std::to_string(held.size()) +
@@ -871,18 +977,25 @@ std::optional<std::string> sameFileClash(const std::vector<NamedPath>& paths) {
 }
 
 int runImportGtfs(const QStringList& args) {
-    QString feedPath, out, words;
+    QString feedPath, out, words, announcements;
     ImportRequest request;
-    bool csv = false, haveDirection = false;
+    announce::Options announceOptions;
+    bool csv = false, haveDirection = false, haveAnnounceOption = false;
     bool ok = true;
     for (qsizetype i = 0; i < args.size() && ok; ++i) {
         const QString& a = args[i];
         const bool hasValue = i + 1 < args.size();
         if (a == "-h" || a == "--help") {
-            std::fputs(kImportGtfsHelp, stdout);
+            std::printf(kImportGtfsHelp, announce::kOptionsHelp);
             return 0;
         }
-        if (a == "--trip" && hasValue)
+        if (announce::takeOption(args, i, announceOptions, ok, false)) {
+            haveAnnounceOption = true;
+            continue;
+        }
+        if (a == "--announcements" && hasValue)
+            announcements = args[++i];
+        else if (a == "--trip" && hasValue)
             request.tripId = args[++i].toStdString();
         else if (a == "--route" && hasValue)
             request.routeId = args[++i].toStdString();
@@ -918,19 +1031,25 @@ int runImportGtfs(const QStringList& args) {
         else
             ok = false;
     }
-    request.readings = !words.isEmpty();
+    // The announcements' English names come from translations.txt too; a
+    // missing reading is worth a word only when readings were asked for.
+    request.readings = !words.isEmpty() || !announcements.isEmpty();
+    request.readingsWarned = !words.isEmpty();
     const bool byTrip = !request.tripId.empty();
     const bool byRoute = !request.routeId.empty();
     ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
-         !(byTrip && haveDirection);
+         !(byTrip && haveDirection) && (!haveAnnounceOption || !announcements.isEmpty());
     if (!ok) {
         std::fputs("usage:\n", stderr);
         std::fputs(kImportGtfsUsage, stderr);
         std::fputs("       hy3tool import-gtfs --help     every option, with examples\n", stderr);
         return 2;
     }
-    if (const auto clash =
-            sameFileClash({{"the feed", feedPath}, {"-o", out}, {"--words", words}})) {
+    if (const auto clash = sameFileClash({{"the feed", feedPath},
+                                          {"--template", announceOptions.templatePath},
+                                          {"-o", out},
+                                          {"--words", words},
+                                          {"--announcements", announcements}})) {
         PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromStdString(*clash)));
         return 2;
     }
@@ -941,6 +1060,13 @@ int runImportGtfs(const QStringList& args) {
                                    QString::fromStdString(message)));
         return 1;
     };
+    // An announcement file a user may have written by hand is replaced only
+    // with --force, checked before anything is read or written.
+    if (!announcements.isEmpty())
+        if (const std::string why =
+                announce::refusal(announcements, announceOptions, {announceOptions.templatePath});
+            !why.empty())
+            return fail(announcements.toStdString(), why);
     try {
         const auto feed = Feed::open(feedName);
         ImportResult result = importFeed(*feed, request);
@@ -954,20 +1080,60 @@ int runImportGtfs(const QStringList& args) {
             if (!readRegularFile(words.toStdString(), size_t{4} << 20, existing, error, &missing) &&
                 !missing)
                 return fail(words.toStdString(), error);
-            merged =
-                mergeWords(QByteArray::fromStdString(existing), result.readings, result.warnings);
+            merged = mergeWords(QByteArray::fromStdString(existing), result.readings,
+                                result.warnings, result.englishNames);
             if (merged.size() > (4 << 20))
                 return fail(words.toStdString(),
                             "would grow beyond the 4 MiB the speech engine reads");
         }
+        // The announcements are made before anything is written, so that a
+        // route they refuse leaves every file as it was.
+        announce::Announcements made;
+        announce::TapeFile tape;
+        announce::Route route;
+        if (!announcements.isEmpty()) {
+            route.stops = QStringList(result.names.begin(), result.names.end());
+            route.number = announce::routeNumberOf(out);
+            route.destination = announceOptions.destination;
+            route.via = announceOptions.via;
+            route.english = announceOptions.english;
+            if (!words.isEmpty()) {
+                route.words = announce::readWords(merged);
+            } else {
+                for (const auto& [name, english] : result.englishNames)
+                    route.words.emplace(WordsFile::key(name),
+                                        WordsFile::Line{name, {}, english, {}});
+            }
+            announce::Template tmpl;
+            try {
+                tmpl = announce::loadTemplate(announceOptions);
+            } catch (const announce::Error& e) { // it names its file
+                PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(QString::fromUtf8(e.what())));
+                return 1;
+            }
+            try {
+                made = announce::makeAnnouncements(route, tmpl);
+                tape = announce::encodeAnnouncements(made, route);
+            } catch (const announce::Error& e) {
+                return fail(feedName, e.what());
+            }
+        }
         for (const auto& w : result.warnings)
             PrintText(stderr, QStringLiteral("hy3tool: %1: warning: %2\n")
                                   .arg(ShowControls(feedPath), QString::fromStdString(w)));
-        // Every output or none: a words file that cannot be written leaves
-        // the fare file as it was too.
+        for (const QString& note : made.notes)
+            PrintText(stderr,
+                      QStringLiteral("hy3tool: %1: note: %2\n").arg(ShowControls(feedPath), note));
+        if (!tape.encodingNote.isEmpty())
+            PrintText(stderr, QStringLiteral("hy3tool: %1: note: %2\n")
+                                  .arg(ShowControls(announcements), tape.encodingNote));
+        // Every output or none: a words or announcement file that cannot be
+        // written leaves the fare file as it was too.
         std::vector<FileToWrite> files{{out, bytes}};
         if (!words.isEmpty())
             files.push_back({words, merged});
+        if (!announcements.isEmpty())
+            files.push_back({announcements, tape.bytes});
         if (const auto failed = writeFilesAtomically(files)) {
             std::string said = failed->why.toStdString();
             if (failed->written.isEmpty())
@@ -984,6 +1150,11 @@ int runImportGtfs(const QStringList& args) {
                       .arg(ShowControls(QString::fromStdString(result.tripId)),
                            ShowControls(QString::fromStdString(result.routeId)))
                       .arg(result.ticketCount));
+        if (!announcements.isEmpty())
+            PrintText(stdout, QString::fromStdString(announce::summary(
+                                  announcements, made, static_cast<int>(route.stops.size()),
+                                  route.english, QString())) +
+                                  QLatin1Char('\n'));
         return 0;
     } catch (const Error& e) {
         return fail(feedName, e.what());

@@ -26,10 +26,11 @@ enum class Tickets {
 };
 
 struct ImportRequest {
-    std::string tripId;   // a trip, or:
-    std::string routeId;  // the longest stop pattern of this route's trips
-    int direction = -1;   // in this direction_id; -1: the route's trips carry none
-    bool readings = true; // read translations.txt
+    std::string tripId;         // a trip, or:
+    std::string routeId;        // the longest stop pattern of this route's trips
+    int direction = -1;         // in this direction_id; -1: the route's trips carry none
+    bool readings = true;       // read translations.txt: kana readings and English names
+    bool readingsWarned = true; // name the stops without a kana reading
     Tickets tickets = Tickets::Zone;
     int from = 0, to = 0;    // only stops from..to of the trip (1-based, inclusive); 0: all
     bool symmetric = false;  // a zone pair without a rule takes the reverse pair's
@@ -42,6 +43,9 @@ struct ImportResult {
     std::vector<QString> names; // the stop names in running order
     // Stop name and its kana reading, each name once, in running order.
     std::vector<std::pair<QString, QString>> readings;
+    // Stop name and its English name (translations.txt, "en" or "en-*"), the
+    // same way.
+    std::vector<std::pair<QString, QString>> englishNames;
     std::vector<std::string> warnings; // one line each
     int ticketCount = 0;               // the highest ticket number issued
 };
@@ -51,12 +55,15 @@ struct ImportResult {
 // trip id each) or a result beyond the fare file's limits.
 ImportResult importFeed(Feed& feed, const ImportRequest& request);
 
-// The words file `existing` (UTF-8 lines "表記,よみ", as the speech engine
-// reads them) with the lines for `readings` added that it does not hold yet.
-// A word it already holds keeps its reading (a different one is warned about).
+// The words file `existing` (UTF-8 lines "表記,よみ,English name", as
+// sound/WordsFile.h splits them) with the lines for `readings` and
+// `englishNames` added that it does not hold yet. A word it already holds
+// keeps its reading and English name (a different one is warned about); a
+// column its line lacks is filled in, and every other line stays as it was.
 QByteArray mergeWords(const QByteArray& existing,
                       const std::vector<std::pair<QString, QString>>& readings,
-                      std::vector<std::string>& warnings);
+                      std::vector<std::string>& warnings,
+                      const std::vector<std::pair<QString, QString>>& englishNames = {});
 
 // The paths a command was given, each with what it is for ("-o", "the feed").
 struct NamedPath {

@@ -1,4 +1,6 @@
-// hy3tool: turns fare data files (.hy3) into CSV and back, and checks them.
+// hy3tool: turns fare data files (.hy3) into CSV and back, checks them, imports
+// them from open data and makes their announcement files.
+#include "AnnounceCommand.h"
 #include "GtfsImport.h"
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
@@ -110,12 +112,15 @@ int main(int argc, char** argv) {
     if (argc == 2 && (arg(1) == "-h" || arg(1) == "--help")) {
         std::fputs(kUsage, stdout);
         std::fputs(gtfs::kImportGtfsUsage, stdout);
+        std::fputs(announce::kAnnounceUsage, stdout);
         return 0;
     }
     if (argc == 2 && (arg(1) == "-v" || arg(1) == "--version")) {
         std::puts("hy3tool (rid860) " RID_VERSION);
         return 0;
     }
+    if (argc >= 2 && arg(1) == "announce")
+        return announce::runAnnounce(rest(), saveAtomically);
     if (argc >= 2 && arg(1) == "import-gtfs")
         return gtfs::runImportGtfs(rest());
     if (argc == 3 && arg(1) == "dump")
@@ -134,5 +139,6 @@ int main(int argc, char** argv) {
     }
     std::fputs(kUsage, stderr);
     std::fputs(gtfs::kImportGtfsUsage, stderr);
+    std::fputs(announce::kAnnounceUsage, stderr);
     return 2;
 }

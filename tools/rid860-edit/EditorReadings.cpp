@@ -66,7 +66,8 @@ QWidget* EditorWindow::buildReadingsPanel() {
 }
 
 void EditorWindow::saveImportedReadings() {
-    if (importedReadings_.empty() || path_.isEmpty())
+    if (path_.isEmpty() ||
+        (importedReadings_.empty() && importedEnglish_.empty() && !importedAnnouncements_))
         return;
     const QString wordsPath = routeWordsPathOf(path_);
     UserFile::Failure e;
@@ -75,16 +76,25 @@ void EditorWindow::saveImportedReadings() {
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
                        .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
-    std::vector<std::string> warnings;
-    const QByteArray merged =
-        gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_, warnings);
-    if (auto why = writeFileAtomically(wordsPath, merged))
-        return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
-                   true);
-    importedReadings_.clear();
-    if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
-    showReading();
+    QByteArray words = existing.value_or(QByteArray());
+    if (!importedReadings_.empty() || !importedEnglish_.empty()) {
+        std::vector<std::string> warnings;
+        words = gtfs::mergeWords(words, importedReadings_, warnings, importedEnglish_);
+        if (auto why = writeFileAtomically(wordsPath, words))
+            return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
+                       true);
+        importedReadings_.clear();
+        importedEnglish_.clear();
+        if (reader_)
+            reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+        showReading();
+    }
+    if (importedAnnouncements_) {
+        importedAnnouncements_ = false;
+        const AnnouncementsWritten written =
+            writeRouteAnnouncements(path_, model_.records(), words);
+        say(written.said, written.failed);
+    }
 }
 
 KanaReader* EditorWindow::reader() {

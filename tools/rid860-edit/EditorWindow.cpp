@@ -125,6 +125,8 @@ void EditorWindow::updateTitle() {
 void EditorWindow::newRoute() {
     path_.clear();
     importedReadings_.clear();
+    importedEnglish_.clear();
+    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWords({});
     model_.reset({hy3::Record{}});
@@ -146,6 +148,8 @@ bool EditorWindow::openFile(const QString& path) {
     }
     path_ = path;
     importedReadings_.clear();
+    importedEnglish_.clear();
+    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
     model_.reset(std::move(*records));
@@ -171,6 +175,7 @@ void EditorWindow::importGtfs() {
             QStringLiteral("%1 から取り込めません: %2").arg(ShowControls(dialog.feedPath()), why));
         return;
     }
+    route->announcements = dialog.announcements();
     openImported(std::move(*route));
 }
 
@@ -180,6 +185,8 @@ void EditorWindow::openImported(ImportedRoute route) {
     newRoute();
     model_.replaceAll(std::move(route.records), QStringLiteral("GTFS-JPから取り込み"));
     importedReadings_ = std::move(route.readings);
+    importedEnglish_ = std::move(route.englishNames);
+    importedAnnouncements_ = route.announcements;
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(route.warnings.isEmpty()
             ? QStringLiteral("停留所 %1 を取り込みました").arg(model_.rowCount())

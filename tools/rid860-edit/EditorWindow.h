@@ -111,7 +111,11 @@ private:
     QString settingsPath_;
     std::unique_ptr<Program> program_;
     bool checkPending_ = false;
+    // What an imported route brings for its first save: the readings and
+    // English names for its words file, and whether to make its announcements.
     std::vector<std::pair<QString, QString>> importedReadings_;
+    std::vector<std::pair<QString, QString>> importedEnglish_;
+    bool importedAnnouncements_ = false;
 };
 
 } // namespace edit

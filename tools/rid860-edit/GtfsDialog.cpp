@@ -73,11 +73,15 @@ GtfsDialog::GtfsDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(rangeLabel, range);
     symmetric_ = new QCheckBox(QStringLiteral("規則のない区間は逆向きの運賃で補う(&B)"));
     shortNames_ = new QCheckBox(QStringLiteral("停留所名から括弧書きののりば名を除く(&P)"));
-    readings_ = new QCheckBox(QStringLiteral("停留所名の読みも取り込む(&Y)"));
+    readings_ = new QCheckBox(QStringLiteral("停留所名の読みと英語名も取り込む(&Y)"));
     readings_->setChecked(true);
+    // As hy3tool import-gtfs --announcements: written beside the route at its first save.
+    announcements_ = new QCheckBox(QStringLiteral("放送データ（tp.csv）も停留所から作る(&A)"));
+    announcements_->setChecked(true);
     form->addRow(symmetric_);
     form->addRow(shortNames_);
     form->addRow(readings_);
+    form->addRow(announcements_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("取り込む"));
@@ -104,6 +108,10 @@ gtfs::ImportRequest GtfsDialog::request() const {
     r.shortNames = shortNames_->isChecked();
     r.readings = readings_->isChecked();
     return r;
+}
+
+bool GtfsDialog::announcements() const {
+    return announcements_->isChecked();
 }
 
 void GtfsDialog::accept() {

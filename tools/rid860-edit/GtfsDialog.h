@@ -21,6 +21,8 @@ public:
 
     QString feedPath() const;
     gtfs::ImportRequest request() const;
+    // Whether the route's announcement file is to be made from its stops.
+    bool announcements() const;
 
 private:
     void accept() override;
@@ -35,6 +37,7 @@ private:
     QCheckBox* symmetric_;
     QCheckBox* shortNames_;
     QCheckBox* readings_;
+    QCheckBox* announcements_;
 };
 
 } // namespace edit

@@ -16,14 +16,34 @@ namespace edit {
 
 struct ImportedRoute {
     std::vector<hy3::Record> records;
-    // Stop names with the readings the feed gives them, for the route's words file.
+    // Stop names with the readings and English names the feed gives them, for
+    // the route's words file.
     std::vector<std::pair<QString, QString>> readings;
+    std::vector<std::pair<QString, QString>> englishNames;
     QStringList warnings;
+    // Its announcement file is to be made from its stops at its first save.
+    bool announcements = false;
 };
 
 // The route of `request` in the feed at `feedPath` (a zip file or its
 // folder), or nullopt with why not in `why`.
 std::optional<ImportedRoute> importGtfsRoute(const QString& feedPath,
                                              const gtfs::ImportRequest& request, QString* why);
+
+// <folder>/<route>tp.csv for the route file <folder>/<route>.hy3 (or .csv).
+QString routeTapePathOf(const QString& routeFile);
+
+// Writes the announcement file of the route saved at `routeFile` beside it,
+// made from its stops by the built-in template as `hy3tool announce` makes
+// it, with `words` (the route's words file) for the English entries. A file
+// already there is kept. Returns what to tell the user, and whether it is a
+// failure.
+struct AnnouncementsWritten {
+    QString said;
+    bool failed = false;
+};
+AnnouncementsWritten writeRouteAnnouncements(const QString& routeFile,
+                                             const std::vector<hy3::Record>& records,
+                                             const QByteArray& words);
 
 } // namespace edit

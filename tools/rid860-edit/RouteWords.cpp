@@ -1,5 +1,7 @@
 #include "RouteWords.h"
 
+#include "sound/WordsFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -8,19 +10,10 @@ namespace edit {
 
 namespace {
 
-QString key(const QString& word) {
-    return word.trimmed().normalized(QString::NormalizationForm_KC);
-}
-
 // The word of a line as the voice's reader takes it, or empty.
 QString wordOfLine(const QString& raw) {
-    const QString line = raw.trimmed();
-    if (line.isEmpty() || line.startsWith(u'#'))
-        return {};
-    qsizetype sep = line.indexOf(u'\t');
-    if (sep < 0)
-        sep = line.indexOf(u',');
-    return sep > 0 ? key(line.left(sep)) : QString();
+    const auto line = WordsFile::parseLine(raw);
+    return line ? WordsFile::key(line->word) : QString();
 }
 
 bool isKana(char16_t c) {
@@ -50,13 +43,17 @@ std::optional<QString> checkReading(const QString& kana) {
 }
 
 QByteArray setWordReading(const QByteArray& existing, const QString& word, const QString& kana) {
-    const QString want = key(word);
-    // A name with a comma in it is written with the tab, which the reader
-    // looks for first.
-    const QString line = word.trimmed() +
-                         (word.contains(u',') ? QStringLiteral("\t") : QStringLiteral(",")) +
-                         kana.trimmed();
+    const QString want = WordsFile::key(word);
     QStringList lines = QString::fromUtf8(existing).split(u'\n');
+    // The word's other columns (its English name, its stop's own line) stay.
+    WordsFile::Line columns{word.trimmed(), kana.trimmed(), {}, {}};
+    for (const QString& l : lines)
+        if (const auto held = WordsFile::parseLine(l); held && WordsFile::key(held->word) == want) {
+            columns.english = held->english;
+            columns.extra = held->extra;
+            break;
+        }
+    const QString line = WordsFile::formatLine(columns);
     const bool endsWithBreak = !existing.isEmpty() && existing.endsWith('\n');
     if (endsWithBreak || existing.isEmpty())
         lines.removeLast();
