@@ -149,8 +149,12 @@ int main(int argc, char** argv) {
     ControlPanel& panel = p.panel();
     panel.KeypadKey(ControlPanel::kKeyRouteMode);
     panel.KeypadKey(1);
-    panel.RouteSet(1); // includes the route set's 3 s pause
-    QCoreApplication::processEvents();
+    panel.RouteSet(1);
+    // The route set's 3 s lamp test, on the event loop.
+    QElapsedTimer lamp;
+    lamp.start();
+    while (panel.Busy() && lamp.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (p.routeState().RecordCount != 12 || !p.controlPanel().Command2[1]->isEnabled()) {
         std::fprintf(stderr, "demo route 1 did not load from %s\n", RID_DEMO_DATA);
         return 1;

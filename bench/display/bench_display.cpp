@@ -17,12 +17,10 @@
 
 namespace {
 
-struct Quiet : StopNamePort, EventPump {
+struct Quiet : StopNamePort {
     int TsugiwaMode() const override { return 0; }
     void setTsugiwaMode(int) override {}
     void SetChimei(const QString&) override {}
-    void processEvents() override {}
-    void pause(int) override {}
 };
 
 void BM_DispData40Cells(benchmark::State& st) {
@@ -39,7 +37,7 @@ void BM_DispData40Cells(benchmark::State& st) {
     Quiet q;
     NoTicketPreview preview;
     SystemClock clock;
-    FarePresentation p(table, state, options, {cells, q, preview, q, clock});
+    FarePresentation p(table, state, options, {cells, q, preview, clock});
     QImage target(52, 20, QImage::Format_RGB32);
     int stop = 1;
     for (auto _ : st) {

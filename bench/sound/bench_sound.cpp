@@ -225,7 +225,7 @@ void RenderNoteFlood(benchmark::State& state) {
 BENCHMARK(RenderNoteFlood)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct NoSound : SoundPort {
-    void PlaySnd(const QString&, const QString&, bool) override {}
+    SoundPlay PlaySnd(const QString&, const QString&, bool) override { return {}; }
 };
 
 void SpeakTapeToFirstSample(benchmark::State& state) {

@@ -26,11 +26,11 @@ Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
       tape_(options_, snd_, [this] { return soundHost_.takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
              {snd_, stopNamePort_, fareCells_, presentation_, mainWindowPort_, tapePort_, settings_,
-              optionsWindow_, backlight_, programEnd_, pump_, prompter_, clock_}),
+              optionsWindow_, backlight_, programEnd_, trip_, prompter_, clock_}),
       displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, panel_),
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,
-                    {fareCells_, stopNamePort_, preview_, pump_, clock_}) {
+                    {fareCells_, stopNamePort_, preview_, clock_}) {
     ctl_.exeBaseName = exeBaseName;
     form1_.setControlPanel(&ctl_);
     prompter_.setDefaultOwner(&ctl_);
@@ -38,6 +38,12 @@ Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
     // panel's close is the one way the program ends.
     QObject::connect(&form1_, &Form1::closeRequested, &ctl_, &QWidget::close);
     QObject::connect(&soundHost_, &SoundModuleHost::ready, &ctl_, [this] { panel_.StartTape(); });
+    soundHost_.setEnds(&trip_);
+}
+
+Program::~Program() {
+    // The host outlives the sequencer; no news may reach it once it is gone.
+    soundHost_.setEnds(nullptr);
 }
 
 void Program::start() {

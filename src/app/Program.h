@@ -14,6 +14,7 @@
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteState.h"
+#include "fare/Sequencer.h"
 #include "fare/StopTable.h"
 #include "settings/OptionValues.h"
 #include "settings/OptionsLogic.h"
@@ -47,6 +48,7 @@ public:
     // `settingsPath`: the settings file read at start and written at the
     // confirmed quit; empty for none.
     explicit Program(const QString& exeBaseName, const SettingsPaths& settingsPath = {});
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -62,6 +64,7 @@ public:
     ChimeiCtl_DX& stopName() { return *chimei_; }
     SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
+    Sequencer& trip() { return trip_; }
     ControlPanel& panel() { return panel_; }
     FarePresentation& presentation() { return presentation_; }
     frmCtl& controlPanel() { return ctl_; }
@@ -81,6 +84,10 @@ private:
     SndAPI snd_{channels_};
 
     SystemClock clock_;
+    // The trip's presses and waits, on the event loop's timers; the sound
+    // module's news of ended sounds comes to it.
+    QtTripClock tripClock_;
+    Sequencer trip_{tripClock_};
     StopTable stopTable_;
     RouteState routeState_;
     OptionValues options_{clock_.today()}; // Label10, the fixed date, starts as today
@@ -93,7 +100,6 @@ private:
     Form1Adapter mainWindowPort_{form1_};
 
     WidgetPrompter prompter_;
-    QtEventPump pump_;
     QtProgramEnd programEnd_;
     Form1Backlight backlightView_{form1_};
     Backlight backlight_{options_, backlightView_, prompter_};

@@ -1,20 +1,45 @@
 #include "app/QtPorts.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
-void QtEventPump::processEvents() {
-    QCoreApplication::processEvents();
+#include <algorithm>
+
+QtTripClock::QtTripClock() {
+    started_.start();
 }
 
-void QtEventPump::pause(int ms) {
-    if (ms <= 0)
+QtTripClock::~QtTripClock() {
+    for (auto& [id, timer] : timers_)
+        delete timer;
+}
+
+int QtTripClock::schedule(qint64 atMs, Job job) {
+    const int id = ++next_;
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, id, job = std::move(job)] {
+        const auto it = timers_.find(id);
+        if (it == timers_.end())
+            return;
+        it->second->deleteLater();
+        timers_.erase(it);
+        job();
+    });
+    timers_.emplace(id, timer);
+    timer->start(static_cast<int>(std::clamp<qint64>(atMs - nowMs(), 0, 24 * 3600 * 1000)));
+    return id;
+}
+
+void QtTripClock::cancel(int id) {
+    const auto it = timers_.find(id);
+    if (it == timers_.end())
         return;
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    it->second->stop();
+    it->second->deleteLater();
+    timers_.erase(it);
 }
 
 void QtProgramEnd::EndProgram() {

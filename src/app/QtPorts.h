@@ -3,14 +3,30 @@
 #include "fare/CtlPorts.h"
 #include "fare/Ports.h"
 
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <map>
+
+class QTimer;
+
 // The window thread's own implementations of two ports.
 
-// Waits by running the event loop: timers and queued work go on, user input
-// waits until the pause is over.
-class QtEventPump : public EventPump {
+// The trip's clock on the event loop: a steady clock from its making and
+// precise timers, so that the lamp test lasts its three seconds to the
+// millisecond. Nothing waits in it: the event loop runs on meanwhile.
+class QtTripClock : public QObject, public TripClock {
 public:
-    void processEvents() override;
-    void pause(int ms) override;
+    QtTripClock();
+    ~QtTripClock() override;
+    qint64 nowMs() const override { return started_.elapsed(); }
+    int schedule(qint64 atMs, Job job) override;
+    void cancel(int id) override;
+
+private:
+    QElapsedTimer started_;
+    std::map<int, QTimer*> timers_;
+    int next_ = 0;
 };
 
 // Hides every window and leaves the main event loop; nothing the user does

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,7 +17,7 @@ public:
     void close(int) override {}
     void openWave(int, const QString&) override {}
     void openMidi(int, const QString&) override {}
-    void play(int, bool) override {}
+    SoundPlay play(int) override { return {}; }
     void stop(int) override {}
 };
 
@@ -25,6 +26,7 @@ public:
     AudioChannels& channels() override { return channels_; }
     std::unique_ptr<SpeechEngine> makeSpeechEngine() override { return nullptr; }
     void setPostMixTap(std::function<void(const std::int16_t*, int)>) override {}
+    void setEndListener(SoundEnds*) override {}
 
 private:
     SilentChannels channels_;
@@ -36,14 +38,40 @@ SoundModuleHost::SoundModuleHost(QString modulePath)
     : path_(modulePath.isEmpty() ? installedModulePath() : std::move(modulePath)) {}
 
 SoundModuleHost::~SoundModuleHost() {
-    // The engine's worker holds the back-end's device; let it finish before
+    // The engine's maker holds the back-end's device; let it finish before
     // either goes. The library stays mapped until the process ends, since
     // the back-end's threads and atexit handlers of its libraries may
     // still run code from it.
-    if (firstEngine_.valid())
-        firstEngine_.wait();
+    if (maker_.joinable())
+        maker_.join();
     firstEngine_ = {};
+    if (backend_)
+        backend_->setEndListener(nullptr);
     backend_.reset();
+}
+
+bool SoundModuleHost::modulePresent() const {
+    return QFileInfo(path_).isFile();
+}
+
+void SoundModuleHost::soundEnded(quint64 play) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, play] {
+            if (ends_)
+                ends_->soundEnded(play);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoundModuleHost::speechEnded(quint64 speech) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, speech] {
+            if (ends_)
+                ends_->speechEnded(speech);
+        },
+        Qt::QueuedConnection);
 }
 
 QString SoundModuleHost::installedModulePath() {
@@ -91,12 +119,16 @@ void SoundModuleHost::open() {
         library_.unload();
         backend_ = std::make_unique<SilentBackend>();
     }
+    backend_->setEndListener(this);
     emit opened();
     SoundBackend* backend = backend_.get();
-    firstEngine_ = std::async(std::launch::async, [this, backend] {
-        auto engine = backend->makeSpeechEngine();
+    std::promise<std::unique_ptr<SpeechEngine>> made;
+    firstEngine_ = made.get_future();
+    maker_ = std::thread([this, backend, made = std::move(made)]() mutable {
+        made.set_value(backend->makeSpeechEngine());
+        // After the engine is handed over: whoever hears `ready` takes it
+        // without waiting.
         QMetaObject::invokeMethod(this, &SoundModuleHost::announceReady, Qt::QueuedConnection);
-        return engine;
     });
 }
 
@@ -110,13 +142,6 @@ std::unique_ptr<SpeechEngine> SoundModuleHost::takeSpeechEngine() {
     if (firstEngine_.valid())
         return firstEngine_.get();
     return backend_->makeSpeechEngine();
-}
-
-void SoundModuleHost::awaitReady() {
-    open();
-    if (firstEngine_.valid())
-        firstEngine_.wait();
-    announceReady();
 }
 
 void SoundModuleHost::announceReady() {

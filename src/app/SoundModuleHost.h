@@ -8,6 +8,7 @@
 
 #include <future>
 #include <memory>
+#include <thread>
 
 class QWidget;
 
@@ -15,12 +16,15 @@ class QWidget;
 // the module with the audio and speech libraries (SDL2_mixer, FluidSynth,
 // espeak-ng, MeCab) is loaded on the first turn of the event loop after both
 // windows have painted, and the first speech engine is then made on a worker
-// thread. A caller that needs sound earlier (a route set pressed at once)
-// opens it on the spot and waits for it.
+// thread. A caller that needs sound earlier (a key pressed at once) opens it
+// on the spot; what needs the speech engine waits for `ready`.
+//
+// The back-end's news of sounds and speeches that have ended comes on its own
+// threads; the host brings it to the window thread, to `ends`.
 //
 // Without the module, or with a library of it missing, the program stays
 // silent and says so in one line on standard error.
-class SoundModuleHost : public QObject {
+class SoundModuleHost : public QObject, private SoundEnds {
     Q_OBJECT
 public:
     // `modulePath`: the module's file; empty for the one installed beside
@@ -29,6 +33,11 @@ public:
     ~SoundModuleHost() override;
 
     static QString installedModulePath();
+    // Whether the module's file is there, before it is opened.
+    bool modulePresent() const;
+    // Where the news of ended sounds and speeches goes, on this object's
+    // thread; null for nowhere.
+    void setEnds(SoundEnds* ends) { ends_ = ends; }
 
     // Opens the module once both widgets have painted.
     void openAfterFirstPaint(QWidget& first, QWidget& second);
@@ -39,13 +48,10 @@ public:
     // Whether the module could be opened (false: the silent stand-in).
     bool moduleLoaded() const { return library_.isLoaded(); }
 
-    // The speech engine made ahead of time, waiting for it; any later one is
-    // made on the spot. Null without a voice or dictionary.
+    // The speech engine made ahead of time, once `ready` has been sent; any
+    // later one is made on the spot. Null without a voice or dictionary.
     std::unique_ptr<SpeechEngine> takeSpeechEngine();
 
-    // Opens the module and waits for the first speech engine, so that
-    // `ready` has been sent when it returns.
-    void awaitReady();
     bool isReady() const { return ready_; }
 
 signals:
@@ -62,12 +68,18 @@ protected:
 private:
     void open();
     void announceReady();
+    // SoundEnds, told by the back-end on its threads.
+    void soundEnded(quint64 play) override;
+    void speechEnded(quint64 speech) override;
 
     QString path_;
     QLibrary library_;
     std::unique_ptr<SoundBackend> backend_;
+    // Made on `maker_`, which hands it over before it sends `ready`.
     std::future<std::unique_ptr<SpeechEngine>> firstEngine_;
+    std::thread maker_;
     QObject* first_ = nullptr;
     QObject* second_ = nullptr;
+    SoundEnds* ends_ = nullptr;
     bool ready_ = false;
 };

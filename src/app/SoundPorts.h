@@ -22,7 +22,7 @@ public:
     void openMidi(int channel, const QString& path) override {
         host_.backend().channels().openMidi(channel, path);
     }
-    void play(int channel, bool wait) override { host_.backend().channels().play(channel, wait); }
+    SoundPlay play(int channel) override { return host_.backend().channels().play(channel); }
     void stop(int channel) override {
         if (host_.isOpen())
             host_.backend().channels().stop(channel);
@@ -33,29 +33,27 @@ private:
 };
 
 // The announcement module as the control panel drives it, with the voice's
-// adjustment dialog that needs a window. What it is asked before the sound
-// module is ready waits for it, so that a route set pressed at once still
-// speaks.
+// adjustment dialog that needs a window. It is ready once the sound module
+// has made its first speech engine; the route set waits for that, so that a
+// route set pressed at once still speaks.
 class TapeAdapter : public AnnouncementPort {
 public:
     // `owner`: the window the adjustment dialog is modal over.
     TapeAdapter(KTape& t, SoundModuleHost& host, QWidget* owner)
         : t_(t), host_(host), owner_(owner) {}
     TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
-        host_.awaitReady();
         return t_.LoadTapeData(folder, route);
     }
+    bool TapeReady() const override { return host_.isReady(); }
     void RouteStops(const QStringList& names) override { t_.RouteStops(names); }
+    // Told before the module is opened: the module must be where it is looked
+    // for; whether its voice and dictionary load is known only once it is.
+    bool SpeechExpected() const override { return host_.modulePresent() && t_.SpeechExpected(); }
     bool InitTape() override { return t_.InitTape(); }
     void ReleaseTape() override { t_.ReleaseTape(); }
-    void TapeNext() override {
-        host_.awaitReady();
-        t_.TapeNext();
-    }
-    void TapeBack() override {
-        host_.awaitReady();
-        t_.TapeBack();
-    }
+    TapeCue TapeNext() override { return t_.TapeNext(); }
+    TapeCue TapeBack() override { return t_.TapeBack(); }
+    TapeSpeech SpeakTape(int position) override { return t_.SpeakTape(position); }
     void StopTape() override { t_.StopTape(); }
     // The voice's dialog over the engine's settings; nothing without an engine.
     void ShowTapeAdjust() override;

@@ -11,15 +11,32 @@ const QString kS1 = QStringLiteral("S1");
 
 } // namespace
 
+SoundPlay ControlPanel::NotedSound::PlaySnd(const QString& file, const QString& key, bool wait) {
+    const SoundPlay play = sound_.PlaySnd(file, key, wait);
+    if (play.plays())
+        trip_.note(TripEvent::Kind::SoundStarted, key.mid(1).toInt(), file, play.id);
+    return play;
+}
+
+void ControlPanel::NotedPresenter::DispData(int stop) {
+    presenter_.DispData(stop);
+    trip_.note(TripEvent::Kind::StopShown, stop);
+}
+
 ControlPanel::ControlPanel(StopTable& table, RouteState& state, const OptionValues& options,
                            Ports ports)
     : table_(table), state_(state), options_(options), ports_(ports),
+      sound_(ports.sound, ports.trip), presenter_(ports.presenter, ports.trip),
       routeOps_(table, state, options,
-                RouteOps::Ports{ports.sound, ports.tape, ports.stopName, ports.cells, *this,
-                                ports.presenter, ports.pump, ports.prompter, ports.clock}) {}
+                RouteOps::Ports{sound_, ports.tape, ports.stopName, ports.cells, *this, presenter_,
+                                ports.trip, ports.prompter, ports.clock}) {}
 
 void ControlPanel::Load(const QString& exeBaseName) {
     ports_.mainWindow.SetCaption(QStringLiteral("ミルネリオン - 型番:") + exeBaseName);
+    // The speech support starts once the windows are up; until then the
+    // frame says what it is expected to come to, so that it does not change
+    // its words a moment after the first paint.
+    tapeCaption_ = ports_.tape.SpeechExpected() ? TapeCaptionAvailable() : TapeCaptionUnavailable();
 }
 
 void ControlPanel::StartTape() {
@@ -27,10 +44,15 @@ void ControlPanel::StartTape() {
     enables_.tapeFrame = speech;
     tapeCaption_ = speech ? TapeCaptionAvailable() : TapeCaptionUnavailable();
     emit Changed();
+    ports_.trip.ready();
 }
 
 void ControlPanel::KeypadKey(int k) {
-    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
+    ports_.trip.press(QStringLiteral("KeypadKey"), k, [this, k] { keypadKey(k); });
+}
+
+void ControlPanel::keypadKey(int k) {
+    sound_.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
     if (k >= 0 && k <= 9) {
         const bool route = target_ == KeypadTarget::Route;
         QString& field = route ? routeField_ : sectionField_;
@@ -50,15 +72,21 @@ void ControlPanel::KeypadKey(int k) {
 }
 
 void ControlPanel::SelectRouteDigit(int i, int digit) {
-    routeDigits_.at(static_cast<size_t>(i)) = digit;
-    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
-    emit Changed();
+    (void)routeDigits_.at(static_cast<size_t>(i));
+    ports_.trip.press(QStringLiteral("SelectRouteDigit"), i, [this, i, digit] {
+        routeDigits_.at(static_cast<size_t>(i)) = digit;
+        sound_.PlaySnd(options_.text(OptId::txtSelectSound_1), kS1, false);
+        emit Changed();
+    });
 }
 
 void ControlPanel::SelectSectionDigit(int i, int digit) {
-    sectionDigits_.at(static_cast<size_t>(i)) = digit;
-    ports_.sound.PlaySnd(options_.text(OptId::txtSelectSound_0), kS1, false);
-    emit Changed();
+    (void)sectionDigits_.at(static_cast<size_t>(i));
+    ports_.trip.press(QStringLiteral("SelectSectionDigit"), i, [this, i, digit] {
+        sectionDigits_.at(static_cast<size_t>(i)) = digit;
+        sound_.PlaySnd(options_.text(OptId::txtSelectSound_0), kS1, false);
+        emit Changed();
+    });
 }
 
 QString ControlPanel::ListRouteText() const {
@@ -78,20 +106,34 @@ QString ControlPanel::ListSectionText() const {
 }
 
 void ControlPanel::RouteSet(int index) {
-    if (index == 1)
-        routeOps_.RouteSet(routeField_, sectionField_);
-    else
-        routeOps_.RouteSet(ListRouteText(), ListSectionText());
+    // The fields are read when the press runs, as they then stand.
+    ports_.trip.press(QStringLiteral("RouteSet"), index, [this, index] {
+        if (index == 1)
+            routeOps_.RouteSet(routeField_, sectionField_);
+        else
+            routeOps_.RouteSet(ListRouteText(), ListSectionText());
+    });
+}
+
+void ControlPanel::Step(int index) {
+    ports_.trip.press(QStringLiteral("Step"), index, [this, index] { routeOps_.Step(index); });
 }
 
 void ControlPanel::PanelDoubleClick(int k) {
     if (k != 0 && k != 1)
         return;
-    backFrame_ = k;
-    emit Changed();
+    ports_.trip.press(QStringLiteral("PanelDoubleClick"), k, [this, k] {
+        backFrame_ = k;
+        emit Changed();
+    });
 }
 
 void ControlPanel::DisplayClear(bool clear) {
+    ports_.trip.press(QStringLiteral("DisplayClear"), clear ? 1 : 0,
+                      [this, clear] { displayClear(clear); });
+}
+
+void ControlPanel::displayClear(bool clear) {
     if (clear) {
         ports_.stopName.SetChimei(QString());
         for (int i = 1; i <= kFareCells; ++i)
@@ -115,21 +157,27 @@ void ControlPanel::DisplayClear(bool clear) {
         ports_.mainWindow.StartClock();
     enables_.tapeFrame = ports_.tape.SpeechAvailable();
     emit Changed();
-    ports_.presenter.DispData(state_.CurrentIndex + 1);
+    presenter_.DispData(state_.CurrentIndex + 1);
 }
 
 void ControlPanel::SetLateNight(bool on) {
-    state_.LateNight = on;
-    emit Changed();
+    ports_.trip.press(QStringLiteral("SetLateNight"), on ? 1 : 0, [this, on] {
+        state_.LateNight = on;
+        emit Changed();
+    });
 }
 
 void ControlPanel::SelectCompany(int index) {
-    state_.Company = static_cast<qint16>(index < 0 ? -1 : index);
+    ports_.trip.press(QStringLiteral("SelectCompany"), index, [this, index] {
+        state_.Company = static_cast<qint16>(index < 0 ? -1 : index);
+    });
 }
 
 void ControlPanel::SetPreviewOpen(bool open) {
-    previewOpen_ = open;
-    emit Changed();
+    ports_.trip.press(QStringLiteral("SetPreviewOpen"), open ? 1 : 0, [this, open] {
+        previewOpen_ = open;
+        emit Changed();
+    });
 }
 
 QString ControlPanel::PreviewToggleCaption() const {
@@ -143,11 +191,17 @@ QString ControlPanel::PreviewToggleToolTip() const {
 
 void ControlPanel::SliderChanged(int k, int value) {
     const SliderRange& r = kSliders.at(static_cast<size_t>(k));
+    // Refused at once, whenever the change itself runs.
     if (value < r.minimum() || value > r.maximum())
         throw RidError(QStringLiteral("スクロールの値 %1 は範囲外です（%2～%3）")
                            .arg(value)
                            .arg(r.minimum())
                            .arg(r.maximum()));
+    ports_.trip.press(QStringLiteral("SliderChanged"), k,
+                      [this, k, value] { setSlider(k, value); });
+}
+
+void ControlPanel::setSlider(int k, int value) {
     sliders_.at(static_cast<size_t>(k)) = value;
     ports_.stopName.setSpeed(static_cast<qint16>(sliders_[0]));
     ports_.stopName.setScrollStartWait(sliders_[1]);
@@ -157,39 +211,66 @@ void ControlPanel::SliderChanged(int k, int value) {
 void ControlPanel::Option4_Click(int mode) {
     if (mode < 0 || mode > 2)
         return;
-    backlight_ = mode;
-    ports_.backlight.Option4_Click(mode);
-    emit Changed();
+    ports_.trip.press(QStringLiteral("Option4_Click"), mode, [this, mode] {
+        backlight_ = mode;
+        ports_.backlight.Option4_Click(mode);
+        emit Changed();
+    });
 }
 
 void ControlPanel::TapeNextPressed() {
-    // A failing engine must not keep the fares from stepping.
-    try {
-        ports_.tape.TapeNext();
-    } catch (const std::exception&) {
-    }
-    if (ports_.tape.GetTapeStepFlag(ports_.tape.GetTapePos()) == 1)
-        routeOps_.Step(1);
+    ports_.trip.press(QStringLiteral("TapeNext"), 1, [this] { tapePressed(1); });
 }
 
 void ControlPanel::TapeBackPressed() {
+    ports_.trip.press(QStringLiteral("TapeBack"), 0, [this] { tapePressed(0); });
+}
+
+// Next (1) or back (0): the move and its chime, the speech (after the chime
+// when it is played out first), then the data step when the entry reached
+// asks for one. A failing engine must not keep the fares from stepping.
+void ControlPanel::tapePressed(int index) {
+    auto stepTest = [this, index] {
+        if (ports_.tape.GetTapeStepFlag(ports_.tape.GetTapePos()) == 1)
+            routeOps_.Step(index);
+    };
+    TapeCue cue;
     try {
-        ports_.tape.TapeBack();
+        cue = index == 1 ? ports_.tape.TapeNext() : ports_.tape.TapeBack();
     } catch (const std::exception&) {
+        stepTest();
+        return;
     }
-    if (ports_.tape.GetTapeStepFlag(ports_.tape.GetTapePos()) == 1)
-        routeOps_.Step(0);
+    if (cue.chime.plays())
+        ports_.trip.note(TripEvent::Kind::SoundStarted, cue.chimeKey.mid(1).toInt(), cue.chimeFile,
+                         cue.chime.id);
+    ports_.trip.afterSound(cue.waitChime ? cue.chime : SoundPlay{}, [this, cue, stepTest] {
+        if (cue.speaks) {
+            try {
+                const TapeSpeech speech = ports_.tape.SpeakTape(cue.position);
+                if (speech.id != 0)
+                    ports_.trip.note(TripEvent::Kind::SpeechStarted, cue.position, speech.text,
+                                     speech.id);
+            } catch (const std::exception&) {
+            }
+        }
+        stepTest();
+    });
 }
 
 void ControlPanel::TapeStopPressed() {
-    ports_.tape.StopTape();
+    ports_.trip.press(QStringLiteral("TapeStop"), 0, [this] { ports_.tape.StopTape(); });
 }
 
 void ControlPanel::TapeSetPressed() {
-    ports_.tape.ShowTapeAdjust();
+    ports_.trip.press(QStringLiteral("TapeSet"), 0, [this] { ports_.tape.ShowTapeAdjust(); });
 }
 
 void ControlPanel::OpenOptions() {
+    ports_.trip.press(QStringLiteral("OpenOptions"), 0, [this] { openOptions(); });
+}
+
+void ControlPanel::openOptions() {
     ports_.mainWindow.SetEnabled(false);
     enables_.panel = false;
     emit Changed();
@@ -214,12 +295,26 @@ QString ControlPanel::VersionText(const QString& exeBaseName, int year) {
 
 void ControlPanel::ShowVersion(const QString& exeBaseName,
                                const std::function<void(const QString&)>& box) {
-    ports_.mainWindow.SetEnabled(false);
-    box(VersionText(exeBaseName, ports_.clock.today().year()));
-    ports_.mainWindow.SetEnabled(true);
+    ports_.trip.press(QStringLiteral("ShowVersion"), 0, [this, exeBaseName, box] {
+        ports_.mainWindow.SetEnabled(false);
+        box(VersionText(exeBaseName, ports_.clock.today().year()));
+        ports_.mainWindow.SetEnabled(true);
+    });
 }
 
 bool ControlPanel::QueryQuit() {
+    if (!ports_.trip.runsNow()) {
+        // The window stays for now; a yes once the press before has ended
+        // ends the program from there.
+        ports_.trip.press(QStringLiteral("QueryQuit"), 0, [this] { askQuit(); });
+        return false;
+    }
+    bool quit = false;
+    ports_.trip.press(QStringLiteral("QueryQuit"), 0, [this, &quit] { quit = askQuit(); });
+    return quit;
+}
+
+bool ControlPanel::askQuit() {
     if (ports_.prompter.ask(QuitTitle(), QuitQuestion(), Prompter::Buttons::YesNo,
                             Prompter::Icon::Question) != Prompter::Answer::Yes)
         return false;

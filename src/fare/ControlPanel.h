@@ -3,6 +3,7 @@
 #include "fare/CtlPorts.h"
 #include "fare/RouteOps.h"
 #include "fare/RouteState.h"
+#include "fare/Sequencer.h"
 #include "fare/StopTable.h"
 #include "settings/OptionPorts.h"
 #include "settings/SettingsFile.h"
@@ -35,7 +36,9 @@ using CtrlDataInfo = CtrlDataRecord;
 // digit lists, the route set and steps, the display clear, the sliders, the
 // announcement buttons, the options and the quit. The window shows this
 // state and forwards its controls' reactions here; Changed() tells it to
-// show the state anew.
+// show the state anew. Every reaction is a press of the trip's sequencer: one
+// that comes while an earlier press waits (the lamp test, a sound played
+// out) runs after it, in the order the presses came.
 class ControlPanel : public QObject, public ControlPanelPort {
     Q_OBJECT
 public:
@@ -50,7 +53,7 @@ public:
         OptionsWindowPort& optionsWindow;
         BacklightPort& backlight;
         ProgramEndPort& programEnd;
-        EventPump& pump;
+        Sequencer& trip;
         Prompter& prompter;
         const Clock& clock;
     };
@@ -78,11 +81,15 @@ public:
     const RouteState& State() const { return state_; }
 
     // The window's load: titles the main window. The announcement frame stays
-    // off until StartTape.
+    // off until StartTape; its caption is the one the start is expected to
+    // end with.
     void Load(const QString& exeBaseName);
     // Starts the speech support and sets the announcement frame from its
-    // answer; the program calls it once its sound module is open.
+    // answer; the program calls it once its sound module is open. A route set
+    // that waited for it goes on.
     void StartTape();
+    // Whether a press is still waiting or waits its turn.
+    bool Busy() const { return ports_.trip.busy(); }
 
     // Keypad key 0..9, 10 "系統", 11 "区間".
     void KeypadKey(int k);
@@ -102,7 +109,7 @@ public:
     // Command1(0) (lists) or Command1(1) (keypad).
     void RouteSet(int index);
     // Command2(1) forward, Command2(0) back.
-    void Step(int index) { routeOps_.Step(index); }
+    void Step(int index);
 
     // Double click on Frame1(k): panel k goes behind the other.
     void PanelDoubleClick(int k);
@@ -154,7 +161,8 @@ public:
     void ShowVersion(const QString& exeBaseName, const std::function<void(const QString&)>& box);
 
     // The question before closing; true when the user chose to quit, after
-    // the quit sequence has run.
+    // the quit sequence has run. Asked while a press waits, it is asked once
+    // that press is over (false now), and a yes then ends the program.
     bool QueryQuit();
 
     // Settings-file fields other than the window position.
@@ -178,10 +186,41 @@ signals:
     void Changed();
 
 private:
+    // The sounds and the stops shown, kept in the trip's log as they go out.
+    class NotedSound : public SoundChannelsPort {
+    public:
+        NotedSound(SoundChannelsPort& sound, Sequencer& trip) : sound_(sound), trip_(trip) {}
+        SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) override;
+        void CloseSndAll() override { sound_.CloseSndAll(); }
+
+    private:
+        SoundChannelsPort& sound_;
+        Sequencer& trip_;
+    };
+    class NotedPresenter : public PresenterPort {
+    public:
+        NotedPresenter(PresenterPort& presenter, Sequencer& trip)
+            : presenter_(presenter), trip_(trip) {}
+        void DispData(int stop) override;
+
+    private:
+        PresenterPort& presenter_;
+        Sequencer& trip_;
+    };
+
+    void keypadKey(int k);
+    void displayClear(bool clear);
+    void setSlider(int k, int value);
+    void tapePressed(int index);
+    void openOptions();
+    bool askQuit();
+
     StopTable& table_;
     RouteState& state_;
     const OptionValues& options_;
     Ports ports_;
+    NotedSound sound_;
+    NotedPresenter presenter_;
     RouteOps routeOps_;
 
     KeypadTarget target_ = KeypadTarget::Section;

@@ -36,16 +36,41 @@ public:
     virtual void SetClockValue(int digit, const QString& value) = 0;
 };
 
+// What a press of next or back came to: the entry reached, whether it is
+// spoken, the chime started for it and whether the speech waits for that
+// chime's end.
+struct TapeCue {
+    int position = 0;
+    bool speaks = false; // false at either end of the table: nothing sounds
+    QString chimeFile;
+    QString chimeKey;
+    SoundPlay chime;        // nothing plays without a chime
+    bool waitChime = false; // "同期再生": the chime is played out first
+};
+
+// A speech started: its id for the end news (0: nothing is spoken) and the
+// text the engine was given.
+struct TapeSpeech {
+    quint64 id = 0;
+    QString text;
+};
+
 // The announcement module: the route set's LoadTapeData plus what the panel's
 // load, its announcement buttons and its quit call. It answers; the panel
 // sets its own announcement frame from the answers.
 class AnnouncementPort : public TapePort {
 public:
+    // Whether InitTape is expected to find an engine, asked before the
+    // sound side has started: the frame's caption until it has.
+    virtual bool SpeechExpected() const = 0;
     // Starts the speech engine; true when announcements can be spoken.
     virtual bool InitTape() = 0;
     virtual void ReleaseTape() = 0;
-    virtual void TapeNext() = 0;
-    virtual void TapeBack() = 0;
+    // Move the position and start the entry's chime; the panel speaks the
+    // entry (SpeakTape) once the cue says it may.
+    virtual TapeCue TapeNext() = 0;
+    virtual TapeCue TapeBack() = 0;
+    virtual TapeSpeech SpeakTape(int position) = 0;
     virtual void StopTape() = 0;
     // The voice's adjustment dialog, modal.
     virtual void ShowTapeAdjust() = 0;

@@ -42,7 +42,6 @@ FarePresentation::FarePresentation(const StopTable& table, const RouteState& sta
 void FarePresentation::DispData(int stop) {
     if (stop < 1 || stop > StopTable::kMaxEntries)
         return;
-    const unsigned mine = ++generation_;
     const StopEntry& e = table_[stop];
 
     const bool lateNight = state_.LateNight;
@@ -55,13 +54,8 @@ void FarePresentation::DispData(int stop) {
 
     showInformationDigits(stop, e);
     showTicketPreview(stop, e);
-
-    ports_.pump.processEvents();
-    // A stop shown while the events ran has already put up its own fares and
-    // name; finishing this one would pair its name with the other's fares.
-    if (generation_ != mine)
-        return;
-
+    // Input that came meanwhile waits until this returns to the event loop,
+    // so the name shown is always the fares' own stop's.
     showStopName(stop, e);
 }
 

@@ -23,7 +23,6 @@ public:
         FareValuesPort& cells;
         StopNamePort& stopName;
         TicketPreviewPort& preview;
-        EventPump& pump;
         const Clock& clock; // the ticket's date and time
     };
 
@@ -48,9 +47,6 @@ private:
     const RouteState& state_;
     const OptionValues& options_;
     Ports ports_;
-    // Counts DispData calls, so that a call made while pending events run
-    // inside an earlier one is not overwritten by the rest of that one.
-    unsigned generation_ = 0;
 };
 
 // Sets Value 0 on cells 1..40, in that order.

@@ -7,16 +7,53 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Narrow views of the rest of the program that the route operations drive.
 // The windows and modules implement them; tests record what they receive.
+
+// The trip's time: a steady count of milliseconds and timers on it. The
+// program's runs on the event loop's timers; a simulated one runs a whole trip
+// as fast as the machine allows, with no event loop at all.
+class TripClock {
+public:
+    using Job = std::function<void()>;
+    virtual ~TripClock() = default;
+    virtual qint64 nowMs() const = 0;
+    // Runs `job` once at `atMs`, or as soon as it can when that has passed;
+    // never from within this call. The id is for cancel, never 0.
+    virtual int schedule(qint64 atMs, Job job) = 0;
+    // A job not run yet is dropped; an unknown id is ignored.
+    virtual void cancel(int id) = 0;
+};
+
+// A sound started on a channel: what its end is told by, how long to wait
+// for that news at most, and the pause its caller asked for after it.
+struct SoundPlay {
+    quint64 id = 0;  // 0: nothing plays
+    int boundMs = 0; // the sound cannot last longer than this
+    int pauseMs = 0; // after a waited sound, before the caller goes on
+    bool plays() const { return id != 0; }
+};
+
+// The sound side's news: a play or a speech has ended (played out, cut off
+// or replaced). The sequencer takes it on the window thread; the sound
+// module tells it from its own threads to the program, which brings it there.
+class SoundEnds {
+public:
+    virtual ~SoundEnds() = default;
+    virtual void soundEnded(quint64 play) = 0;
+    virtual void speechEnded(quint64 speech) = 0;
+};
 
 // Sound channels "S1".."S4".
 class SoundPort {
 public:
     virtual ~SoundPort() = default;
-    // Plays `file` on channel `key` from the start; blocks until it has
-    // played out when `wait`. An empty or missing file plays nothing.
-    virtual void PlaySnd(const QString& file, const QString& key, bool wait) = 0;
+    // Plays `file` on channel `key` from the start and returns at once; the
+    // play's end comes as news (SoundEnds). `wait`: the caller waits for that
+    // end before it goes on. An empty or missing file plays nothing.
+    virtual SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) = 0;
 };
 
 // What a load of the route's announcement data came to.
@@ -32,6 +69,10 @@ public:
     virtual ~TapePort() = default;
     // Loads <folder><route>tp.csv; its failures are silent to the user.
     virtual TapeLoad LoadTapeData(const QString& folderPrefix, const QString& routeNumberText) = 0;
+    // False until the sound side has started (the program opens it after
+    // its first paint): a route set pressed before then loads its
+    // announcements once it has.
+    virtual bool TapeReady() const { return true; }
     // The stop names of the route just set, after its fare data loaded: the
     // voice reads them in the announcements as the route's review does.
     virtual void RouteStops(const QStringList& names) { (void)names; }
@@ -70,16 +111,6 @@ public:
     virtual void EnableStepping() = 0;
     // The route set's load of the announcements, for the panel's frame.
     virtual void TapeLoaded(TapeLoad result) = 0;
-};
-
-// Blocking waits on the window thread.
-class EventPump {
-public:
-    virtual ~EventPump() = default;
-    // Lets pending window events run once.
-    virtual void processEvents() = 0;
-    // Pauses `ms` milliseconds; input that arrives meanwhile is handled later.
-    virtual void pause(int ms) = 0;
 };
 
 // The fare cells with the two kinds of value a digit element shows: fares and

@@ -52,6 +52,18 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
 
     state_.RouteText = routeText;
     state_.Section = SectionFromText(sectionText);
+
+    // The announcements need the speech engine that the sound side makes as
+    // the program starts; a route set pressed before it is there goes on
+    // once it is.
+    if (ports_.tape.TapeReady())
+        loadRoute(fareFolder, tapeFolder);
+    else
+        ports_.trip.afterReady(
+            [this, fareFolder, tapeFolder] { loadRoute(fareFolder, tapeFolder); });
+}
+
+void RouteOps::loadRoute(const QString& fareFolder, const QString& tapeFolder) {
     const QString routeNumber = RouteNumberText(state_.RouteText);
 
     ports_.panel.TapeLoaded(ports_.tape.LoadTapeData(tapeFolder, routeNumber));
@@ -79,21 +91,35 @@ void RouteOps::RouteSet(const QString& routeText, const QString& sectionText) {
 
         for (int i = 1; i <= kFareCells; ++i)
             ports_.cells.ResetDegit(i, true);
-        ports_.pump.processEvents();
-        ports_.pump.pause(kLampTestMs);
+    } catch (const std::exception& e) {
+        // A failure between the two mode changes must not leave the "次は"
+        // prefix switched off for the rest of the run.
+        if (modeChanged)
+            ports_.stopName.setTsugiwaMode(savedMode);
+        ports_.prompter.message(describe(e));
+        return;
+    }
+    // The lamp test and the text are drawn as soon as this returns to the
+    // event loop; input meanwhile waits for the route set's end.
+    ports_.trip.note(TripEvent::Kind::LampTestOn);
+    ports_.trip.after(kLampTestMs, [this, savedMode] { endLampTest(savedMode); });
+}
+
+void RouteOps::endLampTest(int savedMode) {
+    bool modeRestored = false;
+    try {
         RouteSetCells(ports_.cells);
+        ports_.trip.note(TripEvent::Kind::LampTestOff);
 
         ports_.panel.EnableStepping();
 
         state_.TicketDate = RouteSetTicketDate(options_, ports_.clock.today());
 
         ports_.stopName.setTsugiwaMode(savedMode);
-        modeChanged = false;
+        modeRestored = true;
         ports_.presenter.DispData(state_.CurrentIndex + 1);
     } catch (const std::exception& e) {
-        // A failure between the two mode changes must not leave the "次は"
-        // prefix switched off for the rest of the run.
-        if (modeChanged)
+        if (!modeRestored)
             ports_.stopName.setTsugiwaMode(savedMode);
         ports_.prompter.message(describe(e));
     }
@@ -109,17 +135,27 @@ void RouteOps::Step(int index) {
             return;
         --state_.CurrentIndex;
     }
+    const int stop = state_.CurrentIndex + 1;
+    ports_.trip.note(TripEvent::Kind::Stepped, stop);
     // The step runs from a button's click: a failure is shown like the route
     // set's, never let out into the event loop.
+    auto show = [this, stop] {
+        try {
+            ports_.presenter.DispData(stop);
+        } catch (const std::exception& e) {
+            ports_.prompter.message(describe(e));
+        }
+    };
     try {
-        playStepSound();
-        ports_.presenter.DispData(state_.CurrentIndex + 1);
+        ports_.trip.afterSound(playStepSound(), show);
     } catch (const std::exception& e) {
         ports_.prompter.message(describe(e));
     }
 }
 
-void RouteOps::playStepSound() {
+// The play the step waits for before it shows the stop: none unless the
+// options ask for the sound to be played out first.
+SoundPlay RouteOps::playStepSound() {
     const bool wait = options_.isSelected(OptId::Option6_0);
     QString file;
     if (options_.isSelected(OptId::Option2_0)) {
@@ -127,7 +163,7 @@ void RouteOps::playStepSound() {
     } else {
         const int c = options_.number(OptId::Combo1) + 1;
         if (c < 1 || c > StopTable::kColumns)
-            return;
+            return {};
         switch (table_[state_.CurrentIndex + 1].column(c)) {
         case 1:
             file = options_.text(OptId::txtSelectSound_8);
@@ -139,8 +175,9 @@ void RouteOps::playStepSound() {
             file = options_.text(OptId::txtSelectSound_10);
             break;
         default:
-            return;
+            return {};
         }
     }
-    ports_.sound.PlaySnd(file, QStringLiteral("S2"), wait);
+    const SoundPlay play = ports_.sound.PlaySnd(file, QStringLiteral("S2"), wait);
+    return wait ? play : SoundPlay{};
 }

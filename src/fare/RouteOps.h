@@ -4,6 +4,7 @@
 #include "fare/DataIo.h"
 #include "fare/Ports.h"
 #include "fare/RouteState.h"
+#include "fare/Sequencer.h"
 #include "fare/StopTable.h"
 
 #include <QDate>
@@ -23,7 +24,7 @@ public:
         FareCellsPort& cells;
         ControlPanelPort& panel;
         PresenterPort& presenter;
-        EventPump& pump;
+        Sequencer& trip; // the lamp test's time and the waited step sound
         Prompter& prompter;
         const Clock& clock; // the TicketDate's day
     };
@@ -33,11 +34,14 @@ public:
     static constexpr int kLampTestMs = 3000;
 
     // A route set with the route and section texts read from the panel.
-    // Every failure is shown as a plain message; none escapes.
+    // Every failure is shown as a plain message; none escapes. It ends on the
+    // trip's clock: the lamp test lasts kLampTestMs, and the announcements
+    // are loaded once the sound side has started.
     void RouteSet(const QString& routeText, const QString& sectionText);
 
     // One step: index 1 forward, 0 back. Does nothing at either end. A failure
-    // of the sound or of DispData is shown as a plain message.
+    // of the sound or of DispData is shown as a plain message. A step sound
+    // played out ("同期再生") ends before the stop is shown.
     void Step(int index);
 
     // The section a section text selects: 0 or empty → 1, above 300 → 300.
@@ -48,7 +52,9 @@ public:
     static QString MessageFor(const LoadResult& r);
 
 private:
-    void playStepSound();
+    void loadRoute(const QString& fareFolder, const QString& tapeFolder);
+    void endLampTest(int savedMode);
+    SoundPlay playStepSound();
 
     StopTable& table_;
     RouteState& state_;

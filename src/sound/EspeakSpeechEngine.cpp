@@ -43,7 +43,7 @@ EspeakSpeechEngine::~EspeakSpeechEngine() {
     worker_.join();
 }
 
-void EspeakSpeechEngine::speak(const QString& text) {
+quint64 EspeakSpeechEngine::speak(const QString& text) {
     const std::uint64_t epoch = device_.speechClear();
     {
         std::lock_guard lock(mutex_);
@@ -51,6 +51,7 @@ void EspeakSpeechEngine::speak(const QString& text) {
         busy_ = true;
     }
     cv_.notify_all();
+    return epoch;
 }
 
 void EspeakSpeechEngine::stop() {
@@ -142,5 +143,8 @@ void EspeakSpeechEngine::run() {
                           }
                           return device_.speechEpoch() == job.epoch;
                       });
+        // Its end is told once what was pushed has been heard; a stopped
+        // speech has a newer epoch by now and is not told.
+        device_.speechDone(job.epoch);
     }
 }

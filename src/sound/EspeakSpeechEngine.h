@@ -36,7 +36,7 @@ public:
                                                       QString* error = nullptr);
     ~EspeakSpeechEngine() override;
 
-    void speak(const QString& text) override;
+    quint64 speak(const QString& text) override;
     void stop() override;
     void setRouteWordsFile(const QString& path) override;
     void setRouteTexts(const QStringList& texts) override;

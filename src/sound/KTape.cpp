@@ -17,6 +17,10 @@ KTape::KTape(const OptionValues& options, SoundPort& sound, EngineFactory create
 
 KTape::~KTape() = default;
 
+bool KTape::SpeechExpected() const {
+    return createEngine_ && osName_() != kVista;
+}
+
 bool KTape::InitTape() {
     speechAvailable_ = false;
     if (osName_() != kVista) {
@@ -83,7 +87,7 @@ void KTape::RouteStops(const QStringList& names) {
         engine_->setRouteStops(names);
 }
 
-qint16 KTape::GetTapeStepFlag(qint32 position) const {
+int KTape::GetTapeStepFlag(int position) const {
     if (position < 1 || position > tapeCount_ || position > static_cast<qint32>(table_.size()))
         return 0;
     return table_[static_cast<size_t>(position - 1)].StepFlag;
@@ -108,42 +112,59 @@ QString KTape::chimeForFlag(qint16 flag) const {
     }
 }
 
-void KTape::TapeNext() {
+TapeCue KTape::cue(const QString& chime, const QString& key) {
+    TapeCue c;
+    c.position = tapePos_;
+    c.speaks = true;
+    c.waitChime = options_.isSelected(OptId::Option7_0);
+    if (!chime.isEmpty()) {
+        c.chimeFile = chime;
+        c.chimeKey = key;
+        c.chime = sound_.PlaySnd(chime, key, c.waitChime);
+    }
+    return c;
+}
+
+TapeCue KTape::TapeNext() {
     ++tapePos_;
     if (tapePos_ > tapeCount_) {
         tapePos_ = tapeCount_;
-        return;
+        TapeCue none;
+        none.position = tapePos_;
+        return none;
     }
-    const QString chime = options_.isSelected(OptId::Option2_2)
-                              ? options_.text(OptId::txtSelectSound_3)
-                              : chimeForFlag(GetTapeSoundFlag(tapePos_));
-    if (!chime.isEmpty())
-        sound_.PlaySnd(chime, QStringLiteral("S3"), options_.isSelected(OptId::Option7_0));
-    SpeakTape(tapePos_);
+    return cue(options_.isSelected(OptId::Option2_2) ? options_.text(OptId::txtSelectSound_3)
+                                                     : chimeForFlag(GetTapeSoundFlag(tapePos_)),
+               QStringLiteral("S3"));
 }
 
-void KTape::TapeBack() {
+TapeCue KTape::TapeBack() {
     --tapePos_;
     if (tapePos_ < 1) {
         tapePos_ = 1;
-        return;
+        TapeCue none;
+        none.position = tapePos_;
+        return none;
     }
     // Back never plays the fixed chime of next.
-    const QString chime = chimeForFlag(GetTapeSoundFlag(tapePos_));
-    if (!chime.isEmpty())
-        sound_.PlaySnd(chime, QStringLiteral("S2"), options_.isSelected(OptId::Option7_0));
-    SpeakTape(tapePos_);
+    return cue(chimeForFlag(GetTapeSoundFlag(tapePos_)), QStringLiteral("S2"));
 }
 
-void KTape::SpeakTape(qint32 position) {
+TapeSpeech KTape::SpeakTape(int position) {
     if (!engine_)
-        return;
+        return {};
     engine_->stop();
     if (position < 1 || position > static_cast<qint32>(table_.size()))
-        return;
-    engine_->speak(table_[static_cast<size_t>(position - 1)].Text);
-    if (engine_->status() == -1)
+        return {};
+    TapeSpeech speech;
+    speech.text = table_[static_cast<size_t>(position - 1)].Text;
+    speech.id = engine_->speak(speech.text);
+    if (engine_->status() == -1) {
+        // The engine asks for one more stop: nothing of it will be heard.
         engine_->stop();
+        speech.id = 0;
+    }
+    return speech;
 }
 
 void KTape::StopTape() {

@@ -9,8 +9,8 @@
 #include <SDL_mixer.h>
 
 namespace {
-// A wait never outlasts its sound by more than this, even if the audio
-// thread stalls.
+// A wait for a play's end never outlasts its sound by more than this, even if
+// the audio thread stalls.
 constexpr int kWaitSlackMs = 2000;
 } // namespace
 
@@ -71,24 +71,20 @@ int MixerChannels::openLengthMs(int channel) const {
     return static_cast<int>(frames * 1000 / device_.rate());
 }
 
-void MixerChannels::play(int channel, bool wait) {
+SoundPlay MixerChannels::play(int channel) {
     Slot& s = slots_[channel];
-    std::uint64_t gen;
-    int timeoutMs;
+    SoundPlay p;
     if (!s.midi.isEmpty()) {
         // From the start: a song already (partly) heard renders again.
         if (!s.stream->fresh())
             s.stream->start(s.midi);
-        gen = device_.playStream(channel, s.stream.get());
-        timeoutMs = MidiRenderer::kMaxSeconds * 1000 + MidiRenderer::kTailMs + kWaitSlackMs;
+        p.id = device_.playStream(channel, s.stream.get());
+        p.boundMs = MidiRenderer::kMaxSeconds * 1000 + MidiRenderer::kTailMs + kWaitSlackMs;
     } else if (s.chunk) {
-        gen = device_.play(channel, s.chunk);
-        timeoutMs = openLengthMs(channel) + kWaitSlackMs;
-    } else {
-        return;
+        p.id = device_.play(channel, s.chunk);
+        p.boundMs = openLengthMs(channel) + kWaitSlackMs;
     }
-    if (wait)
-        device_.waitEnded(channel, gen, timeoutMs);
+    return p;
 }
 
 void MixerChannels::stop(int channel) {

@@ -15,7 +15,7 @@ struct Mix_Chunk;
 // The sound channels S1..S4 on the mixer: WAV decoded by SDL_mixer when
 // opened, MIDI rendered by FluidSynth on the channel's own worker while it
 // plays (a long song would otherwise hold the caller for seconds), so that
-// open and a no-wait play return at once.
+// open and play return at once; the device tells each play's end.
 class MixerChannels : public AudioChannels {
 public:
     // The largest sound file read: six minutes of CD sound.
@@ -27,7 +27,7 @@ public:
     void close(int channel) override;
     void openWave(int channel, const QString& path) override;
     void openMidi(int channel, const QString& path) override;
-    void play(int channel, bool wait) override;
+    SoundPlay play(int channel) override;
     void stop(int channel) override;
 
     // Length of the WAV open on `channel` in milliseconds, 0 when none is.

@@ -1,5 +1,6 @@
 #include "sound/MixerDevice.h"
 
+#include "fare/Ports.h"
 #include "sound/MidiStream.h"
 
 #include <SDL.h>
@@ -253,10 +254,8 @@ std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
         gen = nextGeneration_++;
         playingGeneration_[channel] = gen;
     }
-    if (!on || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0) {
-        std::lock_guard endLock(endMutex_);
-        endedGeneration_[channel] = gen;
-    }
+    if (!on || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0)
+        ended(channel, gen);
     return gen;
 }
 
@@ -282,8 +281,7 @@ std::uint64_t MixerDevice::playStream(int channel, StreamSource* source) {
         if (on)
             Mix_UnregisterAllEffects(channel);
         st.source = nullptr;
-        std::lock_guard endLock(endMutex_);
-        endedGeneration_[channel] = gen;
+        ended(channel, gen);
     }
     return gen;
 }
@@ -299,11 +297,7 @@ void MixerDevice::streamEffect(int chan, void* stream, int len, void* self) {
     std::fill(out + got * kOutChannels, out + frames * kOutChannels, std::int16_t{0});
     if (got < frames && st.source && !st.ended && st.source->drained()) {
         st.ended = true;
-        {
-            std::lock_guard lock(d->endMutex_);
-            d->endedGeneration_[chan] = std::max(d->endedGeneration_[chan], st.generation);
-        }
-        d->endCv_.notify_all();
+        d->ended(chan, st.generation);
     }
 }
 
@@ -323,23 +317,43 @@ bool MixerDevice::playing(int channel) const {
     return active_ && Mix_Playing(channel) != 0;
 }
 
-void MixerDevice::waitEnded(int channel, std::uint64_t generation, int timeoutMs) {
-    std::unique_lock lock(endMutex_);
-    endCv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [&] { return endedGeneration_[channel] >= generation; });
+void MixerDevice::setEndListener(SoundEnds* listener) {
+    std::lock_guard lock(listenerMutex_);
+    listener_ = listener;
+}
+
+void MixerDevice::ended(int channel, std::uint64_t generation) {
+    if (channel < 0 || channel >= kSoundChannels || generation == 0)
+        return;
+    {
+        std::lock_guard lock(endMutex_);
+        if (endedGeneration_[channel] >= generation)
+            return;
+        endedGeneration_[channel] = generation;
+    }
+    std::lock_guard lock(listenerMutex_);
+    if (listener_)
+        listener_->soundEnded(generation);
+}
+
+void MixerDevice::tellSpeechEnded(std::uint64_t epoch) {
+    std::lock_guard lock(listenerMutex_);
+    if (listener_)
+        listener_->speechEnded(epoch);
 }
 
 void MixerDevice::channelFinished(int channel) {
     // Runs in the audio thread on a natural end, in the caller's on a halt:
-    // record and wake, nothing more.
+    // record and tell, nothing more.
     MixerDevice* d = g_device;
-    if (!d || channel < 0 || channel > kSoundChannels)
+    if (!d || channel < 0 || channel >= kSoundChannels)
         return;
+    std::uint64_t gen;
     {
         std::lock_guard lock(d->endMutex_);
-        d->endedGeneration_[channel] = d->playingGeneration_[channel];
+        gen = d->playingGeneration_[channel];
     }
-    d->endCv_.notify_all();
+    d->ended(channel, gen);
 }
 
 void MixerDevice::setPostMixTap(std::function<void(const std::int16_t*, int)> tap) {
@@ -359,14 +373,37 @@ void MixerDevice::speechEffect(int, void* stream, int len, void* self) {
     auto* d = static_cast<MixerDevice*>(self);
     auto* out = static_cast<std::int16_t*>(stream);
     const size_t want = static_cast<size_t>(len) / sizeof(std::int16_t);
+    std::uint64_t over = 0;
     {
         std::lock_guard lock(d->speechMutex_);
         const size_t n = std::min(want, d->speech_.size());
         std::copy_n(d->speech_.begin(), n, out);
         d->speech_.erase(d->speech_.begin(), d->speech_.begin() + static_cast<std::ptrdiff_t>(n));
         std::fill(out + n, out + want, std::int16_t{0});
+        if (d->speech_.empty() && d->speechDoneEpoch_ != 0 &&
+            d->speechDoneEpoch_ == d->speechEpoch_) {
+            over = d->speechDoneEpoch_;
+            d->speechDoneEpoch_ = 0;
+        }
     }
     d->speechCv_.notify_all();
+    if (over)
+        d->tellSpeechEnded(over);
+}
+
+void MixerDevice::speechDone(std::uint64_t epoch) {
+    {
+        std::lock_guard lock(speechMutex_);
+        if (epoch != speechEpoch_)
+            return;
+        // The last samples are heard once the audio thread has taken them.
+        if (!speech_.empty()) {
+            speechDoneEpoch_ = epoch;
+            return;
+        }
+        speech_.clear();
+    }
+    tellSpeechEnded(epoch);
 }
 
 void MixerDevice::speechPush(const std::int16_t* frames, int count, std::uint64_t epoch) {
@@ -385,6 +422,7 @@ std::uint64_t MixerDevice::speechClear() {
     {
         std::lock_guard lock(speechMutex_);
         speech_.clear();
+        speechDoneEpoch_ = 0;
         epoch = ++speechEpoch_;
     }
     speechCv_.notify_all();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+class SoundEnds;
 struct Mix_Chunk;
 struct SDL_RWops;
 struct SDL_Thread;
@@ -53,19 +54,24 @@ public:
     // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...).
     QString driver() const { return driver_; }
 
-    // Plays `chunk` once on `channel`; returns the play's generation, which a
-    // wait compares so that a replaced sound does not end its successor's wait.
+    // Plays `chunk` once on `channel`; returns the play's generation, which
+    // its end news carries, so that a replaced sound's end is not taken for
+    // its successor's. Generations are never 0 and never used twice.
     std::uint64_t play(int channel, Mix_Chunk* chunk);
     // Plays what `source` gives on `channel` as it comes, until it is
     // drained; `source` must outlive the play (a halt ends it). Returns the
     // play's generation as play does.
     std::uint64_t playStream(int channel, StreamSource* source);
-    // Halts `channel`; its wait, if any, ends.
+    // Halts `channel`; its play ends.
     void halt(int channel);
     bool playing(int channel) const;
-    // Blocks until the play `generation` of `channel` has ended or
-    // `timeoutMs` has passed.
-    void waitEnded(int channel, std::uint64_t generation, int timeoutMs);
+
+    // Told once of each play's end (played out, halted, replaced or never
+    // started) with its generation, and of each speech's end (its last
+    // sample heard; a speech cleared before never ends) with its epoch. Told
+    // on the audio thread or the caller's, with SDL's audio lock held: it
+    // may only pass the news on. Null for none.
+    void setEndListener(SoundEnds* listener);
 
     // Called from the audio thread with every mixed buffer (interleaved
     // stereo samples). For tests and measurements.
@@ -81,6 +87,9 @@ public:
     int speechQueuedFrames() const;
     // Blocks while more than `maxFrames` are queued, until the epoch moves on.
     void speechWaitRoom(int maxFrames, std::uint64_t epoch);
+    // Everything of speech `epoch` has been pushed: its end is told once the
+    // queue has drained, at once when it is empty.
+    void speechDone(std::uint64_t epoch);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -93,6 +102,9 @@ private:
     void serveDevice();
 
     static void channelFinished(int channel);
+    // Records the end of play `generation` on `channel` and tells it, once.
+    void ended(int channel, std::uint64_t generation);
+    void tellSpeechEnded(std::uint64_t epoch);
     static void postMix(void* self, std::uint8_t* stream, int len);
     static void speechEffect(int chan, void* stream, int len, void* self);
     static void streamEffect(int chan, void* stream, int len, void* self);
@@ -121,7 +133,8 @@ private:
     std::condition_variable openedCv_;
 
     mutable std::mutex endMutex_;
-    std::condition_variable endCv_;
+    std::mutex listenerMutex_;
+    SoundEnds* listener_ = nullptr;
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t playingGeneration_[kSoundChannels + 1] = {};
     std::uint64_t endedGeneration_[kSoundChannels + 1] = {};
@@ -142,6 +155,7 @@ private:
     std::condition_variable speechCv_;
     std::deque<std::int16_t> speech_;
     std::uint64_t speechEpoch_ = 0;
+    std::uint64_t speechDoneEpoch_ = 0; // pushed whole, to be told once drained
     std::vector<std::uint8_t> silence_;
     Mix_Chunk* silenceChunk_ = nullptr;
 };

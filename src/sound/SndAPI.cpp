@@ -1,10 +1,6 @@
 #include "sound/SndAPI.h"
 
 #include <QFileInfo>
-#include <QThread>
-
-#include <chrono>
-#include <thread>
 
 SoundKind soundKindOf(const QString& path) {
     const QString last = path.right(3).trimmed().toUpper();
@@ -15,9 +11,7 @@ SoundKind soundKindOf(const QString& path) {
     return SoundKind::None;
 }
 
-SndAPI::SndAPI(AudioChannels& channels)
-    : sleepMs([](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }),
-      channels_(channels) {}
+SndAPI::SndAPI(AudioChannels& channels) : channels_(channels) {}
 
 int SndAPI::channelOf(const QString& key) {
     static const QString keys[] = {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
@@ -28,32 +22,30 @@ int SndAPI::channelOf(const QString& key) {
     return -1;
 }
 
-void SndAPI::PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause) {
+SoundPlay SndAPI::PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause) {
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
+        return {};
     const int ch = channelOf(key);
     if (ch < 0)
-        return;
+        return {};
     channels_.close(ch);
     const SoundKind kind = soundKindOf(path);
     if (kind == SoundKind::None)
-        return;
+        return {};
     if (kind == SoundKind::Wave)
         channels_.openWave(ch, path);
     else
         channels_.openMidi(ch, path);
     if (wait) {
-        channels_.play(ch, true);
-        if (pause > 0)
-            sleepMs(pause);
-    } else {
-        channels_.stop(ch);
-        // No yield of the time slice here: the media service needed it to
-        // start, our channels do not, and on Linux it hands the caller's
-        // slice to the MIDI worker just woken, holding the return for
-        // milliseconds.
-        channels_.play(ch, false);
+        SoundPlay play = channels_.play(ch);
+        play.pauseMs = pause > 0 ? pause : 0;
+        return play;
     }
+    channels_.stop(ch);
+    // No yield of the time slice here: the media service needed it to
+    // start, our channels do not, and on Linux it hands the caller's slice
+    // to the MIDI worker just woken, holding the return for milliseconds.
+    return channels_.play(ch);
 }
 
 void SndAPI::CloseSndAll() {

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // What a sound file is played as, from the last three characters of its path.
 enum class SoundKind { None, Wave, Midi };
 
@@ -24,8 +22,10 @@ public:
     // closed; a later play on it stays silent.
     virtual void openWave(int channel, const QString& path) = 0;
     virtual void openMidi(int channel, const QString& path) = 0;
-    // From the start; with `wait` returns when the sound has played out.
-    virtual void play(int channel, bool wait) = 0;
+    // From the start, returning at once: the play whose end the back-end
+    // tells (SoundBackend::setEndListener); nothing plays when no sound is
+    // open on the channel.
+    virtual SoundPlay play(int channel) = 0;
     virtual void stop(int channel) = 0;
 };
 
@@ -35,14 +35,13 @@ class SndAPI : public SoundChannelsPort {
 public:
     explicit SndAPI(AudioChannels& channels);
 
-    // Blocking sleeps of the wait mode; tests replace them.
-    std::function<void(int ms)> sleepMs;
-
-    // Plays `path` on channel `key`. A missing file or an empty path returns
-    // before anything else, so a sound already playing on the channel goes on.
-    void PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause);
-    void PlaySnd(const QString& path, const QString& key, bool wait) override {
-        PlaySnd(path, key, wait, 0);
+    // Plays `path` on channel `key` and returns at once. A missing file or an
+    // empty path returns before anything else, so a sound already playing on
+    // the channel goes on. With `wait` the caller waits for the play's end
+    // and then `pause` milliseconds (the play says so); it never blocks here.
+    SoundPlay PlaySnd(const QString& path, const QString& key, bool wait, qint16 pause);
+    SoundPlay PlaySnd(const QString& path, const QString& key, bool wait) override {
+        return PlaySnd(path, key, wait, 0);
     }
     // Closes S1, S2, S3 and S4 in this order.
     void CloseSndAll() override;

@@ -25,6 +25,10 @@ public:
     virtual std::unique_ptr<SpeechEngine> makeSpeechEngine() = 0;
     // Called from the audio thread with every mixed buffer; for measurements.
     virtual void setPostMixTap(std::function<void(const std::int16_t*, int frames)> tap) = 0;
+    // Told of the end of every play of the channels and of every speech of
+    // the engines made here (MixerDevice::setEndListener), on the back-end's
+    // own threads; null for none.
+    virtual void setEndListener(SoundEnds* listener) = 0;
 };
 
 // The module's one entry point, looked up by name.

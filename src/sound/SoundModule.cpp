@@ -12,6 +12,7 @@ public:
     void setPostMixTap(std::function<void(const std::int16_t*, int)> tap) override {
         sound_.device.setPostMixTap(std::move(tap));
     }
+    void setEndListener(SoundEnds* listener) override { sound_.device.setEndListener(listener); }
 
 private:
     SoundSystem sound_;

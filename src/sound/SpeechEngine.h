@@ -12,8 +12,10 @@
 class SpeechEngine {
 public:
     virtual ~SpeechEngine() = default;
-    // Starts reading `text` out and returns at once.
-    virtual void speak(const QString& text) = 0;
+    // Starts reading `text` out and returns at once. The speech's id: its end
+    // is told with it (SoundEnds::speechEnded, through whoever listens to the
+    // engine's sound), unless it is stopped first.
+    virtual quint64 speak(const QString& text) = 0;
     // Ends any speech in progress at once.
     virtual void stop() = 0;
     // The engine's status value, when it has one; -1 asks for one more stop.

@@ -60,6 +60,25 @@ TEST(SoundModule, NothingOfSoundIsLoadedBeforeBothWindowsHavePainted) {
     EXPECT_EQ(p.panel().Enabled().tapeFrame, p.tape().SpeechAvailable());
 }
 
+// The announcement frame's caption is decided once for the run: shown from
+// the first paint as the start will end with it, where the module is.
+TEST(SoundModule, TheFrameSaysFromTheFirstPaintWhatTheStartEndsWith) {
+    Program p(QStringLiteral("rid860"));
+    p.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.controlPanel()));
+    CtlFrame* frame = p.controlPanel().grpK_Tape;
+    EXPECT_EQ(frame->caption(), QStringLiteral("音合使用可"));
+    EXPECT_FALSE(frame->isEnabled()) << "usable only once speech has started";
+    QStringList captions;
+    QObject::connect(&p.panel(), &ControlPanel::Changed,
+                     [&] { captions << p.panel().TapeFrameCaption(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.soundModule().isReady(); }, 20000));
+    ASSERT_TRUE(p.tape().SpeechAvailable()) << "espeak-ng's voice or MeCab's dictionary missing";
+    EXPECT_EQ(frame->caption(), QStringLiteral("音合使用可"));
+    EXPECT_TRUE(frame->isEnabled());
+    EXPECT_FALSE(captions.contains(QStringLiteral("音合使用不可")));
+}
+
 TEST(SoundModule, ARouteSetPressedAtOnceWaitsForTheModuleAndLoadsItsAnnouncements) {
     REQUIRE_FRESH_PROCESS();
     const QString before = QDir::currentPath();
@@ -71,6 +90,10 @@ TEST(SoundModule, ARouteSetPressedAtOnceWaitsForTheModuleAndLoadsItsAnnouncement
         ASSERT_FALSE(p.soundModule().isOpen());
         pressRoute(p.panel(), 25);
         p.panel().RouteSet(1);
+        // The route set goes on once the module has made its speech engine,
+        // without holding the window thread meanwhile.
+        EXPECT_TRUE(p.panel().Busy());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.panel().Busy(); }, 20000));
         EXPECT_TRUE(p.soundModule().isReady());
         EXPECT_GT(p.tape().GetTapeCount(), 0);
         EXPECT_TRUE(p.tape().SpeechAvailable());
@@ -105,9 +128,9 @@ TEST(SoundModule, WithoutTheModuleEverythingIsSilentAndOneLineSaysWhy) {
     const QByteArray err = stderrOf([&] {
         AudioChannels& c = host.backend().channels();
         c.openWave(0, QStringLiteral(RID_DEMO_DATA "/1.hy3"));
-        c.play(0, true); // returns at once: nothing plays
+        EXPECT_FALSE(c.play(0).plays()); // nothing plays
         EXPECT_EQ(host.takeSpeechEngine(), nullptr);
-        host.awaitReady();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host.isReady(); }, 20000));
         host.backend();
     });
     EXPECT_FALSE(host.moduleLoaded());

@@ -14,7 +14,10 @@ class RecordingEngine : public SpeechEngine {
 public:
     mutable QStringList calls;
     SpeechSettings current;
-    void speak(const QString& text) override { calls << "speak " + text; }
+    quint64 speak(const QString& text) override {
+        calls << "speak " + text;
+        return 1;
+    }
     void stop() override { calls << QStringLiteral("stop"); }
     SpeechSettings settings() const override { return current; }
     void setSettings(const SpeechSettings& s) override {

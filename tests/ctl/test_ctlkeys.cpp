@@ -45,6 +45,7 @@ TEST(PanelKeys, StepSetClearAndLateNightAsTheButtonsDo) {
 
     rig.enterRoute12();
     rig.press(Qt::Key_Return);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
     rig.press(Qt::Key_PageDown);
@@ -78,6 +79,7 @@ TEST(PanelKeys, EnterSetsFromThePanelInFront) {
     rig.enterRoute12(); // the lists hold route 12 as well; they are behind
     rig.panel.SelectSectionDigit(2, 3);
     rig.press(Qt::Key_Enter);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.presenter.shown,
               std::vector<int>{1}); // the keypad's empty section, not the lists' 3
@@ -122,6 +124,7 @@ TEST(PanelKeys, LeaveTheDigitListsTheirKeys) {
     EXPECT_EQ(last->selected(), 2);
     EXPECT_TRUE(rig.presenter.shown.empty());
     rig.press(Qt::Key_Return, last);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     rig.press(Qt::Key_PageDown, last);
     EXPECT_EQ(rig.presenter.shown, (std::vector<int>{1, 2}));

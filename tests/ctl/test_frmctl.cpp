@@ -253,6 +253,7 @@ TEST(frmCtlRouteEntry, KeypadTwelveWithEmptySectionShowsRecordOne) {
     EXPECT_EQ(w.Label2[0]->text(), QStringLiteral("12"));
     EXPECT_EQ(w.Label2[2]->text(), QString());
     rig.click(w.Command1[1]);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.state.Section, 1);
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
@@ -306,6 +307,7 @@ TEST(frmCtlRouteEntry, ListsByClickKeysAndWheel) {
         EXPECT_EQ(w.List2[static_cast<size_t>(i)]->selected(), expected[i]);
     EXPECT_EQ(w.List3[2]->selected(), 5);
     rig.click(w.Command1[0]);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("00012"));
     EXPECT_EQ(rig.state.Section, 5);
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{5});
@@ -326,6 +328,7 @@ TEST(frmCtlDisplayClear, DisablesExactlyTheEntryStepTapeAndSliders) {
     rig.panel.SelectRouteDigit(3, 1);
     rig.panel.SelectRouteDigit(4, 2);
     rig.click(w.Command1[0]);
+    rig.settle();
     rig.click(w.Command2[1]);
     EXPECT_TRUE(w.grpK_Tape->isEnabled());
     rig.click(w.Check2);
@@ -626,18 +629,22 @@ TEST(Dlg110, ShowsTheTextModallyUntilClosed) {
     EXPECT_EQ(shownText, QStringLiteral("機種：rid860\nバージョン：4.0.0\n"));
 }
 
-TEST(QtEventPump, PauseLetsTimersRunUntilItsEnd) {
-    QtEventPump pump;
-    std::vector<int> fired;
-    QTimer::singleShot(0, [&] { fired.push_back(0); });
-    QTimer::singleShot(5, [&] { fired.push_back(5); });
-    pump.pause(30);
-    EXPECT_EQ(fired, (std::vector<int>{0, 5}));
-    bool queued = false;
-    QMetaObject::invokeMethod(
-        qApp, [&] { queued = true; }, Qt::QueuedConnection);
-    pump.processEvents();
-    EXPECT_TRUE(queued);
+TEST(QtTripClock, JobsRunOnTheEventLoopInTheirOrderAndNotBeforeTheirTime) {
+    QtTripClock clock;
+    std::vector<int> ran;
+    const qint64 t0 = clock.nowMs();
+    clock.schedule(t0 + 40, [&] { ran.push_back(40); });
+    const int dropped = clock.schedule(t0 + 20, [&] { ran.push_back(20); });
+    clock.schedule(t0 - 5, [&] { ran.push_back(0); }); // past: as soon as it can, not here
+    clock.schedule(t0 + 30, [&, t0] {
+        ran.push_back(clock.nowMs() - t0 >= 30 ? 30 : -30);
+        clock.schedule(clock.nowMs(), [&] { ran.push_back(31); });
+    });
+    EXPECT_TRUE(ran.empty());
+    clock.cancel(dropped);
+    clock.cancel(12345); // unknown: nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 5000));
+    EXPECT_EQ(ran, (std::vector<int>{0, 30, 31, 40}));
 }
 
 } // namespace

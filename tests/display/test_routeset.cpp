@@ -6,6 +6,7 @@
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
+#include "fare/SimulatedClock.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
@@ -18,19 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Records what the cells show at the lamp test's pause.
-struct Pump : EventPump {
-    Form1* form = nullptr;
-    std::vector<int> pauses;
-    QStringList shownDuringPause;
-    void processEvents() override {}
-    void pause(int ms) override {
-        pauses.push_back(ms);
-        for (int i = 1; i <= 40; ++i)
-            shownDuringPause << readDigits(*form->Degit(i));
-    }
-};
 
 // A fare file of `records` stops; stop k, column i holds 10·k + i, except
 // that column 2 of stop 1 holds 0.
@@ -63,22 +51,27 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     StopNameList stopName;
     NoTicketPreview preview;
     QuietPanel panel;
-    Pump pump;
-    pump.form = &form;
     RecordingPrompter prompter;
     FakeClock clock;
-    FarePresentation presentation(table, state, options, {cells, stopName, preview, pump, clock});
+    SimulatedClock time;
+    Sequencer trip(time);
+    FarePresentation presentation(table, state, options, {cells, stopName, preview, clock});
     RouteOps ops(table, state, options,
-                 {silent, silent, stopName, cells, panel, presentation, pump, prompter, clock});
+                 {silent, silent, stopName, cells, panel, presentation, trip, prompter, clock});
 
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));
 
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("1"));
     EXPECT_TRUE(prompter.shown.empty());
-    ASSERT_EQ(pump.pauses, std::vector<int>{3000});
-    for (const QString& shown : pump.shownDuringPause)
-        EXPECT_EQ(shown, QStringLiteral("8888"));
+    // Throughout the three seconds every segment is lit.
+    for (qint64 at : {0, 1500, 2999}) {
+        time.advanceTo(at);
+        for (int i = 1; i <= 40; ++i)
+            EXPECT_EQ(readDigits(*form.Degit(i)), QStringLiteral("8888"))
+                << at << " ms, cell " << i;
+    }
+    time.advanceTo(3000);
     // Stop 1 is on the cells; column 2's 0 is shown unlit, as the zeros of
     // the route set before it.
     EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("  11"));
@@ -92,6 +85,7 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
 
     // A section of 2: cell 1 keeps the route set's zero, unlit.
     ops.RouteSet(QStringLiteral("12"), QStringLiteral("2"));
+    time.runUntilIdle();
     EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("    "));
     EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("  22"));
 }

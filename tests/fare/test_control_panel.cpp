@@ -54,6 +54,7 @@ TEST(ControlPanelKeypad, RouteSetTakesBothFields) {
     writeFareFile(rig.fareDir.path(), QStringLiteral("12"), numberedStops(4));
     press(rig.panel, QStringLiteral("系統 1 2"));
     rig.panel.RouteSet(1);
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("12"));
     EXPECT_EQ(rig.state.Section, 1);
     EXPECT_EQ(rig.state.RecordCount, 4);
@@ -77,6 +78,8 @@ TEST(ControlPanelLists, SelectedDigitsMakeRouteAndSection) {
     EXPECT_EQ(rig.log.count(QStringLiteral("PlaySnd route.wav S1 0")), 3);
 
     rig.panel.RouteSet(0);
+
+    rig.settle();
     EXPECT_EQ(rig.state.RouteText, QStringLiteral("00012"));
     EXPECT_EQ(rig.state.Section, 5);
     EXPECT_EQ(rig.presenter.shown, std::vector<int>{5});
@@ -101,6 +104,7 @@ TEST(ControlPanelSteps, StopAtBothEnds) {
     writeFareFile(rig.fareDir.path(), QStringLiteral("3"), numberedStops(3));
     press(rig.panel, QStringLiteral("系統 3 区間 2"));
     rig.panel.RouteSet(1);
+    rig.settle();
     for (int i = 0; i < 3; ++i)
         rig.panel.Step(1);
     for (int i = 0; i < 4; ++i)
@@ -114,6 +118,7 @@ struct LoadedRig : PanelRig {
         writeFareFile(fareDir.path(), QStringLiteral("7"), numberedStops(10));
         press(panel, QStringLiteral("系統 7 区間 3"));
         panel.RouteSet(1);
+        settle();
         presenter.shown.clear();
         log.calls.clear();
     }
@@ -224,16 +229,22 @@ TEST(ControlPanelTape, StepTestLooksAtThePositionReached) {
 }
 
 // The load titles the main window at once; speech starts later, when the
-// sound module is open, and until then the frame stays off.
+// sound module is open, and until then the frame stays off with the caption
+// the start is expected to end with; only an engine that then fails changes it.
 TEST(ControlPanelTape, LoadTitlesTheMainWindowAndStartTapeSetsTheFrame) {
-    for (bool speech : {true, false}) {
+    const struct { bool expected, speech; } cases[] = {{true, true}, {true, false}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const bool speech = c.speech;
         PanelRig rig;
+        rig.tape.expected = c.expected;
         rig.tape.speech = speech;
         rig.panel.Load(QStringLiteral("rid860"));
         EXPECT_EQ(rig.log.calls,
                   (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860")}));
         EXPECT_FALSE(rig.panel.Enabled().tapeFrame);
-        EXPECT_EQ(rig.panel.TapeFrameCaption(), QStringLiteral("音合使用不可"));
+        EXPECT_EQ(rig.panel.TapeFrameCaption(),
+                  c.expected ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
         rig.panel.StartTape();
         EXPECT_EQ(rig.log.calls, (QStringList{QStringLiteral("Caption ミルネリオン - 型番:rid860"),
                                               QStringLiteral("InitTape")}));
@@ -267,10 +278,119 @@ TEST(ControlPanelTape, RouteSetSetsTheFrameFromTheLoadsAnswer) {
         writeFareFile(rig.fareDir.path(), QStringLiteral("7"), numberedStops(3));
         press(rig.panel, QStringLiteral("系統 7 区間 1"));
         rig.panel.RouteSet(1);
+        rig.settle();
         EXPECT_EQ(rig.log.count(QStringLiteral("LoadTapeData ")), 1);
         EXPECT_EQ(rig.panel.Enabled().tapeFrame, c.frame);
         EXPECT_EQ(rig.panel.Enabled().tapeButtons, c.buttons);
     }
+}
+
+// Presses that come while an earlier one waits (the lamp test, a sound played
+// out) are kept and run once it is over, in the order they came; none is lost
+// and none runs early.
+TEST(ControlPanelTrip, InputDuringTheLampTestWaitsAndRunsInOrder) {
+    LoadedRig rig;
+    rig.panel.RouteSet(1); // route 7 again, from its section 3
+    const qint64 pressed = rig.time.nowMs();
+    rig.panel.Step(1);
+    rig.panel.Step(1);
+    rig.panel.KeypadKey(ControlPanel::kKeySectionMode);
+    rig.panel.KeypadKey(8);
+    rig.panel.SetLateNight(true);
+    rig.panel.Step(0);
+    EXPECT_TRUE(rig.panel.Busy());
+    rig.time.advanceTo(pressed + RouteOps::kLampTestMs - 1);
+    EXPECT_TRUE(rig.presenter.shown.empty());
+    EXPECT_EQ(rig.panel.SectionField(), QStringLiteral("3"));
+    EXPECT_FALSE(rig.state.LateNight);
+    EXPECT_EQ(rig.log.count(QStringLiteral("PlaySnd reset.wav")), 0);
+
+    rig.time.advanceTo(pressed + RouteOps::kLampTestMs);
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{3, 4, 5, 4}));
+    EXPECT_EQ(rig.panel.SectionField(), QStringLiteral("8"));
+    EXPECT_TRUE(rig.state.LateNight);
+    EXPECT_EQ(rig.log.count(QStringLiteral("PlaySnd reset.wav")), 2);
+    EXPECT_FALSE(rig.panel.Busy());
+}
+
+TEST(ControlPanelTrip, TheQuitQuestionAskedDuringTheLampTestComesAfterIt) {
+    LoadedRig rig;
+    rig.panel.RouteSet(1);
+    rig.prompter.setNextAnswer(Prompter::Answer::Yes);
+    EXPECT_FALSE(rig.panel.QueryQuit()) << "the window stays until the question is answered";
+    EXPECT_TRUE(rig.prompter.shown.empty());
+    rig.settle();
+    ASSERT_EQ(rig.prompter.shown.size(), 1u);
+    EXPECT_EQ(rig.prompter.shown[0].text, ControlPanel::QuitQuestion());
+    EXPECT_EQ(rig.log.calls.back(), QStringLiteral("EndProgram"));
+    // The route set had ended first.
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{3});
+}
+
+// Next with a chime played out: the chime, its end, the speech, then the
+// step's sound played out and only then the stop. A second press meanwhile
+// waits for all of it.
+TEST(ControlPanelTrip, AnnouncementChimeThenSpeechThenTheStep) {
+    LoadedRig rig;
+    rig.tape.stepFlags = {1, 1};
+    rig.tape.LoadTapeData(QString(), QStringLiteral("7"));
+    rig.tape.sound = &rig.sound;
+    rig.tape.chime = QStringLiteral("chime.wav");
+    rig.tape.waitChime = true;
+    rig.options.select(OptId::Option6_0);
+    rig.options.setText(OptId::txtSelectSound_7, QStringLiteral("step.wav"));
+    rig.sound.lengthMs = {{QStringLiteral("chime.wav"), 1200}, {QStringLiteral("step.wav"), 300}};
+    rig.log.calls.clear();
+
+    const qint64 t0 = rig.time.nowMs();
+    rig.panel.TapeNextPressed();
+    rig.panel.TapeNextPressed();
+    EXPECT_EQ(rig.log.calls,
+              (QStringList{QStringLiteral("TapeNext"), QStringLiteral("PlaySnd chime.wav S3 1")}));
+    rig.time.advanceTo(t0 + 1200);
+    EXPECT_EQ(rig.log.calls.mid(2),
+              (QStringList{QStringLiteral("ended chime.wav"), QStringLiteral("SpeakTape 1"),
+                           QStringLiteral("PlaySnd step.wav S2 1")}));
+    EXPECT_TRUE(rig.presenter.shown.empty());
+    rig.time.advanceTo(t0 + 1500);
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{4});
+    // The second press has begun only now.
+    EXPECT_EQ(rig.log.calls.mid(5),
+              (QStringList{QStringLiteral("ended step.wav"), QStringLiteral("TapeNext"),
+                           QStringLiteral("PlaySnd chime.wav S3 1")}));
+    rig.settle();
+    EXPECT_EQ(rig.presenter.shown, (std::vector<int>{4, 5}));
+    EXPECT_EQ(rig.time.nowMs(), t0 + 2 * 1500);
+
+    // Played while speaking: the speech starts with the chime.
+    rig.tape.waitChime = false;
+    rig.log.calls.clear();
+    rig.tape.LoadTapeData(QString(), QStringLiteral("7"));
+    rig.log.calls.clear();
+    rig.panel.TapeNextPressed();
+    EXPECT_EQ(rig.log.calls.mid(0, 3),
+              (QStringList{QStringLiteral("TapeNext"), QStringLiteral("PlaySnd chime.wav S3 0"),
+                           QStringLiteral("SpeakTape 1")}));
+}
+
+// A route set pressed before the sound side has started plays its sound at
+// once and loads its announcements (and the rest) once it has.
+TEST(ControlPanelTrip, ARouteSetBeforeTheSoundSideStartsGoesOnOnceItHas) {
+    PanelRig rig;
+    rig.tape.ready = false;
+    writeFareFile(rig.fareDir.path(), QStringLiteral("7"), numberedStops(3));
+    press(rig.panel, QStringLiteral("系統 7 区間 1"));
+    rig.log.calls.clear();
+    rig.panel.RouteSet(1);
+    rig.settle();
+    EXPECT_EQ(rig.log.calls, QStringList{QStringLiteral("PlaySnd route.wav S1 0")});
+    EXPECT_TRUE(rig.panel.Busy());
+    rig.tape.ready = true;
+    rig.panel.StartTape();
+    rig.settle();
+    EXPECT_EQ(rig.log.count(QStringLiteral("LoadTapeData")), 1);
+    EXPECT_EQ(rig.presenter.shown, std::vector<int>{1});
+    EXPECT_FALSE(rig.panel.Busy());
 }
 
 TEST(ControlPanelOptions, BothWindowsDisabledWhileShownThenTheNameRedrawn) {

@@ -49,15 +49,6 @@ struct Preview : TicketPreviewPort {
     void refresh() override { ++refreshes; }
 };
 
-struct Pump : EventPump {
-    std::function<void()> during;
-    void processEvents() override {
-        if (auto f = std::exchange(during, nullptr))
-            f();
-    }
-    void pause(int) override {}
-};
-
 // Stop k has fare 100·k + i in column i, ticket number 10 + k, name "Stop k".
 class Presentation : public ::testing::Test {
 protected:
@@ -81,9 +72,8 @@ protected:
     Cells cells;
     StopName stopName;
     Preview preview;
-    Pump pump;
     FakeClock clock;
-    FarePresentation p{table, state, options, {cells, stopName, preview, pump, clock}};
+    FarePresentation p{table, state, options, {cells, stopName, preview, clock}};
 };
 
 TEST_F(Presentation, SectionChoosesTheFirstCellWritten) {
@@ -215,15 +205,6 @@ TEST_F(Presentation, TicketDateFollowsTheDateChoice) {
     options.select(OptId::Option4_2);
     options.setText(OptId::Label10, QStringLiteral("2020/03/04"));
     EXPECT_EQ(p.ticketDateText(), QStringLiteral("2020/03/04"));
-}
-
-TEST_F(Presentation, AStopShownWhileEventsRunKeepsItsFaresAndName) {
-    pump.during = [this] { p.DispData(3); };
-    p.DispData(2);
-    EXPECT_EQ(cells.number(1), 301);
-    EXPECT_EQ(stopName.log.back(), QStringLiteral("name Stop 3"));
-    EXPECT_EQ(std::count(stopName.log.begin(), stopName.log.end(), QStringLiteral("name Stop 2")),
-              0);
 }
 
 TEST(ClearFareCells, WritesNumberZeroToCellsOneToForty) {

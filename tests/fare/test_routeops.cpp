@@ -1,5 +1,6 @@
 #include "fare/RouteOps.h"
 #include "fare/RouteSetUp.h"
+#include "fare/SimulatedClock.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,17 +31,33 @@ struct Recorder : SoundPort,
                   StopNamePort,
                   FareCellsPort,
                   ControlPanelPort,
-                  PresenterPort,
-                  EventPump {
+                  PresenterPort {
     Log log;
     const RouteState* state = nullptr;
     const StopTable* table = nullptr;
     int mode = 2;
     bool failChimei = false;
     bool failDispData = false;
+    // A file with a length here plays that long on `clock`, and its end is
+    // told to `ends` (but for those in `silentEnd`, whose end never comes).
+    std::map<QString, int> soundMs;
+    std::vector<QString> silentEnd;
+    TripClock* clock = nullptr;
+    SoundEnds* ends = nullptr;
+    quint64 plays = 0;
 
-    void PlaySnd(const QString& file, const QString& key, bool wait) override {
+    SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) override {
         log.push_back("PlaySnd " + s(file) + " " + s(key) + (wait ? " wait" : " nowait"));
+        const auto length = soundMs.find(file);
+        if (length == soundMs.end())
+            return {};
+        const quint64 id = ++plays;
+        if (std::find(silentEnd.begin(), silentEnd.end(), file) == silentEnd.end())
+            clock->schedule(clock->nowMs() + length->second, [this, id, file] {
+                log.push_back("ended " + s(file));
+                ends->soundEnded(id);
+            });
+        return {id, length->second + 500, 0};
     }
     TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
         // The fare data is read after the announcements: the table is still the old one here.
@@ -83,8 +102,6 @@ struct Recorder : SoundPort,
         if (failDispData)
             throw std::runtime_error("DispData broke");
     }
-    void processEvents() override { log.push_back("processEvents"); }
-    void pause(int ms) override { log.push_back("pause " + std::to_string(ms)); }
 };
 
 // Messages go into the same log as the ports, and are kept for their details.
@@ -101,6 +118,8 @@ protected:
     RouteOpsTest() {
         rec.state = &state;
         rec.table = table.get();
+        rec.clock = &time;
+        rec.ends = &trip;
         prompter.log = &rec.log;
         options.setText(OptId::Text2_0, dir.path()); // no final "/": the route set adds it
         options.setText(OptId::Text2_1, QStringLiteral("tape"));
@@ -116,16 +135,22 @@ protected:
     void writeRoute(const QString& number, const std::vector<fixture::Record>& records) {
         ASSERT_TRUE(fixture::writeFile(dir.filePath(number + ".hy3"), fixture::fareBytes(records)));
     }
-    // Sets a route and forgets what it logged.
+    // Sets a route, lets its lamp test end, and forgets what it logged.
     void setRoute(const QString& route, const QString& section) {
-        ops.RouteSet(route, section);
+        routeSet(route, section);
         ASSERT_TRUE(prompter.shown.empty()) << s(prompter.shown.back().text);
         rec.log.clear();
     }
+    void routeSet(const QString& route, const QString& section) {
+        ops.RouteSet(route, section);
+        time.runUntilIdle();
+    }
     Log steps(int index, int times) {
         rec.log.clear();
-        for (int i = 0; i < times; ++i)
+        for (int i = 0; i < times; ++i) {
             ops.Step(index);
+            time.runUntilIdle();
+        }
         return rec.log;
     }
 
@@ -136,7 +161,9 @@ protected:
     Recorder rec;
     LoggingPrompter prompter;
     FakeClock clock;
-    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, rec, prompter, clock}};
+    SimulatedClock time;
+    Sequencer trip{time};
+    RouteOps ops{*table, state, options, {rec, rec, rec, rec, rec, rec, trip, prompter, clock}};
 };
 
 TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
@@ -146,6 +173,7 @@ TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
     setRoute("7", "1");
     clock.setDate(QDate(2026, 4, 7));
 
+    const qint64 start = time.nowMs();
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("005"));
 
     Log want = {
@@ -160,8 +188,12 @@ TEST_F(RouteOpsTest, RouteSetRunsItsStepsInOrder) {
     };
     for (int i = 1; i <= 40; ++i)
         want.push_back("ResetDegit " + std::to_string(i) + " lamp");
-    want.push_back("processEvents");
-    want.push_back("pause 3000");
+    // The lamp test lasts its three seconds on the trip's clock, not a
+    // moment less; the route set has returned meanwhile.
+    EXPECT_EQ(rec.log, want);
+    time.advanceTo(start + RouteOps::kLampTestMs - 1);
+    EXPECT_EQ(rec.log, want);
+    time.advanceTo(start + RouteOps::kLampTestMs);
     for (int i = 1; i <= 40; ++i)
         want.push_back("setValue " + std::to_string(i) + " 0");
     want.push_back("EnableStepping [04-01-2026]");
@@ -203,7 +235,7 @@ TEST_F(RouteOpsTest, FailedRouteSetsShowTheirMessageAndKeepTheOldRoute) {
         setRoute("7", "3");
         const RouteState good = state;
 
-        ops.RouteSet(QString::fromLatin1(c.route), QString::fromLatin1(c.section));
+        routeSet(QString::fromLatin1(c.route), QString::fromLatin1(c.section));
 
         ASSERT_EQ(prompter.shown.size(), 1u);
         const auto& m = prompter.shown[0];
@@ -291,6 +323,41 @@ TEST_F(RouteOpsTest, StepSoundByOptionsAndSoundColumn) {
     EXPECT_EQ(steps(0, 1), (Log{"DispData 6"}));
 }
 
+TEST_F(RouteOpsTest, AStepSoundPlayedOutEndsBeforeTheStopIsShown) {
+    writeRoute("9", fixture::route(5));
+    setRoute("9", "1");
+    rec.soundMs[QStringLiteral("step.wav")] = 700;
+
+    // Played while the fares change: the stop is shown at once.
+    ops.Step(1);
+    EXPECT_EQ(rec.log, (Log{"PlaySnd step.wav S2 nowait", "DispData 2"}));
+    time.runUntilIdle();
+
+    // Played out first: the stop waits for the sound's end, to the millisecond.
+    options.select(OptId::Option6_0);
+    rec.log.clear();
+    const qint64 pressed = time.nowMs();
+    ops.Step(1);
+    EXPECT_EQ(rec.log, (Log{"PlaySnd step.wav S2 wait"}));
+    EXPECT_TRUE(trip.busy());
+    time.advanceTo(pressed + 699);
+    EXPECT_EQ(rec.log.size(), 1u);
+    time.advanceTo(pressed + 700);
+    EXPECT_EQ(rec.log, (Log{"PlaySnd step.wav S2 wait", "ended step.wav", "DispData 3"}));
+    EXPECT_FALSE(trip.busy());
+
+    // A sound whose end is never told holds the stop no longer than its bound.
+    rec.silentEnd.push_back(QStringLiteral("step.wav"));
+    rec.log.clear();
+    const qint64 again = time.nowMs();
+    ops.Step(1);
+    time.advanceTo(again + 700 + 499);
+    EXPECT_EQ(rec.log, (Log{"PlaySnd step.wav S2 wait"}));
+    time.advanceTo(again + 700 + 500);
+    EXPECT_EQ(rec.log.back(), "DispData 4");
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(RouteOpsTest, TicketDateFollowsTheDateChoice) {
     writeRoute("1", fixture::route(2));
     options.setText(OptId::Label10, QStringLiteral("2030/12/24"));
@@ -315,19 +382,19 @@ TEST_F(RouteOpsTest, EntryTextsBecomeRouteSectionAndFile) {
     EXPECT_EQ(state.CurrentIndex, 0);
 
     rec.log.clear();
-    ops.RouteSet("00012", "005");
+    routeSet("00012", "005");
     EXPECT_EQ(rec.log.back(), "DispData 5");
 
     auto full = fixture::route(301);
     writeRoute("3", full);
     rec.log.clear();
-    ops.RouteSet("3", "999");
+    routeSet("3", "999");
     EXPECT_EQ(state.Section, 300);
     EXPECT_EQ(rec.log.back(), "DispData 300");
 
     writeRoute("0", fixture::route(2));
     rec.log.clear();
-    ops.RouteSet("", "");
+    routeSet("", "");
     EXPECT_EQ(rec.log[1], "LoadTapeData tape/ 0 [Stop 1]");
     EXPECT_EQ(rec.log.back(), "DispData 1");
     EXPECT_TRUE(prompter.shown.empty());
@@ -349,7 +416,7 @@ TEST_F(RouteOpsTest, EntryTextsBecomeRouteSectionAndFile) {
 TEST_F(RouteOpsTest, FailuresAfterTheLoadAreShownAndRestoreThePrefixMode) {
     writeRoute("1", fixture::route(3));
     rec.failChimei = true;
-    ops.RouteSet("1", "1");
+    routeSet("1", "1");
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, QString::fromUtf8("表示器が応答しません"));
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::None);
@@ -359,12 +426,12 @@ TEST_F(RouteOpsTest, FailuresAfterTheLoadAreShownAndRestoreThePrefixMode) {
     rec.failChimei = false;
     rec.failDispData = true;
     prompter.shown.clear();
-    ops.RouteSet("1", "1");
+    routeSet("1", "1");
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "DispData broke");
 
     prompter.shown.clear();
-    EXPECT_NO_THROW(ops.Step(1));
+    EXPECT_NO_THROW(steps(1, 1));
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text, "DispData broke");
 }

@@ -9,6 +9,7 @@
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
+#include "fare/SimulatedClock.h"
 #include "settings/OptionValues.h"
 #include "support/PortDoubles.h"
 #include "support/RecordingPrompter.h"
@@ -19,11 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct NoPause : EventPump {
-    void processEvents() override {}
-    void pause(int) override {}
-};
 
 // Sets route `route` of `folder` and steps through every stop, checking all
 // 40 cells at each against the feed.
@@ -40,14 +36,16 @@ void expectEveryStopShowsTheFeedsFares(const QString& folder, const QString& rou
     StopNameList stopName;
     NoTicketPreview preview;
     QuietPanel panel;
-    NoPause pump;
     RecordingPrompter prompter;
     SystemClock clock;
-    FarePresentation presentation(table, state, options, {cells, stopName, preview, pump, clock});
+    SimulatedClock time;
+    Sequencer trip(time);
+    FarePresentation presentation(table, state, options, {cells, stopName, preview, clock});
     RouteOps ops(table, state, options,
-                 {silent, silent, stopName, cells, panel, presentation, pump, prompter, clock});
+                 {silent, silent, stopName, cells, panel, presentation, trip, prompter, clock});
 
     ops.RouteSet(route, QStringLiteral("1"));
+    time.runUntilIdle();
     ASSERT_TRUE(prompter.shown.empty());
     const size_t n = feed.stopIds.size();
     std::vector<int> ticketOf; // of the stops passed, as the file gives them

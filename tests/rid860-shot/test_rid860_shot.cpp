@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ TEST_F(Rid860Shot, StopsAreThePixelsOfTheProgramsOwnWindow) {
     for (int i = 0; i < 5; ++i)
         program.panel().SelectRouteDigit(i, digits[i]);
     program.panel().RouteSet(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.panel().Busy(); }, 20000)); // the lamp test
     ASSERT_EQ(program.routeState().RecordCount, 25);
     auto grab = [&] { return rgb(program.mainWindow().grab().toImage()); };
 
@@ -114,6 +116,7 @@ TEST_F(Rid860Shot, ASettingsFileAppliesAsItDoesInTheProgram) {
     for (int i = 0; i < 5; ++i)
         program.panel().SelectRouteDigit(i, digits[i]);
     program.panel().RouteSet(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !program.panel().Busy(); }, 20000)); // the lamp test
     for (int k = 2; k <= 3; ++k)
         program.panel().Step(1);
     const QImage own = rgb(program.mainWindow().grab().toImage());

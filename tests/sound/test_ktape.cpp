@@ -24,7 +24,10 @@ class FakeEngine : public SpeechEngine {
 public:
     explicit FakeEngine(Log& log, std::optional<qint32> status = std::nullopt)
         : log_(log), status_(status) {}
-    void speak(const QString& text) override { log_.lines << "speak " + text; }
+    quint64 speak(const QString& text) override {
+        log_.lines << "speak " + text;
+        return static_cast<quint64>(log_.lines.size());
+    }
     void stop() override { log_.lines << QStringLiteral("stop"); }
     std::optional<qint32> status() const override { return status_; }
     SpeechSettings settings() const override { return {}; }
@@ -41,8 +44,9 @@ private:
 class FakeSound : public SoundPort {
 public:
     explicit FakeSound(Log& log) : log_(log) {}
-    void PlaySnd(const QString& file, const QString& key, bool wait) override {
+    SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) override {
         log_.lines << QStringLiteral("play %1 %2%3").arg(file, key, wait ? " wait" : "");
+        return {7, 0, 0};
     }
 
 private:
@@ -65,15 +69,24 @@ struct Tape : ::testing::Test {
                [] { return QStringLiteral("Debian GNU/Linux 12 (bookworm)"); }};
     std::vector<int> steps;
 
+    // What the control panel does with a press's cue: the entry spoken once
+    // the chime allows (the panel's sequencer waits for a chime played out).
+    TapeCue speakCue(const TapeCue& cue) {
+        if (cue.speaks)
+            tape.SpeakTape(cue.position);
+        return cue;
+    }
+    TapeCue next() { return speakCue(tape.TapeNext()); }
+    TapeCue back() { return speakCue(tape.TapeBack()); }
     // The control panel's reactions to cmdTapeNext and cmdTapeBack: the move,
     // then a data step when the entry reached asks for one.
     void pressNext() {
-        tape.TapeNext();
+        next();
         if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
             steps.push_back(1);
     }
     void pressBack() {
-        tape.TapeBack();
+        back();
         if (tape.GetTapeStepFlag(tape.GetTapePos()) == 1)
             steps.push_back(0);
     }
@@ -188,28 +201,39 @@ TEST_F(Tape, NextSpeaksWithTheFlagsChime) {
     EXPECT_TRUE(steps.empty());
     log.lines.clear();
     options.select(OptId::Option7_0);
-    pressNext();
+    // The cue says what was started and that the speech waits for it; the
+    // entry is not spoken before the panel says so.
+    const TapeCue cue = tape.TapeNext();
+    EXPECT_EQ(log.lines, (QStringList{"play two.wav S3 wait"}));
+    EXPECT_TRUE(cue.speaks);
+    EXPECT_EQ(cue.position, 2);
+    EXPECT_EQ(cue.chime.id, 7u);
+    EXPECT_EQ(cue.chimeFile, QStringLiteral("two.wav"));
+    EXPECT_EQ(cue.chimeKey, QStringLiteral("S3"));
+    EXPECT_TRUE(cue.waitChime);
+    const TapeSpeech speech = tape.SpeakTape(cue.position);
     EXPECT_EQ(log.lines, (QStringList{"play two.wav S3 wait", "stop", "speak 二、です"}));
-    EXPECT_EQ(steps, std::vector<int>{1});
+    EXPECT_EQ(speech.text, QStringLiteral("二、です"));
+    EXPECT_EQ(speech.id, 3u);
 }
 
 TEST_F(Tape, SoundFlagsWithoutChimeStillSpeak) {
     loadFour();
-    tape.TapeNext();
-    tape.TapeNext();
+    next();
+    next();
     log.lines.clear();
-    tape.TapeNext(); // flag 0
-    tape.TapeNext(); // flag 4
+    next(); // flag 0
+    next(); // flag 4
     EXPECT_EQ(log.lines, (QStringList{"stop", "speak 三", "stop", "speak 四"}));
 }
 
 TEST_F(Tape, FixedChimeOnNextOnlyBackKeepsTheFlags) {
     loadFour();
     options.select(OptId::Option2_2);
-    tape.TapeNext();
-    tape.TapeNext();
-    tape.TapeNext();
-    tape.TapeBack();
+    next();
+    next();
+    next();
+    back();
     EXPECT_EQ(log.lines.filter("play"), (QStringList{"play fixed.wav S3", "play fixed.wav S3",
                                                      "play fixed.wav S3", "play two.wav S2"}));
 }
@@ -242,7 +266,7 @@ TEST_F(Tape, BackOnEntryOneStaysAndStepsByItsFlag) {
     writeTape("3", "a,1,0\r\nb,0,0\r\n");
     tape.InitTape();
     tape.LoadTapeData(prefix(), QStringLiteral("3"));
-    tape.TapeNext();
+    next();
     log.lines.clear();
     pressBack();
     EXPECT_EQ(tape.GetTapePos(), 1);
@@ -253,8 +277,8 @@ TEST_F(Tape, BackOnEntryOneStaysAndStepsByItsFlag) {
 TEST_F(Tape, BackTestsTheFlagOfTheEntryReached) {
     loadFour();
     for (int i = 0; i < 3; ++i)
-        tape.TapeNext(); // on 三 (no step)
-    pressBack();         // to 二 (step)
+        next();  // on 三 (no step)
+    pressBack(); // to 二 (step)
     EXPECT_EQ(steps, std::vector<int>{0});
     pressBack(); // to 一 (no step)
     EXPECT_EQ(steps, std::vector<int>{0});
@@ -264,7 +288,7 @@ TEST_F(Tape, EmptyTableLeavesNextAtZero) {
     tape.InitTape();
     pressNext();
     EXPECT_EQ(tape.GetTapePos(), 0);
-    tape.TapeBack();
+    back();
     EXPECT_EQ(tape.GetTapePos(), 1) << "back still clamps to 1";
     EXPECT_TRUE(log.lines.isEmpty());
 }
@@ -274,13 +298,13 @@ TEST_F(Tape, ASecondRouteSetReplacesTheTable) {
     writeTape("2", "x,0,0\r\ny,0,0\r\nz,0,0\r\n");
     tape.InitTape();
     tape.LoadTapeData(prefix(), QStringLiteral("1"));
-    tape.TapeNext();
-    tape.TapeNext();
+    next();
+    next();
     tape.LoadTapeData(prefix(), QStringLiteral("2"));
     EXPECT_EQ(tape.GetTapeCount(), 3);
     EXPECT_EQ(tape.GetTapePos(), 0);
     for (int i = 0; i < 5; ++i)
-        tape.TapeNext();
+        next();
     EXPECT_EQ(tape.GetTapePos(), 3);
     EXPECT_EQ(log.lines.filter("speak").last(), QStringLiteral("speak z"));
 }
@@ -297,7 +321,7 @@ TEST_F(Tape, FlagsOutsideTheTableAreZero) {
 TEST_F(Tape, StatusMinusOneAsksForAnotherStop) {
     engineStatus = -1;
     loadFour();
-    tape.SpeakTape(3);
+    EXPECT_EQ(tape.SpeakTape(3).id, 0u) << "nothing of it is heard";
     EXPECT_EQ(log.lines, (QStringList{"stop", "speak 三", "stop"}));
 }
 

@@ -27,9 +27,19 @@ namespace {
 
 struct Mixer : ::testing::Test {
     QTemporaryDir dir;
+    Fixtures::EndsHeard ends;
     MixerDevice device;
     MixerChannels channels{device};
     SndAPI snd{channels};
+
+    Mixer() { device.setEndListener(&ends); }
+    ~Mixer() override { device.setEndListener(nullptr); }
+    // Plays `path` on `key` and returns once its end has been told.
+    void playOut(const QString& path, const QString& key) {
+        const SoundPlay p = snd.PlaySnd(path, key, true);
+        ASSERT_TRUE(p.plays());
+        ASSERT_GE(ends.soundAt(p.id), 0) << "no end told";
+    }
 
     std::mutex capturedMutex;
     std::vector<std::int16_t> captured;
@@ -104,23 +114,34 @@ TEST_F(Mixer, MissingFileLetsTheEarlierSoundPlayOnWhileTextCutsIt) {
 }
 
 TEST_F(Mixer, ANewSoundOnAChannelReplacesTheOld) {
-    snd.PlaySnd(file("first.wav", Fixtures::sineWav(440, 3000)), QStringLiteral("S1"), false);
-    snd.PlaySnd(file("second.wav", Fixtures::sineWav(1250, 3000)), QStringLiteral("S1"), false);
+    const SoundPlay first =
+        snd.PlaySnd(file("first.wav", Fixtures::sineWav(440, 3000)), QStringLiteral("S1"), false);
+    const SoundPlay second =
+        snd.PlaySnd(file("second.wav", Fixtures::sineWav(1250, 3000)), QStringLiteral("S1"), false);
     startCapture();
     std::this_thread::sleep_for(300ms);
     const auto mixed = stopCapture();
     EXPECT_LT(Fixtures::toneLevel(mixed, device.rate(), 440),
               Fixtures::toneLevel(mixed, device.rate(), 1250) / 10);
+    // The replaced sound's end is told once, with its own id; the new one's
+    // is not told while it plays.
+    ASSERT_NE(first.id, second.id);
+    EXPECT_GE(ends.soundAt(first.id, 0), 0);
+    EXPECT_EQ(ends.soundCount(first.id), 1);
+    EXPECT_EQ(ends.soundCount(second.id), 0);
 }
 
-TEST_F(Mixer, WaitLastsTheSoundsLength) {
+TEST_F(Mixer, APlayReturnsAtOnceAndItsEndIsToldWhenItHasPlayedOut) {
     const QString f = file("beep.wav", Fixtures::sineWav(700, 400));
-    QElapsedTimer t;
-    t.start();
-    snd.PlaySnd(f, QStringLiteral("S2"), true);
-    const qint64 ms = t.elapsed();
-    EXPECT_GE(ms, 370);
-    EXPECT_LT(ms, 1200);
+    const qint64 before = ends.elapsedMs();
+    const SoundPlay p = snd.PlaySnd(f, QStringLiteral("S2"), true);
+    EXPECT_LT(ends.elapsedMs() - before, 200) << "the play waited for its end";
+    ASSERT_TRUE(p.plays());
+    EXPECT_GE(p.boundMs, 400);
+    const qint64 at = ends.soundAt(p.id);
+    EXPECT_GE(at - before, 370);
+    EXPECT_LT(at - before, 1200);
+    EXPECT_EQ(ends.soundCount(p.id), 1);
     EXPECT_FALSE(device.playing(1));
 }
 
@@ -131,10 +152,9 @@ TEST_F(Mixer, WaitOnAMidiEndsWithTheSong) {
     for (int i = 0; i < 4; ++i)
         notes.push_back({i * 480, 400, 60 + i});
     const QString f = file("tune.mid", Fixtures::midiFile(notes));
-    QElapsedTimer t;
-    t.start();
-    snd.PlaySnd(f, QStringLiteral("S3"), true);
-    const qint64 ms = t.elapsed();
+    const qint64 before = ends.elapsedMs();
+    const SoundPlay p = snd.PlaySnd(f, QStringLiteral("S3"), true);
+    const qint64 ms = ends.soundAt(p.id) - before;
     EXPECT_GE(ms, 1800);
 #ifndef __SANITIZE_ADDRESS__
     // Under the sanitizers the synthesiser runs several times slower and
@@ -246,7 +266,7 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
         const QString f = file(QString::fromLatin1(c.name), c.bytes);
         QElapsedTimer t;
         t.start();
-        snd.PlaySnd(f, QStringLiteral("S1"), true);
+        EXPECT_FALSE(snd.PlaySnd(f, QStringLiteral("S1"), true).plays()) << c.name;
         EXPECT_LT(t.elapsed(), 1000) << c.name;
         snd.PlaySnd(f, QStringLiteral("S1"), false);
         EXPECT_FALSE(device.playing(0)) << c.name;
@@ -259,7 +279,9 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     for (const char* name : {"fifo.wav", "fifo.mid", "zero.wav", "zero.mid"}) {
         QElapsedTimer t;
         t.start();
-        snd.PlaySnd(dir.filePath(QLatin1String(name)), QStringLiteral("S1"), true);
+        EXPECT_FALSE(
+            snd.PlaySnd(dir.filePath(QLatin1String(name)), QStringLiteral("S1"), true).plays())
+            << name;
         EXPECT_LT(t.elapsed(), 1000) << name;
         EXPECT_FALSE(device.playing(0)) << name;
     }
@@ -271,10 +293,12 @@ TEST_F(Mixer, BadFilesStaySilentAndDoNotBlock) {
     EXPECT_TRUE(device.playing(0));
     snd.CloseSndAll();
     // A truncated MIDI may keep what it has; it must end, and soon.
-    QElapsedTimer t;
-    t.start();
-    snd.PlaySnd(file("truncated.mid", truncated), QStringLiteral("S1"), true);
-    EXPECT_LT(t.elapsed(), 4000);
+    const qint64 before = ends.elapsedMs();
+    const SoundPlay p = snd.PlaySnd(file("truncated.mid", truncated), QStringLiteral("S1"), true);
+    ASSERT_TRUE(p.plays());
+    const qint64 at = ends.soundAt(p.id, 10000);
+    EXPECT_GE(at, 0);
+    EXPECT_LT(at - before, 4000);
 }
 
 // The decoder allocates what the data chunk claims before it reads: a size
@@ -438,12 +462,12 @@ TEST_F(Mixer, IdleDeviceClosesAndTheNextSoundOpensIt) {
     // An open device wakes the program for every buffer even in silence.
     device.setIdleCloseMs(150);
     const QString beep = file("beep.wav", Fixtures::sineWav(700, 300));
-    snd.PlaySnd(beep, QStringLiteral("S1"), true);
+    playOut(beep, QStringLiteral("S1"));
     EXPECT_TRUE(eventually([&] { return !device.active(); })) << "still open in silence";
     const int opened = device.activations();
     // A WAV opened while closed, played after; then a MIDI; then speech-sized pushes.
     startCapture();
-    snd.PlaySnd(beep, QStringLiteral("S2"), true);
+    playOut(beep, QStringLiteral("S2"));
     EXPECT_EQ(device.activations(), opened + 1);
     EXPECT_GT(Fixtures::peak(stopCapture()), 1000);
     ASSERT_TRUE(eventually([&] { return !device.active(); }));

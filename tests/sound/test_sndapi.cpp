@@ -14,8 +14,9 @@ public:
     void close(int ch) override { log << QStringLiteral("close %1").arg(ch); }
     void openWave(int ch, const QString&) override { log << QStringLiteral("wave %1").arg(ch); }
     void openMidi(int ch, const QString&) override { log << QStringLiteral("midi %1").arg(ch); }
-    void play(int ch, bool wait) override {
-        log << QStringLiteral("play %1%2").arg(ch).arg(wait ? " wait" : "");
+    SoundPlay play(int ch) override {
+        log << QStringLiteral("play %1").arg(ch);
+        return {quint64(100 + ch), 1234, 0};
     }
     void stop(int ch) override { log << QStringLiteral("stop %1").arg(ch); }
 };
@@ -24,10 +25,6 @@ struct SndApiSteps : ::testing::Test {
     QTemporaryDir dir;
     RecordingChannels channels;
     SndAPI snd{channels};
-    std::vector<int> sleeps;
-    void SetUp() override {
-        snd.sleepMs = [this](int ms) { sleeps.push_back(ms); };
-    }
     QString file(const QString& name) {
         const QString p = dir.filePath(name);
         Fixtures::writeFile(p, "x");
@@ -53,27 +50,32 @@ TEST(SoundKind, LastThreeCharactersDecide) {
 }
 
 TEST_F(SndApiSteps, EmptyOrMissingFileSendsNothing) {
-    snd.PlaySnd(QString(), QStringLiteral("S1"), false);
-    snd.PlaySnd(dir.filePath("missing.wav"), QStringLiteral("S1"), true);
+    EXPECT_FALSE(snd.PlaySnd(QString(), QStringLiteral("S1"), false).plays());
+    EXPECT_FALSE(snd.PlaySnd(dir.filePath("missing.wav"), QStringLiteral("S1"), true).plays());
     snd.PlaySnd(dir.path(), QStringLiteral("S1"), false); // a folder is no file
     EXPECT_TRUE(channels.log.isEmpty()) << channels.log.join(", ").toStdString();
 }
 
 TEST_F(SndApiSteps, OtherKindClosesTheChannelOnly) {
-    snd.PlaySnd(file("notes.txt"), QStringLiteral("S2"), false);
+    EXPECT_FALSE(snd.PlaySnd(file("notes.txt"), QStringLiteral("S2"), false).plays());
     EXPECT_EQ(channels.log, QStringList{"close 1"});
 }
 
 TEST_F(SndApiSteps, NoWaitStopsThenPlays) {
-    snd.PlaySnd(file("a.WAV"), QStringLiteral("S3"), false, 500);
+    const SoundPlay p = snd.PlaySnd(file("a.WAV"), QStringLiteral("S3"), false, 500);
     EXPECT_EQ(channels.log, (QStringList{"close 2", "wave 2", "stop 2", "play 2"}));
-    EXPECT_TRUE(sleeps.empty()) << "pause is not used without wait";
+    EXPECT_EQ(p.id, 102u);
+    EXPECT_EQ(p.pauseMs, 0) << "pause is not used without wait";
 }
 
-TEST_F(SndApiSteps, WaitPlaysToTheEndThenPauses) {
-    snd.PlaySnd(file("song.mid"), QStringLiteral("S1"), true, 250);
-    EXPECT_EQ(channels.log, (QStringList{"close 0", "midi 0", "play 0 wait"}));
-    EXPECT_EQ(sleeps, std::vector<int>{250});
+TEST_F(SndApiSteps, WaitPlaysAndAsksForThePauseAfterTheEnd) {
+    // Nothing blocks here: the caller waits for the play's end news and then
+    // for the pause, on its own clock.
+    const SoundPlay p = snd.PlaySnd(file("song.mid"), QStringLiteral("S1"), true, 250);
+    EXPECT_EQ(channels.log, (QStringList{"close 0", "midi 0", "play 0"}));
+    EXPECT_EQ(p.id, 100u);
+    EXPECT_EQ(p.boundMs, 1234);
+    EXPECT_EQ(p.pauseMs, 250);
 }
 
 TEST_F(SndApiSteps, KeysPickTheirChannel) {

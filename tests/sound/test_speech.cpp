@@ -252,9 +252,14 @@ TEST(SpeechSettings, RoundTripAndRanges) {
     EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
 }
 
+// The chain the control panel runs on the real mixer: next starts the chime,
+// the mixer tells its end, and only then is the entry spoken, whose own end
+// is told once it has been heard.
 TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     QTemporaryDir dir;
     SoundSystem sys;
+    Fixtures::EndsHeard ends;
+    sys.device.setEndListener(&ends);
     OptionValues options{QDate(2026, 1, 1)};
     const QString chime = dir.filePath("chime.wav");
     Fixtures::writeFile(chime, Fixtures::sineWav(660, 300));
@@ -273,14 +278,27 @@ TEST(SoundChain, NextWaitsForTheChimeThenSpeaks) {
     ASSERT_TRUE(tape.SpeechAvailable());
     ASSERT_EQ(tape.LoadTapeData(folderPrefix(dir.path()), QStringLiteral("9")), TapeLoad::Loaded);
 
-    QElapsedTimer t;
-    t.start();
-    tape.TapeNext();
-    EXPECT_GE(t.elapsed(), 270) << "the chime plays to its end first";
+    const qint64 pressed = ends.elapsedMs();
+    const TapeCue cue = tape.TapeNext();
+    EXPECT_LT(ends.elapsedMs() - pressed, 200) << "the press waited for the chime";
+    ASSERT_TRUE(cue.waitChime);
+    ASSERT_TRUE(cue.chime.plays());
+    const qint64 chimeEnd = ends.soundAt(cue.chime.id);
+    EXPECT_GE(chimeEnd - pressed, 270) << "the chime plays to its end";
+    const TapeSpeech speech = tape.SpeakTape(cue.position);
+    ASSERT_NE(speech.id, 0u);
     auto* engine = static_cast<EspeakSpeechEngine*>(tape.engine());
     EXPECT_TRUE(engine->speaking());
+    const qint64 spoken = ends.speechAt(speech.id);
+    ASSERT_GE(spoken, 0) << "the speech's end was not told";
+    EXPECT_GT(spoken - chimeEnd, 300);
+
+    // A speech stopped before its end is never told to have ended.
+    const TapeSpeech stopped = tape.SpeakTape(cue.position);
     tape.StopTape();
+    EXPECT_EQ(ends.speechAt(stopped.id, 1500), -1);
     tape.ReleaseTape();
+    sys.device.setEndListener(nullptr);
 }
 
 TEST(SoundChain, WithoutTheDictionarySpeechIsUnavailable) {

@@ -4,6 +4,7 @@
 // folder of its own.
 
 #include "fare/ControlPanel.h"
+#include "fare/SimulatedClock.h"
 #include "settings/OptionValues.h"
 #include "support/FakeClock.h"
 #include "support/FareFile.h"
@@ -13,7 +14,8 @@
 #include <QTemporaryDir>
 
 // Every port recorded into one log, options whose sounds name themselves,
-// and a fare folder of its own.
+// and a fare folder of its own; the trip on a simulated clock, which the test
+// moves (settle).
 struct PanelRig {
     CallLog log;
     FakeSound sound{log};
@@ -25,7 +27,8 @@ struct PanelRig {
     FakeOptionsWindow optionsWindow{log};
     FakeBacklight backlight{log};
     FakeProgramEnd programEnd{log};
-    FakePump pump{log};
+    SimulatedClock time;
+    Sequencer trip{time};
     RecordingPrompter prompter;
     FakeClock clock;
     StopTable table;
@@ -37,11 +40,17 @@ struct PanelRig {
                        state,
                        options,
                        {sound, stopName, cells, presenter, mainWindow, tape, settings,
-                        optionsWindow, backlight, programEnd, pump, prompter, clock}};
+                        optionsWindow, backlight, programEnd, trip, prompter, clock}};
 
     PanelRig() {
+        sound.clock = &time;
+        sound.ends = &trip;
         options.setText(OptId::Text2_0, fareDir.path());
         options.setText(OptId::txtSelectSound_0, QStringLiteral("route.wav"));
         options.setText(OptId::txtSelectSound_1, QStringLiteral("reset.wav"));
     }
+
+    // Runs the trip's clock until nothing is left to happen: the lamp test
+    // ends, sounds played out end.
+    void settle() { time.runUntilIdle(); }
 };

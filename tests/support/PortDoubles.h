@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // One log for every port, in call order, e.g. "PlaySnd a.wav S1 0".
@@ -31,11 +32,28 @@ struct CallLog {
     }
 };
 
+// Plays nothing unless a file has a length in `lengthMs`: then its play ends
+// that long after on `clock`, told to `ends`, and "ended <file>" is logged.
 struct FakeSound : SoundChannelsPort {
     CallLog& log;
+    TripClock* clock = nullptr;
+    SoundEnds* ends = nullptr;
+    std::map<QString, int> lengthMs;
+    quint64 plays = 0;
     explicit FakeSound(CallLog& l) : log(l) {}
-    void PlaySnd(const QString& file, const QString& key, bool wait) override {
+    SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) override {
         log.add(QStringLiteral("PlaySnd %1 %2 %3").arg(file, key).arg(wait ? 1 : 0));
+        const auto length = lengthMs.find(file);
+        if (length == lengthMs.end() || !clock || !ends)
+            return {};
+        SoundPlay p;
+        p.id = ++plays;
+        p.boundMs = length->second + 1000;
+        clock->schedule(clock->nowMs() + length->second, [this, file, id = p.id] {
+            log.add(QStringLiteral("ended ") + file);
+            ends->soundEnded(id);
+        });
+        return p;
     }
     void CloseSndAll() override { log.add(QStringLiteral("CloseSndAll")); }
 };
@@ -85,6 +103,12 @@ struct FakeMainWindow : MainWindowPort {
 struct FakeTape : AnnouncementPort {
     CallLog& log;
     bool speech = true;
+    bool expected = true; // what SpeechExpected answers
+    bool ready = true;    // what TapeReady answers
+    // The chime each spoken entry plays on S3 through `sound`, when set.
+    SoundChannelsPort* sound = nullptr;
+    QString chime;
+    bool waitChime = false;
     TapeLoad load = TapeLoad::Loaded; // what LoadTapeData answers
     int pos = 0;
     int count = 0;
@@ -96,18 +120,38 @@ struct FakeTape : AnnouncementPort {
         count = load == TapeLoad::Loaded ? static_cast<int>(stepFlags.size()) : 0;
         return load;
     }
+    bool SpeechExpected() const override { return expected; }
+    bool TapeReady() const override { return ready; }
     bool InitTape() override {
         log.add(QStringLiteral("InitTape"));
         return speech;
     }
     void ReleaseTape() override { log.add(QStringLiteral("ReleaseTape")); }
-    void TapeNext() override {
+    // As the module moves: clamped at either end, where nothing is spoken.
+    TapeCue TapeNext() override {
         log.add(QStringLiteral("TapeNext"));
-        pos = pos + 1 > count ? count : pos + 1;
+        return move(pos + 1, pos + 1 > count ? count : -1);
     }
-    void TapeBack() override {
+    TapeCue TapeBack() override {
         log.add(QStringLiteral("TapeBack"));
-        pos = pos - 1 < 1 ? 1 : pos - 1;
+        return move(pos - 1, pos - 1 < 1 ? 1 : -1);
+    }
+    TapeSpeech SpeakTape(int position) override {
+        log.add(QStringLiteral("SpeakTape %1").arg(position));
+        return {static_cast<quint64>(position), QStringLiteral("entry %1").arg(position)};
+    }
+    TapeCue move(int to, int clamped) {
+        TapeCue cue;
+        cue.speaks = clamped < 0;
+        pos = cue.speaks ? to : clamped;
+        cue.position = pos;
+        cue.waitChime = waitChime;
+        if (cue.speaks && sound && !chime.isEmpty()) {
+            cue.chimeFile = chime;
+            cue.chimeKey = QStringLiteral("S3");
+            cue.chime = sound->PlaySnd(chime, cue.chimeKey, waitChime);
+        }
+        return cue;
     }
     void StopTape() override { log.add(QStringLiteral("StopTape")); }
     void ShowTapeAdjust() override { log.add(QStringLiteral("ShowTapeAdjust")); }
@@ -156,13 +200,6 @@ struct FakeProgramEnd : ProgramEndPort {
     CallLog& log;
     explicit FakeProgramEnd(CallLog& l) : log(l) {}
     void EndProgram() override { log.add(QStringLiteral("EndProgram")); }
-};
-
-struct FakePump : EventPump {
-    CallLog& log;
-    explicit FakePump(CallLog& l) : log(l) {}
-    void processEvents() override {}
-    void pause(int ms) override { log.add(QStringLiteral("pause %1").arg(ms)); }
 };
 
 // A ticket preview that draws nothing, where a test looks elsewhere.

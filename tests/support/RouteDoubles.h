@@ -10,7 +10,7 @@
 #include <QStringList>
 
 struct SilentSoundAndTape : SoundPort, TapePort {
-    void PlaySnd(const QString&, const QString&, bool) override {}
+    SoundPlay PlaySnd(const QString&, const QString&, bool) override { return {}; }
     TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::Failed; }
 };
 

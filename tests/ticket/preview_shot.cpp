@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     p.panel().KeypadKey(ControlPanel::kKeyRouteMode);
     p.panel().KeypadKey(1);
     p.panel().RouteSet(1);
+    if (!QTest::qWaitFor([&] { return !p.panel().Busy(); }, 20000)) // the lamp test
+        return 1;
     for (int i = 0; i < 2; ++i) {
         QTest::mouseClick(ctl.Command2[1], Qt::LeftButton);
         QCoreApplication::processEvents();

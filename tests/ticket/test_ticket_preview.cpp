@@ -57,8 +57,8 @@ TEST(TicketPreview, FullDemoPluginDrawsATicketAtEveryStopOfTheDemoRoute) {
     ControlPanel& panel = p.panel();
     panel.KeypadKey(ControlPanel::kKeyRouteMode);
     panel.KeypadKey(1);
-    panel.RouteSet(1); // with its 3 s lamp test
-    QCoreApplication::processEvents();
+    panel.RouteSet(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Busy(); }, 20000)); // the lamp test
     const RouteState& route = p.routeState();
     ASSERT_EQ(route.RecordCount, 12);
 
@@ -122,7 +122,7 @@ TEST(TicketPreview, OptionsPageChoiceDrawsAndTheSettingsFileRestoresIt) {
         p.panel().KeypadKey(ControlPanel::kKeyRouteMode);
         p.panel().KeypadKey(1);
         p.panel().RouteSet(1);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.panel().Busy(); }, 20000)); // the lamp test
         EXPECT_EQ(ctl.Preview()->image().size(), QSize(224, 112));
         EXPECT_FALSE(allWhite(ctl.Preview()->image()));
         p.settings().SaveSettings();
@@ -141,6 +141,6 @@ TEST(TicketPreview, OptionsPageChoiceDrawsAndTheSettingsFileRestoresIt) {
     p.panel().KeypadKey(ControlPanel::kKeyRouteMode);
     p.panel().KeypadKey(1);
     p.panel().RouteSet(1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.panel().Busy(); }, 20000)); // the lamp test
     EXPECT_FALSE(allWhite(ctl.Preview()->image()));
 }
