@@ -56,23 +56,9 @@ sanitize: deps
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRID_FUZZ=ON \
 		-DRID_TESTS=OFF -DRID_BENCH=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@set -e; for f in build-fuzz/bin/fuzz_*; do \
-		name=$$(basename $$f); \
-		max=$$(awk -v n=$$name '$$1 == n { print $$2 }' fuzz/max_len); \
-		if [ -z "$$max" ]; then echo "$$name has no -max_len in fuzz/max_len"; exit 1; fi; \
-		echo "== $$name ($(FUZZ_SECONDS) s, -max_len=$$max)"; \
-		mkdir -p build-fuzz/corpus/$$name; \
-		log=build-fuzz/$$name.log; rc=0; \
-		QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $(NO_BUS) LSAN_OPTIONS=$(LSAN_OPTIONS) \
-			$$f -max_len=$$max -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-			-artifact_prefix=build-fuzz/$$name- build-fuzz/corpus/$$name >$$log 2>&1 || rc=$$?; \
-		tail -n 12 $$log; \
-		seeds=$$(grep -m 1 'INITED' $$log | grep -o 'cov: [0-9]*' | cut -d' ' -f2); \
-		last=$$(grep -o 'cov: [0-9]*' $$log | tail -n 1 | cut -d' ' -f2); \
-		echo "coverage of $$name: $${seeds:-?} edges from its corpus at the start, $${last:-?} after $(FUZZ_SECONDS) s"; \
-		test $$rc -eq 0; \
-	done
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy $(NO_BUS) LSAN_OPTIONS=$(LSAN_OPTIONS) \
+		bash scripts/run-fuzz.sh $(FUZZ_SECONDS) $(JOBS)
 
 # Builds the benchmarks without running them, so that CI sees one that no longer compiles.
 bench-build: deps

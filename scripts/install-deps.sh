@@ -14,7 +14,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xdotool imagemagick x11-utils libx11-dev libxcb1-dev libxcb-damage0-dev
     libzint-dev zbar-tools qt6-translations-l10n
-    desktop-file-utils appstream dpkg-dev file libzip-dev groff-base man-db libxml2-utils
+    desktop-file-utils appstream dpkg-dev file libzip-dev zlib1g-dev groff-base man-db libxml2-utils
     libpng-dev libfontconfig-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )

@@ -396,13 +396,28 @@ void frmCtl::refresh() {
     Check4->setText(panel_.PreviewToggleCaption());
     Check4->setToolTip(panel_.PreviewToggleToolTip());
     // Only the width changes; a fixed size keeps the window's left edge,
-    // unless the wider window would pass the screen's right edge.
+    // unless the wider window would pass the screen's right edge. Then it
+    // moves left, and back when the preview closes: the place the user gave
+    // the panel is the one it keeps, and the one the settings file keeps.
     if (const int w = clientWidthFor(panel_.PanelWidth()); width() != w) {
+        const bool wider = w > width();
         setFixedSize(w, kClientHeight);
-        if (isVisible())
-            move(ScreenPlacement::keepRightEdge(
-                QRect(pos(), frameGeometry().size().expandedTo(QSize(w, kClientHeight))),
-                ScreenPlacement::screens()));
+        if (isVisible() && wider) {
+            const QPoint from = pos();
+            const QPoint to = ScreenPlacement::keepRightEdge(
+                QRect(from, frameGeometry().size().expandedTo(QSize(w, kClientHeight))),
+                ScreenPlacement::screens());
+            beforeShift_.reset();
+            if (to != from) {
+                beforeShift_ = from;
+                shiftedTo_ = to;
+                move(to);
+            }
+        } else if (!wider) {
+            if (beforeShift_ && pos() == shiftedTo_)
+                move(*beforeShift_);
+            beforeShift_.reset();
+        }
     }
     const int mode = panel_.BacklightMode();
     if (!Option4[static_cast<size_t>(mode)]->isChecked())

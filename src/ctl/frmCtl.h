@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ctl/CtlWidgets.h"
 #include "fare/ControlPanel.h"
 #include "fare/CtlPorts.h"
@@ -114,4 +116,9 @@ private:
 
     ControlPanel& panel_;
     bool loaded_ = false;
+    // Where the window stood before the open preview moved it left to stay
+    // on the screen, and where it moved it: closing the preview goes back,
+    // unless the user has moved the window since.
+    std::optional<QPoint> beforeShift_;
+    QPoint shiftedTo_;
 };

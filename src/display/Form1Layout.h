@@ -1,5 +1,7 @@
 #pragma once
 
+#include "companion/FareCells.h"
+
 // Where the main window's controls stand, in pixels.
 namespace Form1Layout {
 
@@ -8,6 +10,7 @@ constexpr int kClientHeight = 341;
 
 constexpr int kColumns = 10;
 constexpr int kRows = 4;
+static_assert(kColumns * kRows == kFareCells, "the cells stand in rows of ten");
 constexpr int kCellX[kColumns] = {40, 97, 153, 210, 267, 323, 380, 437, 493, 550};
 constexpr int kCellY[kRows] = {124, 165, 207, 248};
 constexpr int kLabelY[kRows] = {109, 150, 192, 233};

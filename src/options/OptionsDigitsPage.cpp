@@ -1,5 +1,7 @@
 #include "options/OptionsDigitsPage.h"
 
+#include "companion/FareCells.h"
+
 using namespace OptionsLayout;
 using O = OptId;
 
@@ -21,7 +23,7 @@ OptionsDigitsPage::OptionsDigitsPage(OptionsLogic& logic, QWidget* parent)
     previewHost_ = place(new QWidget(f50), "K_Degit1Host", 453, 26, 52, 20);
 
     auto* f51 = frame(this, "Frame5(1)", "情報用数字の設定", 10, 83, 517, 204);
-    const QStringList cells = numbers(40);
+    const QStringList cells = numbers(kFareCells);
     auto* c30 =
         check(logic_, f51, O::Check3_0,
               "停留所の順番（区間・個数）を、　　　　　　  コマ目に表示する。", 19, 29, 340, 19);
@@ -39,7 +41,7 @@ OptionsDigitsPage::OptionsDigitsPage(OptionsLogic& logic, QWidget* parent)
     auto* c33 = check(logic_, f51, O::Check3_3,
                       "データの　　　  　　　　　列目の値を、  　　　　　　コマ目に表示する。", 19,
                       126, 361, 19);
-    Combo4_[4] = combo(logic_, f51, O::Combo4_4, numbers(150), 94, 125, 55, 20);
+    Combo4_[4] = combo(logic_, f51, O::Combo4_4, numbers(kFareColumns), 94, 125, 55, 20);
     Combo4_[3] = combo(logic_, f51, O::Combo4_3, cells, 218, 124, 55, 20);
     c33->overlays = {Combo4_[4], Combo4_[3]};
     // Where this face runs wider than the boxes were drawn for, the lists

@@ -1,5 +1,7 @@
 #include "options/OptionsSoundPage.h"
 
+#include "companion/FareCells.h"
+
 #include <QLabel>
 
 using namespace OptionsLayout;
@@ -68,7 +70,7 @@ OptionsSoundPage::OptionsSoundPage(OptionsLogic& logic, QWidget* parent)
     // right of it, the rest below.
     l12->setText(QStringLiteral("運賃データの\n\n　　　　　　列目\n\nのデータが、"));
     l12->setWordWrap(false);
-    combo(logic_, s1, O::Combo1, numbers(150), 16, 141, 56, 20);
+    combo(logic_, s1, O::Combo1, numbers(kFareColumns), 16, 141, 56, 20);
     label(s1, "Label1(3)", "「1」の場合", 107, 121, 58, 18);
     sound(s1, {O::txtSelectSound_8, 8}, 167, 118, 309, 479, 117);
     label(s1, "Label1(4)", "「2」の場合", 107, 146, 57, 18);

@@ -1,6 +1,7 @@
 // The control panel window driven as a user would, offscreen.
 
 #include "app/QtPorts.h"
+#include "companion/ScreenPlacement.h"
 #include "ctl/frmCtl.h"
 #include "dialogs/Dlg110.h"
 #include "support/PanelRig.h"
@@ -513,6 +514,31 @@ TEST(frmCtlButtons, OptionsVersionPreviewBacklightAndTape) {
     EXPECT_EQ(rig.log.calls,
               (QStringList{QStringLiteral("TapeNext"), QStringLiteral("TapeBack"),
                            QStringLiteral("StopTape"), QStringLiteral("ShowTapeAdjust")}));
+}
+
+// The open preview may move the panel left to keep it on the screen; closing
+// it puts the panel back, so the place the user gave it is what is saved. A
+// panel the user moved meanwhile stays where they put it.
+TEST(frmCtlPreview, ClosingThePreviewPutsThePanelBackWhereItWas) {
+    WindowRig rig;
+    frmCtl& w = rig.window;
+    const QRect screen = ScreenPlacement::screens().value(0);
+    ASSERT_FALSE(screen.isEmpty());
+    const QPoint where(screen.right() - w.frameGeometry().width() - 10, screen.top() + 40);
+    w.move(where);
+    ASSERT_EQ(w.pos(), where);
+    rig.click(w.Check4);
+    EXPECT_LT(w.x(), where.x()) << "the wider panel stays on the screen";
+    EXPECT_LE(w.frameGeometry().right(), screen.right());
+    rig.click(w.Check4);
+    EXPECT_EQ(w.pos(), where);
+    EXPECT_EQ(w.GetCtrlDataInfo().Left, where.x() * 15);
+
+    rig.click(w.Check4);
+    const QPoint moved(screen.left() + 20, where.y());
+    w.move(moved);
+    rig.click(w.Check4);
+    EXPECT_EQ(w.pos(), moved);
 }
 
 // The ticket preview draws for the company chosen in the list, whoever

@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <map>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -560,6 +562,82 @@ TEST(GtfsZip, ZippedFeedsReadAsFoldersDoAndUnsafeEntriesAreRefused) {
     rest.erase("stops.txt");
     writeFolder(dir.filePath("feed"), rest);
     EXPECT_EQ(tryZip(dir.filePath("feed")), "stops.txt: ファイルではなく FIFO です");
+}
+
+namespace {
+
+// Sets an entry's CRC and uncompressed size in both of its headers, as a
+// damaged or crafted zip file may hold them.
+void patchEntry(QByteArray& zip, const QByteArray& name, quint32 crc, quint32 size) {
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    for (const auto& [signature, nameAt, crcAt, sizeAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 30, 14, 22}, {QByteArray("PK\x01\x02"), 46, 16, 24}})
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 1))
+            if (zip.mid(at + nameAt, name.size()) == name) {
+                put32(at + crcAt, crc);
+                put32(at + sizeAt, size);
+            }
+}
+
+} // namespace
+
+// A zip entry is good only when its stream ends where its sizes say and its
+// CRC-32 matches: a damaged stop_times.txt that still parses would import a
+// trip cut short without a word.
+TEST(GtfsZip, ADamagedEntryIsRefusedByName) {
+    QTemporaryDir dir;
+    const Files feed = longTrip(10);
+    const std::string& times = feed.at("stop_times.txt");
+    const size_t cut = times.find("T1,S6,"); // after the fifth stop's line
+    const auto crcOf = [](const std::string& bytes) {
+        return static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                          static_cast<uInt>(bytes.size())));
+    };
+    const auto tryZip = [&](zip_int32_t method, quint32 crc, quint32 size) -> std::string {
+        const QString path = dir.filePath("feed.zip");
+        int err = 0;
+        zip_t* z = zip_open(path.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        for (const auto& [name, bytes] : feed) {
+            const zip_int64_t i = zip_file_add(
+                z, name.c_str(), zip_source_buffer(z, bytes.data(), bytes.size(), 0), 0);
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(i), method, 0);
+        }
+        EXPECT_EQ(zip_close(z), 0);
+        QByteArray bytes = readAll(path);
+        patchEntry(bytes, "stop_times.txt", crc, size);
+        EXPECT_TRUE(writeFile(path, bytes.toStdString()));
+        try {
+            const auto r = gtfs::importFeed(*gtfs::Feed::open(path.toStdString()), {"T1", {}, -1});
+            return std::to_string(r.records.size()) + " stops";
+        } catch (const gtfs::Error& e) {
+            return e.what();
+        }
+    };
+    const quint32 whole = crcOf(times), part = crcOf(times.substr(0, cut));
+    const quint32 full = static_cast<quint32>(times.size()), shortened = static_cast<quint32>(cut);
+    EXPECT_EQ(tryZip(ZIP_CM_DEFLATE, whole, full), "10 stops");
+    EXPECT_EQ(tryZip(ZIP_CM_STORE, whole, full), "10 stops");
+    const struct {
+        const char* what;
+        zip_int32_t method;
+        quint32 crc, size;
+    } damaged[] = {
+        {"deflated, its size cut at a line break", ZIP_CM_DEFLATE, whole, shortened},
+        {"deflated, its size and CRC those of the first five stops", ZIP_CM_DEFLATE, part,
+         shortened},
+        {"deflated, its size beyond the stream's end", ZIP_CM_DEFLATE, whole, full + 10},
+        {"deflated, its CRC wrong", ZIP_CM_DEFLATE, whole ^ 1, full},
+        {"stored, its size cut at a line break", ZIP_CM_STORE, whole, shortened},
+        {"stored, its CRC wrong", ZIP_CM_STORE, whole ^ 1, full},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        const std::string said = tryZip(d.method, d.crc, d.size);
+        EXPECT_EQ(said.rfind("stop_times.txt: the zip entry is damaged: ", 0), 0u) << said;
+    }
 }
 
 class ImportGtfsCli : public ::testing::Test {

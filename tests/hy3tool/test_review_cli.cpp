@@ -169,11 +169,86 @@ TEST_F(ReviewCli, DiffEqualChangedAndCsv) {
     EXPECT_EQ(hy3tool({"diff", a, b, same}).exitCode, 2);
 }
 
+// Four stops in three fare zones (two stops, then one each); `byZone`
+// numbers the tickets by zone, else stop k issues ticket k. The fare from
+// zone i to zone j is 150 + 50 (j - i): the same for every passenger either way.
+std::vector<fixture::Record> zoneRoute(bool byZone) {
+    const int zone[] = {0, 0, 1, 2};
+    std::vector<fixture::Record> r(4);
+    for (int k = 0; k < 4; ++k) {
+        r[k].name = QByteArray("Stop ") + QByteArray::number(k + 1);
+        r[k].ticket = static_cast<qint16>(byZone ? zone[k] + 1 : k + 1);
+        for (int b = 0; b < k; ++b)
+            r[k].columns[static_cast<size_t>(r[b].ticket)] =
+                static_cast<qint16>(150 + 50 * (zone[k] - zone[b]));
+    }
+    return r;
+}
+
+TEST_F(ReviewCli, DiffFaresComparesWhatPassengersPay) {
+    const QString zones = write("zones.hy3", fixture::fareBytes(zoneRoute(true)));
+    const QString stops = write("stops.hy3", fixture::fareBytes(zoneRoute(false)));
+    // The columns differ throughout; the passengers' fares do not.
+    EXPECT_EQ(hy3tool({"diff", zones, stops}).exitCode, 1);
+    const ToolRun same = hy3tool({"diff", "--fares", zones, stops});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_TRUE(same.out.isEmpty()) << same.out.toStdString();
+
+    auto records = zoneRoute(false);
+    records[3].columns[2] = 260; // stop 2 to stop 4
+    records.erase(records.begin() + 2);
+    const QString changed = write("changed.hy3", fixture::fareBytes(records));
+    const ToolRun diff = hy3tool({"diff", zones, changed, "--fares"});
+    EXPECT_EQ(diff.exitCode, 1);
+    EXPECT_EQ(diff.out, QStringLiteral("old stop 3 \"Stop 3\": removed\n"
+                                       "from stop 2 \"Stop 2\" to stop 3 (old 4) \"Stop 4\": "
+                                       "250 → 260\n")
+                            .toUtf8());
+    const ToolRun csv = hy3tool({"diff", "--fares", "--csv", zones, changed});
+    EXPECT_EQ(csv.out, "change,from_a,to_a,from_b,to_b,from,to,old,new\n"
+                       "removed,,3,,,,Stop 3,,\n"
+                       "fare,2,4,2,3,Stop 2,Stop 4,250,260\n");
+}
+
+TEST_F(ReviewCli, TableWritesTheTriangleAsCsvOrPdf) {
+    const QString route = write("7.hy3", fixture::fareBytes(zoneRoute(true)));
+    const ToolRun csv = hy3tool({"table", route, "-o", dir.filePath("7.csv")});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    EXPECT_EQ(readAll(dir.filePath("7.csv")),
+              QStringLiteral("降車＼乗車,1 Stop 1,1 Stop 2,2 Stop 3,3 Stop 4\n"
+                             "1 Stop 1,,,,\n"
+                             "1 Stop 2,150,,,\n"
+                             "2 Stop 3,200,200,,\n"
+                             "3 Stop 4,250,250,200,\n")
+                  .toUtf8());
+    EXPECT_EQ(hy3tool({"table", route, "--boarding-down", "-o", dir.filePath("7b.csv")}).exitCode,
+              0);
+    EXPECT_TRUE(readAll(dir.filePath("7b.csv")).startsWith(QStringLiteral("乗車＼降車").toUtf8()));
+
+    const ToolRun pdf = hy3tool({"table", route, "-o", dir.filePath("7.pdf"), "--a3"});
+    EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_EQ(pdf.out, (dir.filePath("7.pdf") + ": 4 stops, 1 page (A3)\n").toUtf8());
+    EXPECT_TRUE(readAll(dir.filePath("7.pdf")).startsWith("%PDF"));
+
+    std::vector<fixture::Record> one(1);
+    const QString single = write("1.hy3", fixture::fareBytes(one));
+    const ToolRun tooSmall = hy3tool({"table", single, "-o", dir.filePath("1.csv")});
+    EXPECT_EQ(tooSmall.exitCode, 1);
+    EXPECT_TRUE(tooSmall.err.contains("two stops")) << tooSmall.err.toStdString();
+    for (const QStringList& args : {QStringList{"table", route},
+                                    {"table", route, "-o", dir.filePath("7.txt")},
+                                    {"table", route, "-o", dir.filePath("7.csv"), "--a5"}})
+        EXPECT_EQ(hy3tool(args).exitCode, 2) << args.join(' ').toStdString();
+}
+
 TEST_F(ReviewCli, AFifoIsRefusedWithoutWaitingForAWriter) {
     const QString fifo = dir.filePath("route.hy3");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    for (const QStringList& args :
-         {QStringList{"lint", fifo}, {"diff", fifo, fifo}, {"check", fifo}, {"dump", fifo}}) {
+    for (const QStringList& args : {QStringList{"lint", fifo},
+                                    {"diff", fifo, fifo},
+                                    {"check", fifo},
+                                    {"dump", fifo},
+                                    {"table", fifo, "-o", dir.filePath("t.csv")}}) {
         const ToolRun r = hy3tool(args);
         EXPECT_NE(r.exitCode, 0) << args.join(' ').toStdString(); // -1: it hung
         EXPECT_NE(r.exitCode, -1) << args.join(' ').toStdString();

@@ -77,6 +77,8 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
          Level::Warning, 4, 0, "negative"},
         {"fare under a ticket not yet issued", [](Route& r) { r.fare(2, 3, 150); }, "unissued-fare",
          Level::Warning, 2, 3, "ticket number 3"},
+        {"fare left blank under an issued ticket", [](Route& r) { r.fare(4, 2, 0); },
+         "fare-missing", Level::Warning, 4, 2, "issued at stop 2"},
         {"name that scrolls", [&](Route& r) { r.name(2, nine); }, "scrolls", Level::Info, 2, 0,
          "9 two-byte cells"},
         {"name that scrolls beside the prefix",

@@ -12,6 +12,7 @@
 #include "sound/SpeechSynth.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -250,6 +251,38 @@ TEST(SpeechSettings, RoundTripAndRanges) {
     EXPECT_EQ(SpeechSettings::load(path).rate, 200);
     EXPECT_EQ(SpeechSettings::load(path).pitch, SpeechSettings::kDefaultPitch);
     EXPECT_TRUE(SpeechSettings::defaultPath().endsWith(QStringLiteral("/rid860/speech.ini")));
+}
+
+// A save sets the voice's three keys and keeps what else the file holds:
+// other groups, keys it does not know, comments, line ends.
+TEST(SpeechSettings, ASaveKeepsWhatItDoesNotKnow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("speech.ini");
+    SpeechSettings s;
+    s.rate = 220;
+    s.pitch = 30;
+    s.volume = 70;
+    const struct {
+        const char *before, *after;
+    } cases[] = {
+        {"; mine\n[reader]\ndictionary=/x\n\n[voice]\nrate=100\nengine=espeak\n\n[later]\nk=v\n",
+         "; "
+         "mine\n[reader]\ndictionary=/x\n\n[voice]\nrate=220\nengine=espeak\npitch=30\nvolume=70\n"
+         "\n[later]\nk=v\n"},
+        {"[voice]\r\nvolume = 5\r\nrate=1\r\nrate=2\r\n",
+         "[voice]\r\nvolume=70\r\nrate=220\r\nrate=220\r\npitch=30\r\n"},
+        {"[other]\nrate=1", "[other]\nrate=1\n[voice]\nrate=220\npitch=30\nvolume=70\n"},
+        {"", "[voice]\nrate=220\npitch=30\nvolume=70\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        Fixtures::writeFile(path, c.before);
+        ASSERT_TRUE(s.save(path));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), QByteArray(c.after));
+        EXPECT_EQ(SpeechSettings::load(path), s);
+    }
 }
 
 // The chain the control panel runs on the real mixer: next starts the chime,

@@ -94,7 +94,8 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
     EXPECT_EQ(voice->routeStops().size(), 10);
 
     // The file's entries in order: the greeting, nine 次は that step to
-    // their stop, the thanks; then a press past the end.
+    // their stop, the thanks, each followed by its English; then a press past
+    // the end.
     const struct {
         int entry;
         bool steps;
@@ -105,17 +106,28 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
     } presses[] = {
         {1, false, "港町駅前", "0", 1,
          "ご乗車ありがとうございます。このバスは星見ヶ原経由、山寺温泉行きです。"},
-        {2, true, "市役所前", "180", 2, "次は、市役所前です。"},
-        {3, true, "中央通り", "220", 2, "次は、中央通りです。"},
-        {4, true, "星見ヶ原", "220", 2, "次は、星見ヶ原です。"},
-        {5, true, "鷹巣台", "260", 2, "次は、鷹巣台です。"},
-        {6, true, "東雲町", "260", 2, "次は、東雲町です。"},
-        {7, true, "新田", "300", 2, "次は、新田です。"},
-        {8, true, "御幸橋", "300", 2, "次は、御幸橋です。"},
-        {9, true, "上河内", "350", 2, "次は、上河内です。"},
-        {10, true, "山寺温泉", "350", 2, "次は、終点、山寺温泉です。"},
-        {11, false, "山寺温泉", "350", 3, "本日もご乗車ありがとうございました。"},
-        {11, false, "山寺温泉", "350", 0, nullptr},
+        {2, false, "港町駅前", "0", 0, "This bus is bound for Yamadera Onsen via Hoshimigahara."},
+        {3, true, "市役所前", "180", 2, "次は、市役所前です。"},
+        {4, false, "市役所前", "180", 0, "The next stop is City Hall."},
+        {5, true, "中央通り", "220", 2, "次は、中央通りです。"},
+        {6, false, "中央通り", "220", 0, "The next stop is Chuo-dori."},
+        {7, true, "星見ヶ原", "220", 2, "次は、星見ヶ原です。"},
+        {8, false, "星見ヶ原", "220", 0, "The next stop is Hoshimigahara."},
+        {9, true, "鷹巣台", "260", 2, "次は、鷹巣台です。"},
+        {10, false, "鷹巣台", "260", 0, "The next stop is Takanosudai."},
+        {11, true, "東雲町", "260", 2, "次は、東雲町です。"},
+        {12, false, "東雲町", "260", 0, "The next stop is Shinonome-cho."},
+        {13, true, "新田", "300", 2, "次は、新田です。"},
+        {14, false, "新田", "300", 0, "The next stop is Nitta."},
+        {15, true, "御幸橋", "300", 2, "次は、御幸橋です。"},
+        {16, false, "御幸橋", "300", 0, "The next stop is Miyuki-bashi."},
+        {17, true, "上河内", "350", 2, "次は、上河内です。"},
+        {18, false, "上河内", "350", 0, "The next stop is Kamigochi."},
+        {19, true, "山寺温泉", "350", 2, "次は、終点、山寺温泉です。"},
+        {20, false, "山寺温泉", "350", 0, "The next stop is Yamadera Onsen, the last stop."},
+        {21, false, "山寺温泉", "350", 3, "ご乗車ありがとうございました。"},
+        {22, false, "山寺温泉", "350", 0, "Thank you for riding."},
+        {22, false, "山寺温泉", "350", 0, nullptr},
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(p.entry);
@@ -138,14 +150,19 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
             continue;
         }
         // The chime at the press, on S3; the speech once it has played out.
-        ASSERT_GE(sounds.size(), 1u);
-        EXPECT_EQ(sounds[0].atMs, pressed);
-        EXPECT_EQ(sounds[0].number, 3);
-        EXPECT_EQ(sounds[0].text, chime[p.flag - 1]);
+        qint64 spokenAt = pressed;
+        size_t stepSoundAt = 0;
+        if (p.flag > 0) {
+            ASSERT_GE(sounds.size(), 1u);
+            EXPECT_EQ(sounds[0].atMs, pressed);
+            EXPECT_EQ(sounds[0].number, 3);
+            EXPECT_EQ(sounds[0].text, chime[p.flag - 1]);
+            spokenAt += chimeMs[p.flag - 1];
+            stepSoundAt = 1;
+        }
         ASSERT_EQ(speeches.size(), 1u);
         EXPECT_EQ(speeches[0].text, QString::fromUtf8(p.spoken));
         EXPECT_EQ(speeches[0].number, p.entry);
-        const qint64 spokenAt = pressed + chimeMs[p.flag - 1];
         EXPECT_EQ(speeches[0].atMs, spokenAt);
         // Its end comes as long after as the voice takes to say it.
         const auto ended = only(ev, Kind::SpeechEnded);
@@ -155,18 +172,17 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
         if (p.steps) {
             // The step sound on S2 with the speech, the fares once it has
             // played out.
-            ASSERT_EQ(sounds.size(), 2u);
-            EXPECT_EQ(sounds[1].number, 2);
-            EXPECT_EQ(sounds[1].atMs, spokenAt);
+            ASSERT_EQ(sounds.size(), stepSoundAt + 1);
+            EXPECT_EQ(sounds[stepSoundAt].number, 2);
+            EXPECT_EQ(sounds[stepSoundAt].atMs, spokenAt);
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0].number, p.entry);
             EXPECT_EQ(shown[0].atMs, spokenAt + midiMs);
         } else {
-            EXPECT_EQ(sounds.size(), 1u);
+            EXPECT_EQ(sounds.size(), stepSoundAt);
             EXPECT_TRUE(shown.empty());
         }
     }
-    EXPECT_EQ(voice->spoken().size(), 11);
+    EXPECT_EQ(voice->spoken().size(), 22);
     EXPECT_FALSE(loopTurned);
 }
 
@@ -176,33 +192,36 @@ TEST_F(DemoTrip, WithoutPlayingOutEveryPressShowsItsStopAtOnce) {
     options.select(OptId::Option7_1);
     options.select(OptId::Option6_1);
     trip.setRoute(QStringLiteral("7"), QStringLiteral("1"));
-    trip.press(&ControlPanel::TapeNextPressed);
-    for (int k = 2; k <= 10; ++k) {
+    std::vector<int> stops;
+    for (int entry = 1; entry <= tape.GetTapeCount(); ++entry) {
         const qint64 pressed = trip.clock().nowMs();
         const std::vector<TripEvent> ev = trip.press(&ControlPanel::TapeNextPressed);
-        const auto shown = only(ev, Kind::StopShown);
-        ASSERT_EQ(shown.size(), 1u) << k;
-        EXPECT_EQ(shown[0].number, k);
-        EXPECT_EQ(shown[0].atMs, pressed);
-        EXPECT_EQ(only(ev, Kind::SpeechStarted).at(0).atMs, pressed);
+        EXPECT_EQ(only(ev, Kind::SpeechStarted).at(0).atMs, pressed) << entry;
+        for (const TripEvent& e : only(ev, Kind::StopShown)) {
+            EXPECT_EQ(e.atMs, pressed) << entry;
+            stops.push_back(e.number);
+        }
     }
+    EXPECT_EQ(stops, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(trip.display().name(), QStringLiteral("山寺温泉"));
 }
 
 // A press that comes while an earlier one still waits runs after it.
 TEST_F(DemoTrip, PressesGivenAtTheirOwnTimesWaitForTheOneBefore) {
     trip.setRoute(QStringLiteral("7"), QStringLiteral("1"));
-    trip.press(&ControlPanel::TapeNextPressed);
+    trip.press(&ControlPanel::TapeNextPressed); // the greeting
+    trip.press(&ControlPanel::TapeNextPressed); // and its English
     const qint64 t0 = trip.clock().nowMs();
-    trip.panel().TapeNextPressed(); // entry 2: chime 600 ms, then step sound
+    trip.panel().TapeNextPressed(); // 次は、市役所前: chime 600 ms, then the step sound
     trip.clock().advanceBy(100);
-    trip.panel().TapeNextPressed(); // entry 3, pressed during the chime
+    trip.panel().TapeNextPressed(); // its English, pressed during the chime
+    trip.panel().TapeNextPressed(); // 次は、中央通り
     trip.clock().runUntilIdle();
     const auto shown = only(trip.events(), Kind::StopShown);
-    ASSERT_GE(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 3u);
     const qint64 midiMs = lengths.soundMs(SoundKind::Midi, stepSound);
-    EXPECT_EQ(shown[shown.size() - 2].atMs, t0 + 600 + midiMs);
-    EXPECT_EQ(shown.back().atMs, t0 + 2 * (600 + midiMs));
+    EXPECT_EQ(shown[1].atMs, t0 + 600 + midiMs);
+    EXPECT_EQ(shown[2].atMs, t0 + 2 * (600 + midiMs));
     EXPECT_EQ(trip.display().name(), QStringLiteral("中央通り"));
 }
 

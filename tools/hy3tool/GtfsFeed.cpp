@@ -8,10 +8,12 @@
 #include <QFile>
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,39 +88,118 @@ private:
     std::string folder_;
 };
 
-// One zip entry, unpacked as it is read. libzip checks the CRC once the last
-// byte is read; an entry that ends before its stated size is refused.
+// One zip entry, unpacked as it is read. An entry is good only when its data
+// ends where its sizes say and its CRC-32 matches: a size cut at a line break
+// would otherwise read as a shorter, well-formed file. Stored and deflated
+// entries, which feeds use, are read raw and inflated here, so that the end
+// of the deflate stream is seen; any other method is left to libzip, which
+// checks its CRC once the last byte is read.
 class ZipEntryFile : public FeedFile {
 public:
-    ZipEntryFile(std::string entry, zip_file_t* f, zip_uint64_t size)
-        : entry_(std::move(entry)), f_(f), size_(size) {}
-    ~ZipEntryFile() override { zip_fclose(f_); }
+    ZipEntryFile(std::string entry, zip_file_t* f, const zip_stat_t& st, bool raw)
+        : entry_(std::move(entry)), f_(f), size_(st.size), raw_(raw),
+          deflated_(raw && st.comp_method == ZIP_CM_DEFLATE),
+          crc_(st.valid & ZIP_STAT_CRC ? std::optional<uLong>(st.crc) : std::nullopt) {
+        if (deflated_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK)
+            throw Error(entry_ + ": " + SystemErrorText(ENOMEM).toStdString());
+    }
+    ~ZipEntryFile() override {
+        if (deflated_)
+            inflateEnd(&z_);
+        zip_fclose(f_);
+    }
 
     size_t read(char* buffer, size_t size) override {
+        if (checked_)
+            return 0;
         if (got_ == size_) {
-            if (!checked_) {
-                checked_ = true;
-                char extra;
-                if (zip_fread(f_, &extra, 1) < 0)
-                    throw Error(entry_ + ": " + zip_file_strerror(f_));
-            }
+            checked_ = true;
+            checkEnd();
             return 0;
         }
-        const zip_uint64_t want = std::min<zip_uint64_t>(size, size_ - got_);
-        const zip_int64_t r = zip_fread(f_, buffer, want);
-        if (r < 0)
-            throw Error(entry_ + ": " + zip_file_strerror(f_));
-        if (r == 0)
-            throw Error(entry_ + ": the zip entry is shorter than its header says");
-        got_ += static_cast<zip_uint64_t>(r);
-        return static_cast<size_t>(r);
+        const size_t n =
+            produce(buffer, static_cast<size_t>(std::min<zip_uint64_t>(size, size_ - got_)));
+        if (n == 0)
+            damaged("it ends before the " + std::to_string(size_) + " bytes its header says");
+        seen_ = crc32(seen_, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+        got_ += n;
+        return n;
     }
 
 private:
+    [[noreturn]] void damaged(const std::string& why) const {
+        throw Error(entry_ + ": the zip entry is damaged: " + why);
+    }
+
+    // A read libzip refused; its own CRC check (of a stored entry, or of a
+    // method it unpacks) says so in the same words as ours.
+    [[noreturn]] void readFailed() const {
+        if (zip_error_code_zip(zip_file_get_error(f_)) == ZIP_ER_CRC)
+            damaged("its CRC-32 does not match");
+        throw Error(entry_ + ": " + zip_file_strerror(f_));
+    }
+
+    // Up to `max` bytes of the entry's data; 0 at the end of its stream.
+    size_t produce(char* out, size_t max) {
+        if (!deflated_) {
+            const zip_int64_t r = zip_fread(f_, out, max);
+            if (r < 0)
+                readFailed();
+            return static_cast<size_t>(r);
+        }
+        if (streamEnd_)
+            return 0;
+        z_.next_out = reinterpret_cast<Bytef*>(out);
+        z_.avail_out = static_cast<uInt>(max);
+        for (;;) {
+            if (z_.avail_in == 0 && !inputEnd_) {
+                const zip_int64_t r = zip_fread(f_, in_, sizeof in_);
+                if (r < 0)
+                    readFailed();
+                inputEnd_ = r == 0;
+                z_.next_in = reinterpret_cast<Bytef*>(in_);
+                z_.avail_in = static_cast<uInt>(r);
+            }
+            const int rc = inflate(&z_, Z_NO_FLUSH);
+            const size_t made = max - z_.avail_out;
+            if (rc == Z_STREAM_END) {
+                streamEnd_ = true;
+                return made;
+            }
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                damaged(std::string("its deflated data is broken (") +
+                        (z_.msg ? z_.msg : "zlib error " + std::to_string(rc)) + ")");
+            if (made > 0)
+                return made;
+            if (inputEnd_ && z_.avail_in == 0)
+                damaged("its deflated data ends before its last block");
+        }
+    }
+
+    // After the stated size: the data must end there, and its CRC match.
+    void checkEnd() {
+        char extra;
+        if (produce(&extra, 1) > 0)
+            damaged("it holds more than the " + std::to_string(size_) + " bytes its header says");
+        if (deflated_) {
+            // Nothing of the entry's compressed data may follow its stream.
+            if (z_.avail_in > 0 || zip_fread(f_, in_, 1) != 0)
+                damaged("data follows the end of its deflated stream");
+        }
+        if (raw_ && crc_ && *crc_ != seen_)
+            damaged("its CRC-32 does not match");
+    }
+
     std::string entry_;
     zip_file_t* f_;
     zip_uint64_t size_, got_ = 0;
+    const bool raw_, deflated_;
+    const std::optional<uLong> crc_;
+    uLong seen_ = crc32(0, nullptr, 0);
     bool checked_ = false;
+    z_stream z_{};
+    char in_[64 * 1024];
+    bool inputEnd_ = false, streamEnd_ = false;
 };
 
 class ZipFeed : public Feed {
@@ -182,10 +263,14 @@ public:
             throw Error(entry + ": unpacks to " + std::to_string(st.size) +
                         " bytes, more than the " + sizeText(maxFileBytes_) +
                         " a feed file may hold");
-        zip_file_t* f = zip_fopen_index(zip_, index, 0);
+        // Stored and deflated data are read as they lie in the file and
+        // checked by ZipEntryFile; other methods libzip unpacks.
+        const bool raw = (st.valid & ZIP_STAT_COMP_METHOD) &&
+                         (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
+        zip_file_t* f = zip_fopen_index(zip_, index, raw ? ZIP_FL_COMPRESSED : 0);
         if (!f)
             throw Error(entry + ": " + zip_strerror(zip_));
-        return std::make_unique<ZipEntryFile>(entry, f, st.size);
+        return std::make_unique<ZipEntryFile>(entry, f, st, raw);
     }
 
 private:

@@ -1,13 +1,12 @@
 #include "ReviewCommands.h"
 
 #include "Hy3Csv.h"
+#include "OffscreenApp.h"
 #include "RouteDiff.h"
 #include "RouteLint.h"
 
 #include "companion/ControlText.h"
 #include "fare/DataIo.h"
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
@@ -15,7 +14,7 @@
 namespace {
 
 const char kLintUsage[] = "usage: hy3tool lint FILE.hy3 [--json] [--sound-column N]\n";
-const char kDiffUsage[] = "usage: hy3tool diff A.hy3 B.hy3 [--csv]\n";
+const char kDiffUsage[] = "usage: hy3tool diff A.hy3 B.hy3 [--fares] [--csv]\n";
 
 // JSON says every control character as an escape already.
 void printJson(const QByteArray& bytes) {
@@ -28,13 +27,6 @@ struct Route {
     std::unique_ptr<StopTable> table = std::make_unique<StopTable>();
     int count = 0;
 };
-
-// The GUI application warns about its surroundings (no runtime folder, no
-// screen); lint's output is its findings, so only failures are told.
-void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        PrintText(stderr, QStringLiteral("hy3tool: %1\n").arg(message));
-}
 
 bool load(const QString& path, Route& route) {
     try {
@@ -85,15 +77,8 @@ int lintCommand(const QStringList& args) {
         return 1;
 
     // Whether a character lights any dot is asked of the stop-name line's own
-    // sampling surface, which draws with fonts: that needs a GUI application,
-    // though never a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietHandler);
-    int argc = 1;
-    char name[] = "hy3tool";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    // sampling surface, which draws with fonts.
+    const auto app = offscreenApplication();
 
     review::LintOptions options;
     options.soundColumn = soundColumn;
@@ -111,11 +96,13 @@ int lintCommand(const QStringList& args) {
 
 int diffCommand(const QStringList& args) {
     QStringList files;
-    bool csv = false;
+    bool csv = false, fares = false;
     bool unknown = false;
     for (const QString& a : args) {
         if (a == QLatin1String("--csv"))
             csv = true;
+        else if (a == QLatin1String("--fares"))
+            fares = true;
         else if (!a.startsWith(u'-'))
             files << a;
         else
@@ -128,11 +115,13 @@ int diffCommand(const QStringList& args) {
     Route a, b;
     if (!load(files[0], a) || !load(files[1], b))
         return 2;
-    const auto changes = review::DiffRoutes(*a.table, a.count, *b.table, b.count);
+    const auto changes = fares ? review::DiffFares(*a.table, a.count, *b.table, b.count)
+                               : review::DiffRoutes(*a.table, a.count, *b.table, b.count);
     if (changes.empty())
         return 0;
     if (csv) {
-        PrintText(stdout, QString::fromUtf8(review::ChangesCsv(changes)));
+        PrintText(stdout, QString::fromUtf8(fares ? review::FareChangesCsv(changes)
+                                                  : review::ChangesCsv(changes)));
     } else {
         for (const auto& c : changes)
             PrintText(stdout, review::FormatChange(c) + u'\n');

@@ -8,7 +8,8 @@
 // or not), 1 when it does not, 2 on a usage error.
 int lintCommand(const QStringList& args);
 
-// diff A.hy3 B.hy3 [--csv]: 0 and nothing printed when the routes are equal,
+// diff A.hy3 B.hy3 [--fares] [--csv]: 0 and nothing printed when the routes
+// (with --fares: what their passengers pay) are equal,
 // 1 with the list of changes otherwise, 2 when a file does not load or on a
 // usage error.
 int diffCommand(const QStringList& args);

@@ -5,6 +5,7 @@
 #include "fare/FarePresentation.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace review {
 
@@ -112,6 +113,8 @@ QString kindWord(Kind k) {
         return QStringLiteral("fare");
     case Kind::Column:
         return QStringLiteral("column");
+    case Kind::PassengerFare:
+        return QStringLiteral("fare");
     }
     return {};
 }
@@ -133,8 +136,88 @@ std::vector<Change> DiffRoutes(const StopTable& a, int countA, const StopTable& 
     return out;
 }
 
+namespace {
+
+// The fare from stop `from` to stop `to` (from < to), or nullopt when none
+// is kept: `from` issues no ticket number that a column holds.
+std::optional<qint16> passengerFare(const StopTable& t, int from, int to) {
+    const int ticket = t[from].TicketNumber;
+    if (ticket < 1 || ticket > StopTable::kColumns)
+        return std::nullopt;
+    return t[to].column(ticket);
+}
+
+} // namespace
+
+std::vector<Change> DiffFares(const StopTable& a, int countA, const StopTable& b, int countB) {
+    countA = std::clamp(countA, 0, StopTable::kMaxEntries);
+    countB = std::clamp(countB, 0, StopTable::kMaxEntries);
+    // The stops of both, paired as DiffRoutes pairs them; a renamed stop is
+    // the same stop to its passengers.
+    std::vector<Change> stops, out;
+    int ia = 1, ib = 1;
+    std::vector<std::pair<int, int>> paired;
+    for (const auto& [pa, pb] : commonNames(a, countA, b, countB)) {
+        gap(a, ia, pa, b, ib, pb, stops);
+        paired.emplace_back(pa, pb);
+        ia = pa + 1;
+        ib = pb + 1;
+    }
+    gap(a, ia, countA + 1, b, ib, countB + 1, stops);
+    for (const Change& c : stops) {
+        if (c.kind == Kind::Renamed)
+            paired.emplace_back(c.stopA, c.stopB);
+        else if (c.kind == Kind::Added || c.kind == Kind::Removed)
+            out.push_back(c);
+    }
+    std::sort(paired.begin(), paired.end());
+    for (size_t j = 0; j < paired.size(); ++j)
+        for (size_t i = 0; i < j; ++i) {
+            const auto [fromA, fromB] = paired[i];
+            const auto [toA, toB] = paired[j];
+            const auto was = passengerFare(a, fromA, toA);
+            const auto is = passengerFare(b, fromB, toB);
+            if (was == is)
+                continue;
+            Change c;
+            c.kind = Kind::PassengerFare;
+            c.stopA = toA;
+            c.stopB = toB;
+            c.name = b[toB].Name;
+            c.fromA = fromA;
+            c.fromB = fromB;
+            c.fromName = b[fromB].Name;
+            c.oldValue = was.value_or(0);
+            c.newValue = is.value_or(0);
+            c.oldNone = !was;
+            c.newNone = !is;
+            out.push_back(c);
+        }
+    // In the new route's running order: by alighting stop, then boarding stop.
+    std::stable_sort(out.begin(), out.end(), [](const Change& x, const Change& y) {
+        const auto key = [](const Change& c) {
+            return std::pair{c.stopB > 0 ? c.stopB : c.stopA, c.fromB};
+        };
+        return key(x) < key(y);
+    });
+    return out;
+}
+
 QString FormatChange(const Change& c) {
     const QString arrow = QStringLiteral(" → ");
+    if (c.kind == Kind::PassengerFare) {
+        const auto fare = [](qint16 v, bool none) {
+            return none ? QStringLiteral("none") : QString::number(v);
+        };
+        QString s = QStringLiteral("from stop %1").arg(c.fromB);
+        if (c.fromA != c.fromB)
+            s += QStringLiteral(" (old %1)").arg(c.fromA);
+        s += QStringLiteral(" \"%1\" to stop %2").arg(c.fromName).arg(c.stopB);
+        if (c.stopA != c.stopB)
+            s += QStringLiteral(" (old %1)").arg(c.stopA);
+        return s + QStringLiteral(" \"%1\": %2").arg(c.name, fare(c.oldValue, c.oldNone)) + arrow +
+               fare(c.newValue, c.newNone);
+    }
     if (c.kind == Kind::Removed)
         return QStringLiteral("old stop %1 \"%2\": removed").arg(c.stopA).arg(ShowControls(c.name));
     QString s = QStringLiteral("stop %1").arg(c.stopB);
@@ -156,6 +239,7 @@ QString FormatChange(const Change& c) {
         return s + QStringLiteral(", column %1: %2").arg(c.column).arg(c.oldValue) + arrow +
                QString::number(c.newValue);
     case Kind::Removed:
+    case Kind::PassengerFare:
         break;
     }
     return s;
@@ -175,6 +259,23 @@ QByteArray ChangesCsv(const std::vector<Change>& changes) {
         }
         out += kindWord(c.kind) + u',' + number(c.stopA) + u',' + number(c.stopB) + u',' +
                csvField(c.name) + u',' + number(c.column) + u',' + oldText + u',' + newText + u'\n';
+    }
+    return out.toUtf8();
+}
+
+QByteArray FareChangesCsv(const std::vector<Change>& changes) {
+    QString out = QStringLiteral("change,from_a,to_a,from_b,to_b,from,to,old,new\n");
+    auto number = [](int v) { return v > 0 ? QString::number(v) : QString(); };
+    auto fare = [](qint16 v, bool none) { return none ? QString() : QString::number(v); };
+    for (const Change& c : changes) {
+        if (c.kind == Kind::PassengerFare)
+            out += QStringLiteral("fare,%1,%2,%3,%4,%5,%6,%7,%8\n")
+                       .arg(number(c.fromA), number(c.stopA), number(c.fromB), number(c.stopB),
+                            csvField(c.fromName), csvField(c.name), fare(c.oldValue, c.oldNone),
+                            fare(c.newValue, c.newNone));
+        else
+            out += QStringLiteral("%1,,%2,,%3,,%4,,\n")
+                       .arg(kindWord(c.kind), number(c.stopA), number(c.stopB), csvField(c.name));
     }
     return out.toUtf8();
 }

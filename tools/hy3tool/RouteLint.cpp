@@ -116,8 +116,10 @@ private:
             highest_ = t;
             highestAt_ = k;
         }
-        if (t >= 1 && t <= kCells)
+        if (t >= 1 && t <= kCells && !issued_[static_cast<size_t>(t)]) {
             issued_[static_cast<size_t>(t)] = true;
+            firstIssuedAt_[static_cast<size_t>(t)] = k;
+        }
     }
 
     void fares(int k, bool anyTicket) {
@@ -144,6 +146,15 @@ private:
                                    "issued: the cell should be blank")
                         .arg(v)
                         .arg(i));
+            // A passenger holding the ticket has boarded before this stop:
+            // a blank cell leaves the fare unsaid (a new stop's, say).
+            if (const int from = firstIssuedAt_[static_cast<size_t>(i)];
+                v == 0 && from > 0 && from < k)
+                add(Level::Warning, "fare-missing", k, i,
+                    QStringLiteral("no fare under ticket number %1, issued at stop %2: the fare "
+                                   "is not entered")
+                        .arg(i)
+                        .arg(from));
         }
     }
 
@@ -202,6 +213,7 @@ private:
     const LintOptions& options_;
     CellText cell_;
     std::array<bool, kCells + 1> issued_{};
+    std::array<int, kCells + 1> firstIssuedAt_{}; // 0: not issued so far
     int highest_ = 0;
     int highestAt_ = 0;
     std::vector<Finding> out_;

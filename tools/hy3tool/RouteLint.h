@@ -22,7 +22,7 @@ enum class Level { Warning, Info };
 struct Finding {
     Level level = Level::Warning;
     // A stable word for scripts: "fare-range", "late-night-range", "ticket-range",
-    // "ticket-falls", "unissued-fare", "no-tickets", "scrolls",
+    // "ticket-falls", "unissued-fare", "fare-missing", "no-tickets", "scrolls",
     // "no-dots", "control-character", "sound-value", "single-stop", "no-stops".
     QString kind;
     int stop = 0;    // record 1..N; 0 for the route as a whole

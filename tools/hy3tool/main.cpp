@@ -4,6 +4,7 @@
 #include "GtfsImport.h"
 #include "Hy3Csv.h"
 #include "ReviewCommands.h"
+#include "TableCommand.h"
 
 #include "companion/AtomicWriter.h"
 #include "companion/ControlText.h"
@@ -22,7 +23,9 @@ const char kUsage[] =
     "       hy3tool build FILE.csv -o FILE.hy3  fare data file from CSV\n"
     "       hy3tool check FILE.hy3              validate, print the record count\n"
     "       hy3tool lint FILE.hy3 [--json] [--sound-column N]   what the display cannot show\n"
-    "       hy3tool diff A.hy3 B.hy3 [--csv]    what changed from A to B\n"
+    "       hy3tool diff A.hy3 B.hy3 [--fares] [--csv]   what changed from A to B\n"
+    "       hy3tool table FILE.hy3 -o TABLE.pdf|TABLE.csv [--boarding-down] [--a3]\n"
+    "                                           the fare table as operators print it\n"
     "       hy3tool --help | --version\n";
 
 int failWith(const QString& file, const std::string& message) {
@@ -131,6 +134,8 @@ int main(int argc, char** argv) {
         return lintCommand(rest());
     if (argc >= 2 && arg(1) == "diff")
         return diffCommand(rest());
+    if (argc >= 2 && arg(1) == "table")
+        return tableCommand(rest(), saveAtomically);
     if (argc == 5 && arg(1) == "build") {
         if (arg(3) == "-o")
             return build(arg(2), arg(4));

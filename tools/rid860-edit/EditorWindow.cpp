@@ -4,6 +4,8 @@
 // (EditorActions.cpp, EditorPreview.cpp, EditorReadings.cpp).
 #include "EditorWindow.h"
 
+#include "FareTableView.h"
+#include "FindBar.h"
 #include "GtfsDialog.h"
 #include "GtfsRoute.h"
 #include "RouteFiles.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,18 +40,38 @@ QString fileFilters() {
     return QStringLiteral("運賃データ (*.hy3);;CSV (*.csv);;すべてのファイル (*)");
 }
 
+QList<EditorWindow*>& registry() {
+    static QList<EditorWindow*> windows;
+    return windows;
+}
+
 } // namespace
 
-EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableModel_(model_) {
+    registry().append(this);
     grid_ = new RouteGrid;
     grid_->setModel(&model_);
+    fareTablePage_ = new FareTablePage(fareTableModel_);
+    // The pages of the route, each a tab; another (announcements, say) is
+    // one addPage away.
+    pages_ = new QTabWidget;
+    pages_->setDocumentMode(true);
+    pages_->addTab(grid_, QStringLiteral("停留所と運賃"));
+    pages_->addTab(fareTablePage_, QStringLiteral("運賃表"));
+    findBar_ = new FindBar;
+    auto* sheets = new QWidget;
+    auto* sheetsLayout = new QVBoxLayout(sheets);
+    sheetsLayout->setContentsMargins(0, 0, 0, 0);
+    sheetsLayout->setSpacing(0);
+    sheetsLayout->addWidget(pages_, 1);
+    sheetsLayout->addWidget(findBar_);
     findings_ = new QListWidget;
     findings_->setAccessibleName(QStringLiteral("確認結果"));
     // One line each: the list is laid out without measuring every finding.
     findings_->setUniformItemSizes(true);
 
     auto* left = new QSplitter(Qt::Vertical);
-    left->addWidget(grid_);
+    left->addWidget(sheets);
     left->addWidget(findings_);
     left->setStretchFactor(0, 4);
     left->setStretchFactor(1, 1);
@@ -70,17 +94,31 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
 
     lintOptions_.drawsDots = review::StopNameDotProbe();
 
+    buildHistory();
     buildMenus();
     for (int c = gridColumnOf(kFareCells + 1); c < kGridColumns; ++c)
         grid_->setColumnHidden(c, true);
-    grid_->setColumnWidth(kNameColumn,
-                          grid_->fontMetrics().horizontalAdvance(QString(8, QChar(0x3042))) + 12);
 
     connect(&model_, &RouteModel::routeChanged, this, &EditorWindow::routeChanged);
     connect(&model_, &RouteModel::refused, this,
             [this](int, int, const QString& reason) { say(reason, true); });
-    connect(&grid_->delegate(), &CellDelegate::checked, this,
-            [this](const QString& reason) { say(reason, !reason.isEmpty()); });
+    for (SheetView* view : {static_cast<SheetView*>(grid_), static_cast<SheetView*>(&fareTable())})
+        connect(&view->delegate(), &CellDelegate::checked, this, [this](const QString& reason) {
+            // Typing on clears what was said against a value, and only that.
+            if (!reason.isEmpty() || statusIsError_)
+                say(reason, !reason.isEmpty());
+        });
+    // A cell of the fare table is a fare at its alighting stop: the display
+    // and the grid follow it there.
+    connect(fareTable().selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (const auto at = fareTable().placeOf(current.row(), current.column()))
+                    grid_->setCurrentIndex(model_.index(at->row, at->column));
+            });
+    connect(findBar_, &FindBar::findRequested, this, &EditorWindow::findNext);
+    connect(findBar_, &FindBar::replaceRequested, this, &EditorWindow::replaceOne);
+    connect(findBar_, &FindBar::replaceAllRequested, this, &EditorWindow::replaceAll);
+    connect(findBar_, &FindBar::closed, this, [this] { sheet().setFocus(); });
     connect(&model_.undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showStop(); });
@@ -99,11 +137,59 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
     resize(1280, 800);
     split->setSizes({640, 640});
     newRoute();
+    // The keys start in the grid, on stop 1's name.
+    grid_->setFocus();
 }
 
 EditorWindow::~EditorWindow() {
+    registry().removeAll(this);
     // The voice plays on the display program's sound device: it goes first.
     voice_.reset();
+}
+
+QList<EditorWindow*> EditorWindow::windows() {
+    return registry();
+}
+
+FareTableView& EditorWindow::fareTable() {
+    return fareTablePage_->view();
+}
+
+int EditorWindow::addPage(QWidget* page, const QString& title) {
+    return pages_->addTab(page, title);
+}
+
+bool EditorWindow::untouched() const {
+    return path_.isEmpty() && model_.undoStack().count() == 0 && model_.rowCount() == 1 &&
+           model_.records().front() == hy3::Record{};
+}
+
+void EditorWindow::newWindow() {
+    auto* w = new EditorWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+EditorWindow* EditorWindow::openInWindow(const QString& path) {
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (EditorWindow* w : windows())
+        if (!w->path().isEmpty() && QFileInfo(w->path()).absoluteFilePath() == wanted) {
+            w->raise();
+            w->activateWindow();
+            w->say(QStringLiteral("%1 はこのウィンドウで開いています")
+                       .arg(QFileInfo(path).fileName()));
+            return w;
+        }
+    if (untouched())
+        return openFile(path) ? this : nullptr;
+    auto* w = new EditorWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->openFile(path)) {
+        w->close();
+        return nullptr;
+    }
+    w->show();
+    return w;
 }
 
 int EditorWindow::currentRow() const {
@@ -114,6 +200,7 @@ int EditorWindow::currentRow() const {
 void EditorWindow::say(const QString& text, bool error) {
     status_->setStyleSheet(error ? QStringLiteral("color: #b00000;") : QString());
     status_->setText(text);
+    statusIsError_ = error;
 }
 
 void EditorWindow::updateTitle() {
@@ -160,8 +247,6 @@ bool EditorWindow::openFile(const QString& path) {
 }
 
 void EditorWindow::importGtfs() {
-    if (!mayLeave())
-        return;
     GtfsDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -175,8 +260,15 @@ void EditorWindow::importGtfs() {
             QStringLiteral("%1 から取り込めません: %2").arg(ShowControls(dialog.feedPath()), why));
         return;
     }
+    // A new route: here when this window holds nothing yet, else beside it.
+    EditorWindow* w = this;
+    if (!untouched()) {
+        w = new EditorWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
     route->announcements = dialog.announcements();
-    openImported(std::move(*route));
+    w->openImported(std::move(*route));
 }
 
 void EditorWindow::openImported(ImportedRoute route) {
@@ -196,20 +288,18 @@ void EditorWindow::openImported(ImportedRoute route) {
 }
 
 void EditorWindow::openDialog() {
-    if (!mayLeave())
-        return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("開く"), QString(), fileFilters());
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("開く"), path_.isEmpty() ? QString() : QFileInfo(path_).path(),
+        fileFilters());
     if (!path.isEmpty())
-        openFile(path);
+        openInWindow(path);
 }
 
 bool EditorWindow::save() {
     if (path_.isEmpty())
         return saveAs();
     // An open editor's value is part of what the user means to save.
-    if (QWidget* editor = grid_->indexWidget(grid_->currentIndex()))
-        editor->clearFocus();
+    grid_->commitEditor();
     grid_->dropUntouchedStop();
     if (auto why = saveRoute(path_, model_.records())) {
         QMessageBox::warning(this, QStringLiteral("保存できません"),

@@ -1,14 +1,19 @@
 #pragma once
 
-// The route editor's window: the grid of stops and fares, the route's
-// findings under it, and beside it the fare display at the selected stop,
-// drawn by the program's own windows with the settings file of the user's
-// choice. Keyboard first: every command has its key.
+// The route editor's window: the stops and fares in pages of tabs (the grid,
+// the operator's fare table), the route's findings under them, and beside
+// them the fare display at the selected stop, drawn by the program's own
+// windows with the settings file of the user's choice, and the reading of
+// its name. Keyboard first: the commands have their keys, listed in the
+// manual page. Each route has a window of its own; all of one instance.
 
+#include "CellEdits.h"
+#include "FareTableModel.h"
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
+#include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
 
@@ -20,12 +25,18 @@ class Program;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QListWidget;
+class QTabWidget;
 
 namespace edit {
+
+class FareTablePage;
+class FareTableView;
+class FindBar;
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -33,9 +44,13 @@ public:
     explicit EditorWindow(QWidget* parent = nullptr);
     ~EditorWindow() override;
 
-    // Opens a route file; on failure says why in a message box and keeps
-    // the route that was open.
+    // Opens a route file in this window; on failure says why in a message
+    // box and keeps the route that was open.
     bool openFile(const QString& path);
+    // Opens a route file as a user asks for it: in the window that has it
+    // already, else in this one when it holds an untouched new route, else
+    // in a window of its own. The window it is in, or null on failure.
+    EditorWindow* openInWindow(const QString& path);
     bool save();
     bool saveAs();
     // Saves under `path` (a .hy3 or .csv name), which the route keeps from then on.
@@ -45,16 +60,49 @@ public:
     // Asks "保存の確認" when there are unsaved changes; true when the route
     // may now be left (saved, or not wanted, or unchanged).
     bool mayLeave();
+    // The route file this window has open; empty for a new one.
+    QString path() const { return path_; }
+    // A new route that nothing has been typed into.
+    bool untouched() const;
+    // Every editor window of this instance, in the order they were opened.
+    static QList<EditorWindow*> windows();
 
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
+    FareTableView& fareTable();
+    FindBar& findBar() { return *findBar_; }
     QListWidget& findings() { return *findings_; }
     QLabel& displayView() { return *display_; }
+    QLabel& status() { return *status_; }
+    // The pages of the route: the grid, the fare table, and a page more
+    // (announcements, say) added with addPage.
+    QTabWidget& pages() { return *pages_; }
+    int addPage(QWidget* page, const QString& title);
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
     // Redraws the display and the findings now rather than at the next turn
     // of the event loop.
     void refreshNow();
+
+    // The commands of the menus, for the keys and for the tests.
+    void copy();
+    void cut();
+    void paste();
+    void clearCells();
+    void fillDown();
+    void fillRight();
+    void insertStop();
+    void removeStop();
+    // The stop inserted with the ticket `choice` (the menu that Insert
+    // opens in a route by fare zone offers the choices).
+    void insertStopWith(NewStopTicket choice);
+    void showFind(bool replacing);
+    void findNext(bool backward);
+    void replaceOne();
+    void replaceAll();
+    // The fare table as the view shows it, written to `path`: a PDF, or
+    // CSV for a name ending in .csv.
+    bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -64,16 +112,16 @@ private:
     void buildMenus();
     QWidget* buildPreview();
     QWidget* buildReadingsPanel();
+    void buildHistory();
+
+    void newWindow();
     void newRoute();
     void openDialog();
     void importGtfs();
+    void exportDialog(const QString& kind);
     // Readings taken with an imported route go to its words file at its first save.
     void saveImportedReadings();
     void chooseSettings();
-    void copy();
-    void paste();
-    void insertStop();
-    void removeStop();
     void routeChanged();
     void showStop();
     void recheck();
@@ -86,13 +134,25 @@ private:
     void say(const QString& text, bool error = false);
     Program& display();
     int currentRow() const;
+    // The page with the keys now: the grid or the fare table.
+    SheetView& sheet();
+    bool onFareTable() const;
+    PlaceOf placeOf(SheetView& view);
+    CellRange selection(SheetView& view) const;
+    bool apply(const std::vector<CellEdit>& edits, const QString& text, const QString& done);
 
     RouteModel model_;
+    FareTableModel fareTableModel_;
+    QTabWidget* pages_;
     RouteGrid* grid_;
+    FareTablePage* fareTablePage_;
+    FindBar* findBar_;
     QListWidget* findings_;
+    QDockWidget* history_ = nullptr;
     QLabel* display_;
     QCheckBox* lateNight_;
     QLabel* status_;
+    bool statusIsError_ = false;
     QAction* wideColumns_ = nullptr;
     QLabel* reading_;
     QLabel* readingSource_;

@@ -29,6 +29,7 @@ QString kindHeading(const QString& kind) {
         {QStringLiteral("ticket-range"), QStringLiteral("整理券番号が範囲外")},
         {QStringLiteral("ticket-falls"), QStringLiteral("整理券番号が前の停留所より小さい")},
         {QStringLiteral("unissued-fare"), QStringLiteral("まだ発行されない整理券の運賃")},
+        {QStringLiteral("fare-missing"), QStringLiteral("運賃が未入力")},
         {QStringLiteral("no-tickets"), QStringLiteral("整理券を発行する停留所がない")},
         {QStringLiteral("scrolls"), QStringLiteral("停留所名が長くて流れる")},
         {QStringLiteral("cut-character"), QStringLiteral("文字が二つの枠にまたがる")},

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace edit {
 
@@ -14,7 +15,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                                     const QModelIndex& index) const {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        const int column = index.column();
+        // The column the value is checked as: a fare of the fare table is
+        // one of the grid's value columns.
+        const QVariant checkAs = index.data(kCheckColumnRole);
+        const int column = checkAs.isValid() ? checkAs.toInt() : index.column();
         line->setProperty("gridColumn", column);
         connect(line, &QLineEdit::textChanged, this, [this, line, column](const QString& text) {
             const QString reason = checkCell(column, text).reason;
@@ -66,7 +70,7 @@ bool CellDelegate::eventFilter(QObject* editor, QEvent* event) {
     return QStyledItemDelegate::eventFilter(editor, event);
 }
 
-RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {
+SheetView::SheetView(QWidget* parent) : QTableView(parent), delegate_(this) {
     setItemDelegate(&delegate_);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
@@ -83,6 +87,212 @@ RouteGrid::RouteGrid(QWidget* parent) : QTableView(parent), delegate_(this) {
         fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
 }
 
+void SheetView::moveDown() {
+    const QModelIndex i = currentIndex();
+    if (i.isValid() && i.row() + 1 < model()->rowCount())
+        setCurrentIndex(model()->index(i.row() + 1, i.column()));
+}
+
+void SheetView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        moveDown();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache ||
+        hint == QAbstractItemDelegate::RevertModelCache)
+        editorClosed(hint);
+}
+
+void SheetView::editorClosed(QAbstractItemDelegate::EndEditHint hint) {
+    switch (hint) {
+    case QAbstractItemDelegate::SubmitModelCache:
+        // Return commits the value and goes on to the next stop, as in a spreadsheet.
+        moveDown();
+        break;
+    case QAbstractItemDelegate::RevertModelCache:
+        // Escape drops the value, and with it what was said against it.
+        emit delegate_.checked({});
+        break;
+    case QAbstractItemDelegate::EditNextItem:
+        setCurrentIndex(moveCursor(MoveNext, Qt::NoModifier));
+        break;
+    case QAbstractItemDelegate::EditPreviousItem:
+        setCurrentIndex(moveCursor(MovePrevious, Qt::NoModifier));
+        break;
+    case QAbstractItemDelegate::NoHint:
+        break;
+    }
+}
+
+namespace {
+
+// The name column stays in place; a readings column beside it would too.
+constexpr int kFrozenColumns = kNameColumn + 1;
+
+} // namespace
+
+// The leading columns drawn again over the grid's left edge, on the same
+// model and selection, so that they stay while the rest scrolls. A value of
+// theirs is typed here, over the grid's own hidden cell, and the keys go
+// back to the grid when it is done.
+class FrozenColumns : public QTableView {
+public:
+    explicit FrozenColumns(RouteGrid& grid) : QTableView(&grid), grid_(grid), delegate_(this) {
+        setFocusPolicy(Qt::NoFocus);
+        verticalHeader()->hide();
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        // A delegate of its own: a delegate's editor signals reach every view
+        // that uses it, and the grid's editors are none of this view's business.
+        setItemDelegate(&delegate_);
+        connect(&delegate_, &CellDelegate::checked, &grid.delegate(), &CellDelegate::checked);
+        setEditTriggers(grid.editTriggers());
+        setSelectionMode(grid.selectionMode());
+        setWordWrap(false);
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
+        horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    bool startEdit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+        return QTableView::edit(index, trigger, event);
+    }
+    void hideTheRest() {
+        if (!model())
+            return;
+        for (int c = 0; c < model()->columnCount(); ++c)
+            setColumnHidden(c, c >= kFrozenColumns);
+    }
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        grid_.setFocus();
+        grid_.editorClosed(hint);
+    }
+
+private:
+    RouteGrid& grid_;
+    CellDelegate delegate_;
+};
+
+RouteGrid::RouteGrid(QWidget* parent) : SheetView(parent), frozen_(new FrozenColumns(*this)) {
+    // By pixels: a column scrolled to the left edge would lie under the
+    // frozen ones whole.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->stackUnder(frozen_);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (section < kFrozenColumns) {
+                    frozen_->setColumnWidth(section, size);
+                    placeFrozen();
+                }
+            });
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+RouteGrid::~RouteGrid() = default;
+
+QTableView& RouteGrid::frozen() {
+    return *frozen_;
+}
+
+void RouteGrid::setModel(QAbstractItemModel* m) {
+    SheetView::setModel(m);
+    frozen_->setModel(m);
+    frozen_->setSelectionModel(selectionModel());
+    frozen_->hideTheRest();
+    for (int c = 0; c < kFrozenColumns; ++c)
+        frozen_->setColumnWidth(c, columnWidth(c));
+    if (!m)
+        return;
+    connect(m, &QAbstractItemModel::modelReset, this, [this] {
+        frozen_->hideTheRest();
+        fitNameColumn();
+    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, &RouteGrid::fitNameColumn);
+    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        if (topLeft.column() <= kNameColumn)
+            fitNameColumn();
+    });
+    fitNameColumn();
+}
+
+void RouteGrid::fitNameColumn() {
+    if (!model())
+        return;
+    const QFontMetrics fm = fontMetrics();
+    int width =
+        fm.horizontalAdvance(model()->headerData(kNameColumn, Qt::Horizontal).toString()) + 16;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        width = std::max(
+            width, fm.horizontalAdvance(model()->index(r, kNameColumn).data().toString()) + 12);
+    // Never so wide that no fare is left to see beside it.
+    if (viewport()->width() > 200)
+        width = std::min(width, viewport()->width() / 2);
+    if (width != columnWidth(kNameColumn))
+        setColumnWidth(kNameColumn, width);
+}
+
+void RouteGrid::placeFrozen() {
+    int width = 0;
+    for (int c = 0; c < kFrozenColumns; ++c)
+        if (!isColumnHidden(c))
+            width += columnWidth(c);
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                         viewport()->height() + horizontalHeader()->height());
+}
+
+void RouteGrid::resizeEvent(QResizeEvent* event) {
+    SheetView::resizeEvent(event);
+    placeFrozen();
+}
+
+void RouteGrid::updateGeometries() {
+    SheetView::updateGeometries();
+    placeFrozen();
+}
+
+bool RouteGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (index.isValid() && index.column() < kFrozenColumns && frozen_->isVisible())
+        return frozen_->startEdit(index, trigger, event);
+    return SheetView::edit(index, trigger, event);
+}
+
+void RouteGrid::commitEditor() {
+    for (QTableView* view : {static_cast<QTableView*>(this), static_cast<QTableView*>(frozen_)})
+        if (QWidget* editor = view->indexWidget(view->currentIndex()))
+            editor->clearFocus();
+}
+
+void RouteGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid())
+        return;
+    int frozenWidth = 0;
+    for (int c = 0; c < kFrozenColumns; ++c)
+        frozenWidth += isColumnHidden(c) ? 0 : columnWidth(c);
+    if (index.column() < kFrozenColumns) {
+        // Always in sight across; only the rows may need to scroll.
+        const int shown = columnAt(frozenWidth + 1);
+        SheetView::scrollTo(model()->index(index.row(), shown >= 0 ? shown : index.column()), hint);
+        return;
+    }
+    SheetView::scrollTo(index, hint);
+    // A cell come to the left edge would lie under the frozen columns.
+    const int under = frozenWidth - visualRect(index).left();
+    if (under > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - under);
+}
+
 void RouteGrid::moveDown() {
     const QModelIndex i = currentIndex();
     if (!i.isValid())
@@ -94,8 +304,7 @@ void RouteGrid::moveDown() {
         added_ = i.row() + 1;
         addedAt_ = route->undoStack().index();
     }
-    if (i.row() + 1 < model()->rowCount())
-        setCurrentIndex(model()->index(i.row() + 1, i.column()));
+    SheetView::moveDown();
 }
 
 void RouteGrid::dropUntouchedStop() {
@@ -108,28 +317,9 @@ void RouteGrid::dropUntouchedStop() {
 }
 
 void RouteGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    SheetView::currentChanged(current, previous);
     if (added_ >= 0 && current.row() != added_)
         dropUntouchedStop();
-}
-
-void RouteGrid::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        state() != EditingState) {
-        moveDown();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-void RouteGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableView::closeEditor(editor, hint);
-    // Return commits the value and goes on to the next stop, as in a spreadsheet.
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
-        moveDown();
-    // Escape drops the value, and with it what was said against it.
-    if (hint == QAbstractItemDelegate::RevertModelCache)
-        emit delegate_.checked({});
 }
 
 } // namespace edit

@@ -1,8 +1,8 @@
 #pragma once
 
-// The editor's grid: a table view that behaves as a spreadsheet at the
-// keyboard. Typing replaces a cell's value, F2 edits it in place, Return
-// commits and moves down; while a value is typed it is checked, and
+// The editor's tables, which behave as a spreadsheet at the keyboard. Typing
+// replaces a cell's value, F2 edits it in place, Return commits and moves
+// down, Escape drops the value; while a value is typed it is checked, and
 // `checked` tells the window why it would be refused (empty when it would not).
 
 #include <QStyledItemDelegate>
@@ -30,23 +30,60 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 };
 
-class RouteGrid : public QTableView {
+// A table with the spreadsheet's keys.
+class SheetView : public QTableView {
     Q_OBJECT
 public:
-    explicit RouteGrid(QWidget* parent = nullptr);
+    explicit SheetView(QWidget* parent = nullptr);
     CellDelegate& delegate() { return delegate_; }
-    // Takes back the stop that Return on the last row added, when nothing
-    // has been typed in it since; the window calls it before saving.
-    void dropUntouchedStop();
+
+    // What Return, Tab and Escape do once a value's editor closes, wherever
+    // that editor was open.
+    void editorClosed(QAbstractItemDelegate::EndEditHint hint);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    virtual void moveDown();
 
 private:
-    void moveDown();
     CellDelegate delegate_;
+};
+
+class FrozenColumns;
+
+// The route's grid: the stops' names stay at the left while the fares
+// scroll right, the name column as wide as the longest name, and Return on
+// the last stop goes on to a new one.
+class RouteGrid : public SheetView {
+    Q_OBJECT
+public:
+    explicit RouteGrid(QWidget* parent = nullptr);
+    ~RouteGrid() override;
+    void setModel(QAbstractItemModel* model) override;
+
+    // Takes back the stop that Return on the last row added, when nothing
+    // has been typed in it since; the window calls it before saving.
+    void dropUntouchedStop();
+    // The view that keeps the leading columns in place (for the tests).
+    QTableView& frozen();
+    // Widens or narrows the name column to its longest name.
+    void fitNameColumn();
+    // Takes the value of an open editor, here or in the frozen columns.
+    void commitEditor();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void moveDown() override;
+
+private:
+    void placeFrozen();
+
+    FrozenColumns* frozen_;
     int added_ = -1;  // the stop Return added below the last one
     int addedAt_ = 0; // the undo stack's index just after it was added
 };

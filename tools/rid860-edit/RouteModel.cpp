@@ -137,6 +137,69 @@ bool RouteModel::insertStop(int after, QString* reason) {
     return true;
 }
 
+bool RouteModel::setCells(const std::vector<CellEdit>& edits, const QString& text,
+                          QString* reason) {
+    if (edits.empty())
+        return true;
+    int top = rowCount(), bottom = -1;
+    for (const CellEdit& e : edits) {
+        if (e.row < 0 || e.row >= rowCount() || e.column < 0 || e.column >= kGridColumns)
+            return refuse(e.row, e.column, QStringLiteral("そのセルはありません"), reason);
+        top = std::min(top, e.row);
+        bottom = std::max(bottom, e.row);
+    }
+    std::vector<hy3::Record> with(records_.begin() + top, records_.begin() + bottom + 1);
+    for (const CellEdit& e : edits) {
+        if (e.column == kNameColumn && e.text == names_[e.row])
+            continue;
+        const CellVerdict v = checkCell(e.column, e.text);
+        if (!v.value)
+            return refuse(e.row, e.column,
+                          QStringLiteral("停留所%1: %2").arg(e.row + 1).arg(v.reason), reason);
+        store(with[e.row - top], e.column, *v.value);
+    }
+    if (std::equal(with.begin(), with.end(), records_.begin() + top))
+        return true;
+    push(top, bottom - top + 1, std::move(with), text);
+    return true;
+}
+
+bool RouteModel::insertStop(int after, NewStopTicket ticket, QString* reason) {
+    QString why;
+    const auto route = withStopInserted(records_, after, ticket, &why);
+    if (!route)
+        return refuse(after, kTicketColumn, why, reason);
+    changeTo(*route,
+             QStringLiteral("停留所%1の挿入").arg(std::clamp(after + 2, 1, rowCount() + 1)));
+    return true;
+}
+
+bool RouteModel::removeNumberedStop(int row, QString* reason) {
+    QString why;
+    const auto route = withStopRemoved(records_, row, &why);
+    if (!route)
+        return refuse(row, 0, why, reason);
+    changeTo(*route, QStringLiteral("停留所%1の削除").arg(row + 1));
+    return true;
+}
+
+void RouteModel::changeTo(const std::vector<hy3::Record>& records, const QString& text) {
+    Q_ASSERT(records.size() <= static_cast<size_t>(hy3::kMaxRecords));
+    const size_t n = records_.size(), m = records.size();
+    size_t head = 0;
+    while (head < n && head < m && records_[head] == records[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < n - head && tail < m - head && records_[n - 1 - tail] == records[m - 1 - tail])
+        ++tail;
+    if (head == n && head == m)
+        return;
+    push(static_cast<int>(head), static_cast<int>(n - head - tail),
+         std::vector<hy3::Record>(records.begin() + static_cast<std::ptrdiff_t>(head),
+                                  records.end() - static_cast<std::ptrdiff_t>(tail)),
+         text);
+}
+
 bool RouteModel::removeStop(int row, QString* reason) {
     if (row < 0 || row >= rowCount())
         return refuse(row, 0, QStringLiteral("削除する停留所がありません"), reason);
@@ -229,6 +292,8 @@ QVariant RouteModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole:
         return markOf(index.row(), index.column());
+    case kCheckColumnRole:
+        return index.column();
     default:
         return {};
     }

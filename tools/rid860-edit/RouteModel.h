@@ -6,6 +6,7 @@
 // bytes the file had. Knows no widget: the tests drive it directly.
 
 #include "CellCheck.h"
+#include "StopNumbering.h"
 #include "TsvBlock.h"
 #include "hy3tool/Hy3Csv.h"
 
@@ -17,6 +18,16 @@
 
 namespace edit {
 
+// One cell's new text, for the edits of many cells at once.
+struct CellEdit {
+    int row = 0;
+    int column = 0;
+    QString text;
+};
+
+// The data role that names the grid column a cell's value is checked as.
+inline constexpr int kCheckColumnRole = Qt::UserRole + 1;
+
 class RouteModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,6 +38,7 @@ public:
     const std::vector<hy3::Record>& records() const { return records_; }
     QByteArray fileBytes() const { return hy3::writeHy3(records_); }
     QUndoStack& undoStack() { return undo_; }
+    const QUndoStack& undoStack() const { return undo_; }
 
     // The text a cell shows and is edited as.
     QString cellText(int row, int column) const;
@@ -39,12 +51,23 @@ public:
     // or reaching past stop 301 is refused. Short rows leave the cells right
     // of their end as they were.
     bool pasteBlock(int row, int column, const CellBlock& block, QString* reason = nullptr);
-    // A new empty stop after row `after` (-1: at the top).
+    // Cells anywhere, as one step named `text`: filled, cleared, replaced.
+    // Refused as a whole, with the first cell refused, when one is.
+    bool setCells(const std::vector<CellEdit>& edits, const QString& text,
+                  QString* reason = nullptr);
+    // A new empty stop after row `after` (-1: at the top), issuing no ticket.
     bool insertStop(int after, QString* reason = nullptr);
     bool removeStop(int row, QString* reason = nullptr);
+    // The same with the ticket numbers and fare columns kept right around the
+    // stop (StopNumbering.h): one step each.
+    bool insertStop(int after, NewStopTicket ticket, QString* reason = nullptr);
+    bool removeNumberedStop(int row, QString* reason = nullptr);
     // Every stop replaced by `records` (at most 301) as one step: a route
     // taken from elsewhere, to be saved or undone.
     void replaceAll(std::vector<hy3::Record> records, const QString& text);
+    // The route becomes `records` (at most 301) as one step that holds only
+    // the stops that differ; nothing when none does.
+    void changeTo(const std::vector<hy3::Record>& records, const QString& text);
 
     // The cells of rows top..bottom, columns left..right.
     CellBlock copyBlock(int top, int left, int bottom, int right) const;

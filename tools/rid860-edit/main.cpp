@@ -43,11 +43,14 @@ int main(int argc, char** argv) {
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(RID_EDIT_APP_ID));
 #endif
-    edit::EditorWindow window;
-    window.show();
+    // Every route opened from here on gets a window of its own in this
+    // instance; the last one closed ends it.
+    auto* window = new edit::EditorWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
     // A file that does not open has been explained in a box; the window
     // stays, with a new route, for the user to open another.
     if (argc == 2)
-        window.openFile(QString::fromLocal8Bit(argv[1]));
+        window->openFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();
 }

@@ -9,6 +9,8 @@
 // The bytes go to a ByteSink, which the caller makes a temporary file that
 // is renamed into place only once finish() has succeeded.
 
+#include "companion/AtomicWriter.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -26,6 +28,22 @@ public:
     virtual bool write(const std::uint8_t* data, int size) = 0;
     // As lseek(2): the new position, or -1. whence is SEEK_SET, SEEK_CUR or SEEK_END.
     virtual std::int64_t seek(std::int64_t offset, int whence) = 0;
+};
+
+// The sink over a file replaced as a whole once the video is finished: a
+// failed or cancelled recording leaves the old file, or none.
+class ReplacingFileSink : public ByteSink {
+public:
+    explicit ReplacingFileSink(StreamingReplace& file) : file_(file) {}
+    bool write(const std::uint8_t* data, int size) override {
+        return file_.write(QByteArrayView(data, size));
+    }
+    std::int64_t seek(std::int64_t offset, int whence) override {
+        return file_.seek(offset, whence);
+    }
+
+private:
+    StreamingReplace& file_;
 };
 
 enum class VideoContainer {
