@@ -7,6 +7,7 @@
 #include "sound/MecabReading.h"
 #include "sound/NameRules.h"
 #include "sound/NumberReading.h"
+#include "sound/ReadingDoubt.h"
 
 #include <QStringView>
 
@@ -165,6 +166,7 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     if (const auto published = publishedName(text.left(cut))) {
         r.kana = published->kana;
         trace.note(published->source);
+        trace.doubt(published->how);
     } else {
         for (const Segment& s : segmentsIn(municipality, name))
             r.kana += s.text;
@@ -174,6 +176,8 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     r.source = trace.weakest();
     for (const char* rule : trace.rules())
         r.rules << QString::fromUtf8(rule);
+    r.doubts = trace.doubts();
+    r.check = needsCheck(text, r.source, r.rules, r.doubts);
     return r;
 }
 
@@ -229,10 +233,39 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
     if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
         return readRun(split->before, afterName) + split->kana +
                readRun(split->after, split->afterAfterName);
+    if (nameMode_ && trace_) {
+        // MeCab's other analyses, and how far behind the best they are.
+        const auto all = mecab_->analyses(text, 5);
+        for (size_t k = 1; k < all.size(); ++k)
+            if (all[k].kana != all[0].kana) {
+                trace_->doubt(QStringLiteral("nbest:%1:%2").arg(k).arg(all[k].cost - all[0].cost));
+                break;
+            }
+        for (const Token& t : tokens) {
+            if (t.surface.size() < 2 || !allKanji(t.surface))
+                continue;
+            const auto it = townIndex().regional.constFind(t.surface);
+            if (it == townIndex().regional.cend())
+                continue;
+            const bool agree = std::any_of(it->begin(), it->end(), [&](const RegionalReading& r) {
+                return foldedKana(r.kana) == foldedKana(t.kana);
+            });
+            trace_->doubt(agree ? QStringLiteral("towns:agree") : QStringLiteral("towns:differ"));
+        }
+        for (const Token& t : tokens)
+            if (std::any_of(t.surface.begin(), t.surface.end(), isKanji))
+                if (const auto other = mecab_->otherReading(t.surface, t.kana))
+                    trace_->doubt(QStringLiteral("homograph:%1:%2").arg(t.surface).arg(*other));
+        for (const Token& t : tokens)
+            if (t.features.value(1) == u"固有名詞" &&
+                std::any_of(t.surface.begin(), t.surface.end(), isKanji))
+                trace_->doubt(
+                    QStringLiteral("proper:%1/%2").arg(t.features.value(2), t.features.value(3)));
+    }
     mecab_->readUnknown(tokens, trace_);
     mendNameWords(tokens, where);
     if (nameMode_)
-        readCompoundsBySound(tokens);
+        readCompoundsBySound(tokens, trace_);
     mendWordClasses(tokens);
     QString out;
     for (const Token& t : tokens) {
@@ -312,8 +345,15 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             // A name's tails may follow any word but the phrases of announcements.
             read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
             i += word->word.size();
-            if (trace_)
+            if (trace_) {
                 trace_->note(word->source);
+                if (!word->how.isEmpty()) {
+                    trace_->doubt(word->how);
+                    const auto mecab = mecab_->analyses(word->word, 1);
+                    if (!mecab.empty() && foldedKana(mecab[0].kana) != foldedKana(word->kana))
+                        trace_->doubt(QStringLiteral("mecabDiffers"));
+                }
+            }
             continue;
         }
         // Latin text and numbers.

@@ -127,6 +127,11 @@ public:
         Source source = Source::Dictionary;
         // The name rules that mended a word of it (NameRules.h), in order.
         QStringList rules;
+        // What about its parts is in doubt (ReadingDoubt.h).
+        QStringList doubts;
+        // Whether a person should check it: true for most names the reader
+        // gets wrong, and never for one of the route's or the user's words.
+        bool check = false;
     };
     // One stop name as the voice is given it, with the weakest source any
     // part of it came from.

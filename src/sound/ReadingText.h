@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -38,10 +39,17 @@ public:
     Source weakest() const { return weakest_.value_or(Source::Dictionary); }
     void rule(const char* name) { rules_.push_back(name); }
     const std::vector<const char*>& rules() const { return rules_; }
+    // Why a part of it is in doubt.
+    void doubt(const QString& why) {
+        if (!doubts_.contains(why))
+            doubts_.push_back(why);
+    }
+    const QStringList& doubts() const { return doubts_; }
 
 private:
     std::optional<Source> weakest_;
     std::vector<const char*> rules_;
+    QStringList doubts_;
 };
 
 // The text as it is read: NFKC, so that full-width digits and letters and
@@ -52,6 +60,11 @@ bool isKanji(QChar c);
 bool isHiragana(QChar c);
 bool allKanji(const QString& s);
 QString toHiragana(const QString& katakana);
+
+// Hiragana with its long vowels written one way, to compare readings: ー as
+// the vowel before it, おう as おお, えい as ええ (こうえん, こおえん and こーえん
+// are one reading).
+QString foldedKana(const QString& kana);
 
 // A direction as the head of a place (東町 ひがし, not the name あずま); c is
 // one of 東西南北.

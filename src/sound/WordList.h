@@ -20,6 +20,8 @@ struct Match {
     QString word;
     QString kana;
     Source source;
+    // How the gazetteer found it, for the doubts of a reading (none: a word).
+    QString how = {};
 };
 
 // The program's own words: words of bus announcements and of stop names that

@@ -866,3 +866,30 @@ TEST(KanaReader, CommonWordsInsideANameInRunningTextAsAlone) {
             << c.text;
     }
 }
+
+// A reading a person should check is marked: a word the dictionary does not
+// hold, a name MeCab reads one of several ways; a common name is not, and
+// neither is one the route's own words give.
+TEST(KanaReader, DoubtfulReadingsAreMarkedForChecking) {
+    QTemporaryDir dir;
+    const QString route = dir.filePath("7-words.txt");
+    Fixtures::writeFile(route, "握坂,にぎりざか\n");
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    const struct {
+        const char* name;
+        bool check;
+    } cases[] = {
+        {"市役所前", false}, {"市民病院前", false}, {"中央公園", false},
+        {"頸城区", true},    {"二井口", true},      {"握坂", true},
+    };
+    for (const auto& c : cases) {
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.check, c.check) << c.name << " " << got.kana.toStdString() << " "
+                                      << got.doubts.join(u' ').toStdString();
+    }
+    r->setRouteWords(KanaReader::readUserWords(route));
+    const auto own = r->nameReading(QStringLiteral("握坂"));
+    EXPECT_EQ(own.kana, QStringLiteral("にぎりざか"));
+    EXPECT_FALSE(own.check);
+}

@@ -44,7 +44,9 @@ const char kUsage[] =
     "                read with the route's own words (<route>-words.txt beside it)\n"
     "  --names FILE  print each stop name of a fare file, the reading the voice is\n"
     "                given and where it came from (route, words, gazetteer,\n"
-    "                dictionary, guess), tab-separated; check the guess lines first.\n"
+    "                dictionary, guess), and ok or check, tab-separated: check the\n"
+    "                readings marked check and put the right ones in the route's\n"
+    "                words file.\n"
     "                FILE.txt: stop names, one a line (UTF-8), read as one route\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  --route FILE  read the texts on a route (a fare file, or NAMES.txt): its\n"
@@ -194,7 +196,8 @@ int names(const QString& file) {
         // The reading of what the voice is given of the name.
         const KanaReader::NameReading r = reader->nameReading(DropControls(name));
         PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.kana) + u'\t' +
-                              KanaReader::sourceName(r.source) + u'\n');
+                              KanaReader::sourceName(r.source) + u'\t' +
+                              (r.check ? QStringLiteral("check") : QStringLiteral("ok")) + u'\n');
     }
     return 0;
 }
