@@ -2,8 +2,8 @@
 // first format) on ON1: the existence test, the file read and decoded anew,
 // the main window's picture replaced and the 40 labels recoloured, then the
 // window repainted. Offscreen platform, the file in the page cache.
-#include "app/BacklightTicketPorts.h"
 #include "backlight/Backlight.h"
+#include "display/DisplayOptionTargets.h"
 #include "display/Form1.h"
 #include "support/RecordingPrompter.h"
 
@@ -30,7 +30,7 @@ void BM_Option4ClickUserPanel(benchmark::State& state) {
     }
     Form1 form;
     form.show();
-    Form1Backlight view(form);
+    DisplayPanelView view(form.display());
     OptionValues options;
     options.select(OptId::Option3_1);
     options.select(OptId::Option3_2);

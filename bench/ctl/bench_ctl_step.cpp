@@ -6,9 +6,9 @@
 // delivered to the button, its clicked reaction: the step sound, the fares
 // into the 40 cells, the stop name drawn as dots, and the event passes the
 // presentation itself runs), then passes of the event loop until a paint
-// event has been delivered both to fare cell 1 and to the stop-name line.
-// Cell 1 changes on every stop of the route, and the main window paints all
-// its dirty cells in one pass, so its paint stands for the whole set.
+// event has been delivered both to the main window and to the stop-name
+// line. The main window paints the fare cells itself, all the changed ones
+// in one pass.
 #include "Headless.h"
 #include "app/Program.h"
 
@@ -36,6 +36,8 @@ public:
         for (QWidget* c : w->findChildren<QWidget*>())
             c->installEventFilter(this);
     }
+    // The widget's own paints, not its children's.
+    void watchOnly(QWidget* w) { w->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -74,7 +76,7 @@ void stepClickToPainted(benchmark::State& state, bool preview, double& median) {
     setPreview(p, preview);
     QWidget* forward = p.controlPanel().Command2[1];
     PaintSeen cells;
-    cells.watch(p.mainWindow().Degit(1));
+    cells.watchOnly(&p.mainWindow());
     PaintSeen name;
     name.watch(&p.stopName());
     // With the preview on, the ticket's surface must have painted too.

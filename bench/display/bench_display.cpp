@@ -1,7 +1,8 @@
 // One stop shown on all 40 fare cells, against 40 QLCDNumber widgets of the
-// same size each given a new four-digit value; both painted, each widget
-// rendered into the same image so that neither side can skip its paint.
-#include "app/Form1Ports.h"
+// same size each given a new four-digit value; both painted, each cell of
+// the main window and each widget rendered into the same image so that
+// neither side can skip its paint.
+#include "display/DisplayScene.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "settings/OptionValues.h"
@@ -33,7 +34,7 @@ void BM_DispData40Cells(benchmark::State& st) {
     OptionValues options;
     Form1 form;
     form.show();
-    Form1Cells cells(form);
+    DisplayStateWriter& cells = form.display();
     Quiet q;
     NoTicketPreview preview;
     SystemClock clock;
@@ -43,7 +44,7 @@ void BM_DispData40Cells(benchmark::State& st) {
     for (auto _ : st) {
         p.DispData(stop);
         for (int i = 1; i <= 40; ++i)
-            form.Degit(i)->render(&target);
+            form.render(&target, QPoint(), QRegion(DisplayScene::cellRect(form.state(), i)));
         stop = 3 - stop;
     }
 }

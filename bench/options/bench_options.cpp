@@ -40,6 +40,8 @@ public:
         for (QWidget* c : w->findChildren<QWidget*>())
             c->installEventFilter(this);
     }
+    // The widget's own paints, not its children's.
+    void watchOnly(QWidget* w) { w->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -59,14 +61,15 @@ double loadMedian = -1, openMedian = -1, firstOpenMs = -1;
 void BM_LoadSettingsFullFile(benchmark::State& state) {
     Program& p = *program;
     PaintSeen cells, name;
-    cells.watch(p.mainWindow().Degit(1));
+    cells.watchOnly(&p.mainWindow());
     name.watch(&p.stopName());
     std::vector<double> ms;
     QElapsedTimer t;
     int flip = 0;
     for (auto _ : state) {
         // Alternate the digit background so that every load changes pixels.
-        p.mainWindow().Degit(1)->setBackColor((++flip & 1) ? RGB(1, 2, 3) : RGB(3, 2, 1));
+        p.mainWindow().display().editCell(
+            1, [&](DegitCell& c) { c.setBackColor((++flip & 1) ? RGB(1, 2, 3) : RGB(3, 2, 1)); });
         p.stopName().setBackColor((flip & 1) ? RGB(1, 2, 3) : RGB(3, 2, 1));
         QCoreApplication::processEvents();
         cells.seen = name.seen = false;
@@ -162,7 +165,8 @@ void writeFullFile(Program& p) {
         }
     }
     for (int i = 1; i <= 40; ++i)
-        p.mainWindow().Degit(i)->setZeroMode(static_cast<qint16>(i % 3));
+        p.mainWindow().display().editCell(
+            i, [i](DegitCell& c) { c.setZeroMode(static_cast<qint16>(i % 3)); });
     p.settings().SaveSettings();
 }
 

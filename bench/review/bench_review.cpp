@@ -41,7 +41,7 @@ void BM_Lint301Stops(benchmark::State& state) {
 BENCHMARK(BM_Lint301Stops)->Unit(benchmark::kMillisecond);
 
 void BM_Sheet301Stops(benchmark::State& state) {
-    // The windows are built once, as the command builds them before it draws.
+    // The display is built once, as the command builds it before it draws.
     QElapsedTimer t;
     t.start();
     RouteShot shot;
@@ -67,7 +67,7 @@ void BM_Sheet301Stops(benchmark::State& state) {
         pngBytes = png.size();
         size = sheet.size();
     }
-    state.counters["windows_ms"] = buildMs;
+    state.counters["display_ms"] = buildMs;
     state.counters["draw_ms"] = drawMs;
     state.counters["png_MB"] = double(pngBytes) / 1e6;
     state.counters["width"] = size.width();

@@ -1,31 +1,9 @@
 #include "app/BacklightTicketPorts.h"
 
-#include "companion/ColorRef.h"
-#include "companion/FareCells.h"
 #include "ctl/CtlWidgets.h"
 #include "ctl/frmCtl.h"
-#include "display/Form1.h"
 
-#include <QLabel>
 #include <QPainter>
-
-Form1Backlight::Form1Backlight(Form1& form) : form_(form) {
-    for (int mode : {1, 2})
-        if (form_.imgRes(mode).isNull())
-            form_.imgRes(mode) = form_.imgRes(0);
-}
-
-void Form1Backlight::showBuiltIn(int mode) {
-    form_.setPicture(form_.imgRes(mode));
-}
-
-void Form1Backlight::showPicture(const QImage& picture) {
-    form_.setPicture(QPixmap::fromImage(picture));
-}
-
-void Form1Backlight::setLabelColour(ColorRef colour) {
-    form_.setLabelColour(toQColor(colour));
-}
 
 void CtlTicketPreview::clear() {
     ctl_.Preview()->clear();

@@ -17,24 +17,8 @@
 #include <QUrl>
 #include <QWindow>
 
-void DisplayTargets::setLabelsVisible(bool visible) {
-    for (int i = 1; i <= kFareCells; ++i)
-        form_.lblSeiriNum(i)->setVisible(visible);
-}
-
 void DisplayTargets::SeirikenNumSet(int mode, int zeroFill) {
-    ::SeirikenNumSet(labels_, prompter_, mode, zeroFill);
-}
-
-void DisplayTargets::setLabelColour(ColorRef colour) {
-    form_.setLabelColour(toQColor(colour));
-}
-
-void DisplayTargets::setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) {
-    K_Degit* d = form_.Degit(cell);
-    d->setBackColor(back);
-    d->setBaseForeColor(base);
-    d->setDegitForeColor(lit);
+    ::SeirikenNumSet(form_.display(), prompter_, mode, zeroFill);
 }
 
 void DisplayTargets::setClockColours(int digit, ColorRef back, ColorRef base, ColorRef lit) {
@@ -42,28 +26,6 @@ void DisplayTargets::setClockColours(int digit, ColorRef back, ColorRef base, Co
     d->setBackColor(back);
     d->setBaseForeColor(base);
     d->setDegitForeColor(lit);
-}
-
-DegitCellInfo DisplayTargets::cellFormat(int cell) const {
-    const K_Degit* d = form_.Degit(cell);
-    return {d->Shift(), d->ZeroMode(), d->FillZero()};
-}
-
-void DisplayTargets::setCellFormat(int cell, const DegitCellInfo& f) {
-    K_Degit* d = form_.Degit(cell);
-    d->setZeroMode(f.ZeroMode);
-    d->setShift(f.Shift);
-    d->setFillZero(f.FillZero);
-}
-
-void DisplayTargets::blankCell(int cell) {
-    form_.Degit(cell)->setValue(DegitValue(QStringLiteral(" ")));
-}
-
-void DisplayTargets::showBuiltInPanel() {
-    form_.setPicture(form_.imgRes(0));
-    form_.imgRes(1) = form_.imgRes(0);
-    form_.imgRes(2) = form_.imgRes(0);
 }
 
 CtrlDataRecord WindowInfo::GetCtrlDataInfo() const {

@@ -8,10 +8,10 @@
 #include "settings/OptionsLogic.h"
 #include "settings/TicketPluginPort.h"
 
-#include "app/Form1Ports.h"
 #include "ctl/frmCtl.h"
-#include "display/ChimeiCtl_DX.h"
+#include "display/DisplayOptionTargets.h"
 #include "display/Form1.h"
+#include "fare/ControlPanel.h"
 
 #include <QUrl>
 
@@ -22,38 +22,21 @@ class Prompter;
 class frmOption;
 class LazyOptionsWindow;
 
-class DisplayTargets : public OptionTargetsPort {
+// What the options change on the main window: its state through the
+// display's own targets; the label captions by the fare room's rule, the
+// clock digits and the panel's backlight buttons here.
+class DisplayTargets : public DisplayOptionTargets {
 public:
-    DisplayTargets(Form1& form, ChimeiCtl_DX& chimei, TicketLabelsPort& labels, Prompter& prompter,
-                   ControlPanel& panel)
-        : form_(form), chimei_(chimei), labels_(labels), prompter_(prompter), panel_(panel) {}
+    DisplayTargets(Form1& form, Prompter& prompter, ControlPanel& panel)
+        : DisplayOptionTargets(form.display()), form_(form), prompter_(prompter), panel_(panel) {}
 
-    void setLabelsVisible(bool visible) override;
     void SeirikenNumSet(int mode, int zeroFill) override;
-    void setLabelColour(ColorRef colour) override;
-    void setCellColours(int cell, ColorRef back, ColorRef base, ColorRef lit) override;
     void setClockColours(int digit, ColorRef back, ColorRef base, ColorRef lit) override;
-    DegitCellInfo cellFormat(int cell) const override;
-    void setCellFormat(int cell, const DegitCellInfo& f) override;
-    void blankCell(int cell) override;
-    void setStopNameBackColor(ColorRef c) override { chimei_.setBackColor(c); }
-    void setStopNameForeColor(ColorRef c) override { chimei_.setForeColor(c); }
-    void setStopNameFontMode(int mode) override { chimei_.setFontMode(static_cast<qint16>(mode)); }
-    void setStopNameFontBold(bool bold) override { chimei_.setFontBold(bold); }
-    void setTsugiwaMode(int mode) override { chimei_.setTsugiwaMode(mode); }
-    void setTsugiwaColor(ColorRef c) override { chimei_.setTsugiwaColor(c); }
-    void setTsugiwaFontMode(int mode) override {
-        chimei_.setTsugiwaFontMode(static_cast<qint16>(mode));
-    }
-    void setTsugiwaBold(bool bold) override { chimei_.setTsugiwaBold(bold); }
     int backlightMode() const override { return panel_.BacklightMode(); }
     void Option4_Click(int mode) override { panel_.Option4_Click(mode); }
-    void showBuiltInPanel() override;
 
 private:
     Form1& form_;
-    ChimeiCtl_DX& chimei_;
-    TicketLabelsPort& labels_;
     Prompter& prompter_;
     ControlPanel& panel_;
 };

@@ -5,32 +5,19 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-ChimeiCtl_DX* makeStopName(Form1& form) {
-    auto* chimei = new ChimeiCtl_DX(form.ChimeiHost());
-    chimei->ReadProperties({{QStringLiteral("BackColor"), RGB(64, 64, 64)},
-                            {QStringLiteral("ForeColor"), RGB(255, 192, 128)}});
-    chimei->show();
-    return chimei;
-}
-
-} // namespace
-
 Program::Program(const QString& exeBaseName, const SettingsPaths& settingsPath)
-    : chimei_(makeStopName(form1_)), stopNamePort_(*chimei_),
-      optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),
+    : optionsLogic_(options_, {optionDialogs_, ticketHost_, ticketPanel_, prompter_}),
       optionsWindow_(
           optionsLogic_, [this] { SetProp(options_, displayTargets_); },
           [this]() -> QWidget* { return &ctl_; }),
       tape_(options_, snd_, [this] { return soundHost_.takeSpeechEngine(); }),
       panel_(stopTable_, routeState_, options_,
-             {snd_, stopNamePort_, fareCells_, presentation_, mainWindowPort_, tapePort_, settings_,
-              optionsWindow_, backlight_, programEnd_, trip_, prompter_, clock_}),
-      displayTargets_(form1_, *chimei_, ticketLabels_, prompter_, panel_),
+             {snd_, form1_.display(), form1_.display(), presentation_, mainWindowPort_, tapePort_,
+              settings_, optionsWindow_, backlight_, programEnd_, trip_, prompter_, clock_}),
+      displayTargets_(form1_, prompter_, panel_),
       settings_(settingsPath, optionsLogic_, displayTargets_, windowInfo_, prompter_),
       presentation_(stopTable_, routeState_, options_,
-                    {fareCells_, stopNamePort_, preview_, clock_}) {
+                    {form1_.display(), form1_.display(), preview_, clock_}) {
     ctl_.exeBaseName = exeBaseName;
     form1_.setControlPanel(&ctl_);
     prompter_.setDefaultOwner(&ctl_);
@@ -48,7 +35,7 @@ Program::~Program() {
 
 void Program::start() {
     snd_.CloseSndAll();
-    ClearFareCells(fareCells_);
+    ClearFareCells(form1_.display());
     settings_.SetDefaultOptions();
     ctl_.show();
     ctl_.raise();

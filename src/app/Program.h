@@ -10,6 +10,7 @@
 #include "ctl/frmCtl.h"
 #include "dialogs/WidgetPrompter.h"
 #include "display/ChimeiCtl_DX.h"
+#include "display/DisplayOptionTargets.h"
 #include "display/Form1.h"
 #include "fare/ControlPanel.h"
 #include "fare/FarePresentation.h"
@@ -61,7 +62,7 @@ public:
     RouteState& routeState() { return routeState_; }
     OptionValues& options() { return options_; }
     Form1& mainWindow() { return form1_; }
-    ChimeiCtl_DX& stopName() { return *chimei_; }
+    ChimeiCtl_DX& stopName() { return form1_.stopName(); }
     SoundModuleHost& soundModule() { return soundHost_; }
     KTape& tape() { return tape_; }
     Sequencer& trip() { return trip_; }
@@ -93,15 +94,11 @@ private:
     OptionValues options_{clock_.today()}; // Label10, the fixed date, starts as today
 
     Form1 form1_;
-    Form1Cells fareCells_{form1_};
-    Form1Labels ticketLabels_{form1_};
-    ChimeiCtl_DX* chimei_; // a child of the main window, which owns it
-    ChimeiCtlAdapter stopNamePort_;
     Form1Adapter mainWindowPort_{form1_};
 
     WidgetPrompter prompter_;
     QtProgramEnd programEnd_;
-    Form1Backlight backlightView_{form1_};
+    DisplayPanelView backlightView_{form1_.display()};
     Backlight backlight_{options_, backlightView_, prompter_};
     TicketHost ticketHost_;
 

@@ -1,57 +1,24 @@
 #include "app/SoundModuleHost.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-
-namespace {
-
-// Where no module could be opened: every channel stays closed and silent.
-class SilentChannels : public AudioChannels {
-public:
-    void close(int) override {}
-    void openWave(int, const QString&) override {}
-    void openMidi(int, const QString&) override {}
-    SoundPlay play(int) override { return {}; }
-    void stop(int) override {}
-};
-
-class SilentBackend : public SoundBackend {
-public:
-    AudioChannels& channels() override { return channels_; }
-    std::unique_ptr<SpeechEngine> makeSpeechEngine() override { return nullptr; }
-    void setPostMixTap(std::function<void(const std::int16_t*, int)>) override {}
-    void setEndListener(SoundEnds*) override {}
-
-private:
-    SilentChannels channels_;
-};
-
-} // namespace
-
-SoundModuleHost::SoundModuleHost(QString modulePath)
-    : path_(modulePath.isEmpty() ? installedModulePath() : std::move(modulePath)) {}
+SoundModuleHost::SoundModuleHost(QString modulePath) : file_(std::move(modulePath)) {}
 
 SoundModuleHost::~SoundModuleHost() {
     // The engine's maker holds the back-end's device; let it finish before
-    // either goes. The library stays mapped until the process ends, since
-    // the back-end's threads and atexit handlers of its libraries may
-    // still run code from it.
+    // the back-end goes.
     if (maker_.joinable())
         maker_.join();
     firstEngine_ = {};
-    if (backend_)
-        backend_->setEndListener(nullptr);
-    backend_.reset();
+    if (file_.isOpen())
+        file_.backend().setEndListener(nullptr);
 }
 
 bool SoundModuleHost::modulePresent() const {
-    return QFileInfo(path_).isFile();
+    return QFileInfo(file_.path()).isFile();
 }
 
 void SoundModuleHost::soundEnded(quint64 play) {
@@ -75,8 +42,7 @@ void SoundModuleHost::speechEnded(quint64 speech) {
 }
 
 QString SoundModuleHost::installedModulePath() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/" RID_SOUND_MODULE_RELDIR "/librid860-sound.so"));
+    return SoundModuleFile::installedPath();
 }
 
 void SoundModuleHost::openAfterFirstPaint(QWidget& first, QWidget& second) {
@@ -98,7 +64,7 @@ bool SoundModuleHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SoundModuleHost::open() {
-    if (backend_)
+    if (file_.isOpen())
         return;
     if (first_)
         first_->removeEventFilter(this);
@@ -106,22 +72,9 @@ void SoundModuleHost::open() {
         second_->removeEventFilter(this);
     first_ = second_ = nullptr;
 
-    library_.setFileName(path_);
-    library_.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    auto create =
-        library_.load()
-            ? reinterpret_cast<RidCreateSoundBackend>(library_.resolve(RID_SOUND_BACKEND_ENTRY))
-            : nullptr;
-    if (create) {
-        backend_.reset(create());
-    } else {
-        std::fprintf(stderr, "rid860: no sound: %s\n", qPrintable(library_.errorString()));
-        library_.unload();
-        backend_ = std::make_unique<SilentBackend>();
-    }
-    backend_->setEndListener(this);
+    SoundBackend* backend = &file_.backend();
+    backend->setEndListener(this);
     emit opened();
-    SoundBackend* backend = backend_.get();
     std::promise<std::unique_ptr<SpeechEngine>> made;
     firstEngine_ = made.get_future();
     maker_ = std::thread([this, backend, made = std::move(made)]() mutable {
@@ -134,14 +87,14 @@ void SoundModuleHost::open() {
 
 SoundBackend& SoundModuleHost::backend() {
     open();
-    return *backend_;
+    return file_.backend();
 }
 
 std::unique_ptr<SpeechEngine> SoundModuleHost::takeSpeechEngine() {
     open();
     if (firstEngine_.valid())
         return firstEngine_.get();
-    return backend_->makeSpeechEngine();
+    return file_.backend().makeSpeechEngine();
 }
 
 void SoundModuleHost::announceReady() {

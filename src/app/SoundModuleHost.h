@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sound/SoundBackend.h"
+#include "sound/SoundModuleFile.h"
 
-#include <QLibrary>
 #include <QObject>
 #include <QString>
 
@@ -44,9 +43,9 @@ public:
 
     // The channels, opening the module now if it is not open yet.
     SoundBackend& backend();
-    bool isOpen() const { return backend_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     // Whether the module could be opened (false: the silent stand-in).
-    bool moduleLoaded() const { return library_.isLoaded(); }
+    bool moduleLoaded() const { return file_.loaded(); }
 
     // The speech engine made ahead of time, once `ready` has been sent; any
     // later one is made on the spot. Null without a voice or dictionary.
@@ -72,9 +71,7 @@ private:
     void soundEnded(quint64 play) override;
     void speechEnded(quint64 speech) override;
 
-    QString path_;
-    QLibrary library_;
-    std::unique_ptr<SoundBackend> backend_;
+    SoundModuleFile file_;
     // Made on `maker_`, which hands it over before it sends `ready`.
     std::future<std::unique_ptr<SpeechEngine>> firstEngine_;
     std::thread maker_;

@@ -69,6 +69,10 @@ private:
 // part), then runs the next one up to the placing and the wrap test.
 class ChimeiScroller {
 public:
+    // One cycle a display frame.
+    static constexpr double CyclesPerSecond = 60.0;
+    static constexpr double CycleMs = 1000.0 / CyclesPerSecond;
+
     struct Inputs {
         qint16 speed = 0;
         qint32 startWait = 0; // ms

@@ -1,12 +1,9 @@
 #include "display/Form1.h"
 
 #include "companion/DisplayFonts.h"
-#include "companion/TextB.h"
-#include "display/ChimeiLayout.h"
-#include "display/Form1Layout.h"
+#include "dialogs/Dlg100.h"
+#include "display/DisplayScene.h"
 #include "display/PanelPicture.h"
-#include "display/PanelPictureBuiltIn.h"
-#include "fare/Ports.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -16,65 +13,18 @@
 
 #include <algorithm>
 
-using namespace Form1Layout;
-
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const QString& caption, const QFont& font) {
-    auto* l = new QLabel(caption, parent);
-    l->setFont(font);
-    l->setAlignment(Qt::AlignCenter);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setAutoFillBackground(false);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(pal);
-    l->hide();
-    return l;
-}
-
-} // namespace
-
-Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+Form1::Form1(QWidget* parent, std::unique_ptr<ChimeiClock> clock)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), cellDialog_(Call_dlg100) {
     DisplayFonts::install();
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(DisplayScene::kSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowIcon(QIcon(QPixmap::fromImage(PanelPicture::icon())));
+    state_.bareColour = palette().window().color();
 
-    QFont labelFont(DisplayFonts::numberLabels());
-    labelFont.setPointSizeF(9.75);
-    for (int n = 1; n <= kFareCells; ++n) {
-        auto* d = new K_Degit(this);
-        d->setObjectName(QStringLiteral("Degit(%1)").arg(n));
-        d->readProperties({{QStringLiteral("DegitStyle"), 1}});
-        d->move(cellX(n), cellY(n));
-        degit_[static_cast<size_t>(n)] = d;
-        connect(d, &K_Degit::DblClick, this, [this, n] { Degit_DblClick(n); });
-
-        QLabel* l =
-            makeLabel(this, ToFullWidthDigits(QString::number((n - 1) % kColumns + 1)), labelFont);
-        l->setObjectName(QStringLiteral("lblSeiriNum(%1)").arg(n));
-        l->setGeometry(labelX(n), labelY(n), kLabelWidth, kLabelHeight);
-        label_[static_cast<size_t>(n)] = l;
-    }
-    // A label reaches one pixel into the cell below it; the cell covers it
-    // there, as the panel's digit windows cover its painted labels.
-    for (int n = 1; n <= kFareCells; ++n)
-        label_[static_cast<size_t>(n)]->lower();
-
-    auto* spare = new K_Degit(this);
-    spare->setObjectName(QStringLiteral("Degit(0)"));
-    spare->move(140, 2);
-    spare->hide();
-    degit_[0] = spare;
-
-    QFont spareFont(DisplayFonts::spareLabel());
-    spareFont.setPointSizeF(12.75);
-    spareFont.setBold(true);
-    label_[0] = makeLabel(this, QStringLiteral("１"), spareFont);
-    label_[0]->setObjectName(QStringLiteral("lblSeiriNum(0)"));
-    label_[0]->setGeometry(79, 3, kLabelWidth, kLabelHeight);
+    chimei_ = new ChimeiCtl_DX(this, std::move(clock), &state_.stopName);
+    chimei_->setObjectName(QStringLiteral("ChimeiCtl_DX"));
+    chimei_->move(DisplayScene::stopNameRect().topLeft());
 
     const int timeX[2] = {363, 390};
     for (int i = 0; i < 2; ++i) {
@@ -86,20 +36,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
         time_[static_cast<size_t>(i)] = t;
     }
 
-    chimeiHost_ = new QWidget(this);
-    chimeiHost_->setObjectName(QStringLiteral("ChimeiHost"));
-    chimeiHost_->setGeometry(kChimeiX, kChimeiY, Chimei::FrameWidth, Chimei::FrameHeight);
-
     timer1_ = new QTimer(this);
     timer1_->setInterval(1000);
-
-    imgRes_[0] = QPixmap::fromImage(PanelPicture::builtIn());
-    setPicture(imgRes_[0]);
-}
-
-void Form1::setPicture(const QPixmap& picture) {
-    picture_ = picture;
-    update();
 }
 
 QRegion Form1::roundedRegion(int w, int h) {
@@ -115,22 +53,10 @@ void Form1::applyRoundedShape() {
     update();
 }
 
-void Form1::paintEvent(QPaintEvent*) {
+void Form1::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    // The picture is one row taller than the client area; its last row is
-    // never seen.
-    p.fillRect(rect(), palette().window());
-    // The picture goes in bands of a few rows. Qt hands a fill of 96 spans
-    // or more to its pool threads and waits for them all; the cells in
-    // front of the picture cut each row into up to kColumns + 1 spans, so
-    // the whole picture in one call would be split, and starting and waking
-    // those threads costs more than the copy itself, most of all on a busy
-    // machine. The pixels are the same.
-    constexpr int kBandRows = 95 / (kColumns + 1);
-    const int rows = std::min(picture_.height(), height());
-    for (int y = 0; y < rows; y += kBandRows)
-        p.drawPixmap(QPoint(0, y), picture_,
-                     QRect(0, y, picture_.width(), std::min(kBandRows, rows - y)));
+    // The stop-name element paints the line itself.
+    DisplayScene::paint(p, state_, e->region(), DisplayScene::Face);
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
@@ -141,9 +67,11 @@ void Form1::closeEvent(QCloseEvent* e) {
 }
 
 void Form1::mousePressEvent(QMouseEvent* e) {
-    // Only the bare face moves the window; controls keep their presses, and
-    // a press that reaches here from a control has been ignored by it.
-    if (e->button() != Qt::LeftButton || childAt(e->position().toPoint()) != nullptr) {
+    // Only the bare face moves the window; a press on a cell, a label that
+    // shows or the stop-name line is the element's own.
+    const QPoint at = e->position().toPoint();
+    if (e->button() != Qt::LeftButton || childAt(at) != nullptr ||
+        DisplayScene::elementAt(state_, at)) {
         e->ignore();
         return;
     }
@@ -164,34 +92,37 @@ void Form1::mouseReleaseEvent(QMouseEvent* e) {
         dragging_ = false;
 }
 
+void Form1::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (const int cell = DisplayScene::cellAt(state_, e->position().toPoint())) {
+        e->accept();
+        Degit_DblClick(cell);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(e);
+}
+
 void Form1::Degit_DblClick(int index) {
-    K_Degit* cell = Degit(index);
-    if (!cell->UserSet())
+    if (!state_.cell(index).UserSet())
         return;
     // The route operations must not change the cells while the dialog is up.
     if (controlPanel_)
         controlPanel_->setEnabled(false);
-    if (cell->ShowSetDlg() == 1) {
-        const qint16 zeroMode = cell->ZeroMode(), shift = cell->Shift(),
-                     fillZero = cell->FillZero();
-        for (int i = 1; i <= kFareCells; ++i) {
-            K_Degit* d = Degit(i);
-            const DegitValue v = d->Value();
-            d->setShift(shift);
-            d->setFillZero(fillZero);
-            d->setZeroMode(zeroMode);
-            d->setValue(v);
-        }
+    const DegitCell& cell = state_.cell(index);
+    qint16 zeroMode = cell.ZeroMode(), shift = cell.Shift(), fillZero = cell.FillZero();
+    const int result = cellDialog_ ? cellDialog_(this, cell.Keta(), zeroMode, shift, fillZero) : 0;
+    writer_.editCell(index, [&](DegitCell& c) { c.assignFromDialog(zeroMode, shift, fillZero); });
+    if (result == 1) {
+        const DegitCell& chosen = state_.cell(index);
+        const qint16 z = chosen.ZeroMode(), s = chosen.Shift(), f = chosen.FillZero();
+        for (int i = 1; i <= kFareCells; ++i)
+            writer_.editCell(i, [&](DegitCell& d) {
+                const DegitValue v = d.Value();
+                d.setShift(s);
+                d.setFillZero(f);
+                d.setZeroMode(z);
+                d.setValue(v);
+            });
     }
     if (controlPanel_)
         controlPanel_->setEnabled(true);
-}
-
-void Form1::setLabelColour(const QColor& colour) {
-    for (int i = 1; i <= kFareCells; ++i) {
-        QLabel* l = lblSeiriNum(i);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, colour);
-        l->setPalette(pal);
-    }
 }

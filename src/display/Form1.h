@@ -1,44 +1,44 @@
 #pragma once
 
+#include "display/ChimeiCtl_DX.h"
+#include "display/DisplayState.h"
+#include "display/DisplayStateWriter.h"
 #include "display/K_Degit.h"
-#include "fare/Ports.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
-// The fare display: a borderless, slightly rounded window whose face is the
-// panel picture, with the 40 fare cells, their ticket-number labels and the
-// place of the stop-name element.
-class Form1 : public QWidget {
+// The fare display: a borderless, slightly rounded window that paints its
+// DisplayState through the DisplayScene (the panel picture, the 40 fare
+// cells and their ticket-number labels) and holds the stop-name element
+// ChimeiCtl_DX, which scrolls a long name on its own timer, and the two
+// clock digits, which stay hidden.
+class Form1 : public QWidget, private DisplayStateView {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // `clock`: the stop-name scroll's time source; the display frames' timer
+    // when empty.
+    explicit Form1(QWidget* parent = nullptr, std::unique_ptr<ChimeiClock> clock = {});
 
-    // Degit(1)..Degit(40) are the fare cells; Degit(0) is a hidden spare.
-    K_Degit* Degit(int index) const { return degit_.at(static_cast<size_t>(index)); }
-    // lblSeiriNum(1)..(40) head the cells; lblSeiriNum(0) is a hidden spare.
-    QLabel* lblSeiriNum(int index) const { return label_.at(static_cast<size_t>(index)); }
-    // The text colour of lblSeiriNum(1)..(40), which the backlight and the
-    // options both set.
-    void setLabelColour(const QColor& colour);
+    const DisplayState& state() const { return state_; }
+    // The window's state as the logic and the options write it: the cells,
+    // the labels and the stop-name line as ports, each write repainting
+    // what it changed.
+    DisplayStateWriter& display() { return writer_; }
+    // Degit(1)..Degit(40), the fare cells.
+    const DegitCell& Degit(int index) const { return state_.cell(index); }
+    ChimeiCtl_DX& stopName() { return *chimei_; }
     K_Degit* TimeDegit(int index) const { return time_.at(static_cast<size_t>(index)); }
-    // The place of the stop-name element, which is put into it as a child.
-    QWidget* ChimeiHost() const { return chimeiHost_; }
     QTimer* Timer1() const { return timer1_; }
-    // Stores of the panel pictures; imgRes(0) starts with the built-in one.
-    QPixmap& imgRes(int index) { return imgRes_.at(static_cast<size_t>(index)); }
-
-    // The window's face.
-    void setPicture(const QPixmap& picture);
-    const QPixmap& picture() const { return picture_; }
 
     // The window disabled while a cell's settings dialog is open.
     void setControlPanel(QWidget* panel) { controlPanel_ = panel; }
+    // The digit-settings dialog a double-click on a cell opens.
+    void setCellDialog(K_Degit::SetDialog dialog) { cellDialog_ = std::move(dialog); }
 
     // Gives the window its rounded outline from its client rectangle.
     void applyRoundedShape();
@@ -56,20 +56,23 @@ signals:
     void closeRequested();
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    std::array<K_Degit*, kFareCells + 1> degit_{};
-    std::array<QLabel*, kFareCells + 1> label_{};
+    void changed(const QRect& area) override { update(area); }
+    void stopNameSet(StopNameLine::Shown shown) override { chimei_->nameSet(shown); }
+
+    DisplayState state_;
+    DisplayStateWriter writer_{state_, this};
+    ChimeiCtl_DX* chimei_ = nullptr;
     std::array<K_Degit*, 2> time_{};
-    QWidget* chimeiHost_ = nullptr;
     QTimer* timer1_ = nullptr;
-    std::array<QPixmap, 3> imgRes_;
-    QPixmap picture_;
+    K_Degit::SetDialog cellDialog_;
     QPointer<QWidget> controlPanel_;
     // A move by hand, where the platform cannot move the window itself.
     bool dragging_ = false;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "display/K_DegitModel.h"
+#include "display/DegitCell.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
-// The seven-segment digit element. It draws into its own surface at every
-// redrawing property write and paints that surface when asked.
+// The seven-segment digit element as a window of its own: a DegitCell drawn
+// into its surface at every redrawing property write, painted when asked.
 class K_Degit : public QWidget {
     Q_OBJECT
 public:
@@ -18,36 +19,36 @@ public:
 
     explicit K_Degit(QWidget* parent = nullptr);
 
-    ColorRef BaseForeColor() const { return m_.BaseForeColor(); }
-    ColorRef DegitForeColor() const { return m_.DegitForeColor(); }
-    qint16 FillZero() const { return m_.FillZero(); }
-    qint16 ZeroMode() const { return m_.ZeroMode(); }
-    qint16 Shift() const { return m_.Shift(); }
-    qint16 Keta() const { return m_.Keta(); }
-    qint16 DegitSize() const { return m_.DegitSize(); }
-    qint16 DegitStyle() const { return m_.DegitStyle(); }
-    const DegitValue& Value() const { return m_.Value(); }
-    bool UserSet() const { return m_.UserSet(); }
-    ColorRef BackColor() const { return m_.BackColor(); }
+    ColorRef BaseForeColor() const { return cell_.BaseForeColor(); }
+    ColorRef DegitForeColor() const { return cell_.DegitForeColor(); }
+    qint16 FillZero() const { return cell_.FillZero(); }
+    qint16 ZeroMode() const { return cell_.ZeroMode(); }
+    qint16 Shift() const { return cell_.Shift(); }
+    qint16 Keta() const { return cell_.Keta(); }
+    qint16 DegitSize() const { return cell_.DegitSize(); }
+    qint16 DegitStyle() const { return cell_.DegitStyle(); }
+    const DegitValue& Value() const { return cell_.Value(); }
+    bool UserSet() const { return cell_.UserSet(); }
+    ColorRef BackColor() const { return cell_.BackColor(); }
     // A handle that names this element for as long as it lives.
     quint32 hwnd() const { return hwnd_; }
 
-    void setBaseForeColor(ColorRef c) { apply(m_.setBaseForeColor(c)); }
-    void setDegitForeColor(ColorRef c) { apply(m_.setDegitForeColor(c)); }
-    void setFillZero(qint16 v) { apply(m_.setFillZero(v)); }
-    void setZeroMode(qint16 v) { apply(m_.setZeroMode(v)); }
-    void setShift(qint16 v) { apply(m_.setShift(v)); }
+    void setBaseForeColor(ColorRef c) { edit(&DegitCell::setBaseForeColor, c); }
+    void setDegitForeColor(ColorRef c) { edit(&DegitCell::setDegitForeColor, c); }
+    void setFillZero(qint16 v) { edit(&DegitCell::setFillZero, v); }
+    void setZeroMode(qint16 v) { edit(&DegitCell::setZeroMode, v); }
+    void setShift(qint16 v) { edit(&DegitCell::setShift, v); }
     void setKeta(qint16 v);
     void setDegitSize(qint16 v);
-    void setDegitStyle(qint16 v) { apply(m_.setDegitStyle(v)); }
-    void setValue(const DegitValue& v) { apply(m_.setValue(v)); }
-    void setUserSet(bool v) { apply(m_.setUserSet(v)); }
-    void setBackColor(ColorRef c) { apply(m_.setBackColor(c)); }
+    void setDegitStyle(qint16 v) { edit(&DegitCell::setDegitStyle, v); }
+    void setValue(const DegitValue& v) { edit(&DegitCell::setValue, v); }
+    void setUserSet(bool v) { edit(&DegitCell::setUserSet, v); }
+    void setBackColor(ColorRef c) { edit(&DegitCell::setBackColor, c); }
 
     // The stored property set of a layout: read without checks, resizing or
     // redrawing; the surface shows only the background afterwards.
     void readProperties(const K_DegitModel::PropertyBag& bag);
-    K_DegitModel::PropertyBag writeProperties() const { return m_.writeProperties(); }
+    K_DegitModel::PropertyBag writeProperties() const { return cell_.model().writeProperties(); }
 
     // Opens the digit-settings dialog and takes its three values as they come.
     int ShowSetDlg();
@@ -56,12 +57,13 @@ public:
 
     void setSetDialog(SetDialog dialog) { dialog_ = std::move(dialog); }
 
-    const K_DegitModel& model() const { return m_; }
-    const QImage& surface() const { return surface_; }
+    const K_DegitModel& model() const { return cell_.model(); }
+    const DegitCell& cell() const { return cell_; }
+    const QImage& surface() const { return cell_.surface(); }
 
     // Fixed at creation: the spacing between characters and the bold face.
-    int charExtra() const { return charExtra_; }
-    bool boldDigits() const { return boldDigits_; }
+    int charExtra() const { return cell_.charExtra(); }
+    bool boldDigits() const { return cell_.boldDigits(); }
 
 signals:
     void DblClick();
@@ -72,18 +74,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void apply(bool redraw) {
-        if (redraw)
-            DrawDegit();
+    // The cell draws at the size the window has now, which a layout may
+    // have set.
+    template <typename Param, typename Value> void edit(void (DegitCell::*set)(Param), Value&& v) {
+        cell_.setSize(size());
+        (cell_.*set)(std::forward<Value>(v));
+        update();
     }
-    void DrawDegit();
-    void resizeToModel();
-    void clearSurface();
 
-    K_DegitModel m_;
-    QImage surface_;
+    DegitCell cell_;
     quint32 hwnd_;
-    int charExtra_ = 0;
-    bool boldDigits_ = true;
     SetDialog dialog_;
 };

@@ -31,7 +31,7 @@ void SettingsStore::showFailure(int code, const QString& description) {
                   Prompter::Buttons::Ok, Prompter::Icon::None);
 }
 
-void SettingsStore::LoadSettings() {
+bool SettingsStore::LoadSettings() {
     QString why;
     const std::optional<QByteArray> bytes = readSettingsBytes(paths_.read, &why);
     if (!bytes) {
@@ -44,15 +44,17 @@ void SettingsStore::LoadSettings() {
                             "%1 を読み込めません: %2\r\nこの設定ファイルは終了時にも書き換えません")
                             .arg(paths_.read, why));
         }
-        return;
+        return why.isEmpty();
     }
     try {
         apply(decodeSettings(*bytes));
+        return true;
     } catch (const SettingsError& e) {
         showFailure(e.code(), e.description());
     } catch (const std::exception& e) {
         showFailure(SettingsError::kInvalidValue, QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 void SettingsStore::apply(const SettingsRecords& r) {

@@ -35,7 +35,9 @@ public:
     const QString& readPath() const { return paths_.read; }
 
     void SetDefaultOptions();
-    void LoadSettings();
+    // False when a file is there and its settings did not all apply (the
+    // user has been told why); a missing file loads nothing and is true.
+    bool LoadSettings();
     void SaveSettings() override;
 
     // The records of a load from `bytes`, applied as LoadSettings applies a file.

@@ -122,17 +122,7 @@ public:
     // part known, or a guess (an unknown word, or a town name that is read
     // more than one way across the country).
     using Source = Reading::Source;
-    struct NameReading {
-        QString kana;
-        Source source = Source::Dictionary;
-        // The name rules that mended a word of it (NameRules.h), in order.
-        QStringList rules;
-        // What about its parts is in doubt (ReadingDoubt.h).
-        QStringList doubts;
-        // Whether a person should check it: true for most names the reader
-        // gets wrong, and never for one of the route's or the user's words.
-        bool check = false;
-    };
+    using NameReading = ::NameReading; // sound/NameReader.h
     // One stop name as the voice is given it, with the weakest source any
     // part of it came from.
     NameReading nameReading(const QString& name);

@@ -4,6 +4,8 @@
 // the stages): the kinds of characters, the kana of a name's heads, the
 // bracketed tails that are not spoken, and where a reading came from.
 
+#include "sound/NameReader.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -11,12 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-// Where the reading of a name came from, weakest last: the route's words, the
-// user's, the gazetteer, the dictionary with every part known, or a guess (an
-// unknown word, or a town name that is read more than one way across the
-// country).
-enum class ReadingSource { Route, Words, Gazetteer, Dictionary, Guess };
 
 namespace Reading {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sound/NameReader.h"
 #include "sound/SndAPI.h"
 #include "sound/SpeechEngine.h"
 
@@ -10,11 +11,11 @@
 #include <memory>
 
 // What the audio and speech libraries (SDL2_mixer, FluidSynth, espeak-ng,
-// MeCab) give the program: the four sound channels on the one audio device
-// and a maker of speech engines that speak on it. The program opens it as a
-// module of its own once its windows are on the screen, so that none of
-// those libraries is loaded or relocated before the first paint; the tools
-// and tests link it directly.
+// MeCab) give the program: the four sound channels on the one audio device,
+// a maker of speech engines that speak on it and one of readers of stop
+// names. The program and the route editor open it as a module of their own
+// (SoundModuleFile), so that none of those libraries is loaded or relocated
+// before they need it; the other tools and the tests link it directly.
 class SoundBackend {
 public:
     virtual ~SoundBackend() = default;
@@ -23,6 +24,10 @@ public:
     // standard error. Safe to call from another thread than the one that
     // made the back-end, one call at a time.
     virtual std::unique_ptr<SpeechEngine> makeSpeechEngine() = 0;
+    // The reading of stop names the announcements use, with the user's words
+    // file; null with `error` set when MeCab or its dictionary cannot be
+    // loaded.
+    virtual std::unique_ptr<NameReader> makeNameReader(QString* error) = 0;
     // Called from the audio thread with every mixed buffer; for measurements.
     virtual void setPostMixTap(std::function<void(const std::int16_t*, int frames)> tap) = 0;
     // Told of the end of every play of the channels and of every speech of

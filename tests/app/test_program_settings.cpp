@@ -2,6 +2,7 @@
 // windows (checked on their pixels), the confirmed quit writes it.
 #include "app/Program.h"
 
+#include "display/DisplayScene.h"
 #include "display/K_Degit.h"
 #include "options/frmOption.h"
 #include "settings/SettingsFile.h"
@@ -49,6 +50,11 @@ SettingsRecords storedRecords() {
     return r;
 }
 
+// Fare cell `cell` as the window shows it.
+QImage cellShot(Form1& form, int cell) {
+    return form.grab(DisplayScene::cellRect(form.state(), cell)).toImage();
+}
+
 TEST(ProgramSettings, StartUpAppliesTheFileToCellsClockAndStopName) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("rid860.in4"));
@@ -58,12 +64,12 @@ TEST(ProgramSettings, StartUpAppliesTheFileToCellsClockAndStopName) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.mainWindow()));
 
     for (int i : {1, 17, 40}) {
-        const QImage cell = p.mainWindow().Degit(i)->grab().toImage();
+        const QImage cell = cellShot(p.mainWindow(), i);
         EXPECT_GT(countColour(cell, QColor(0, 0, 96)), 0) << "cell " << i << " background";
         EXPECT_GT(countColour(cell, QColor(40, 40, 120)), 0) << "cell " << i << " unlit segments";
     }
-    p.mainWindow().Degit(3)->setValue(DegitValue(888));
-    EXPECT_GT(countColour(p.mainWindow().Degit(3)->grab().toImage(), QColor(0, 255, 0)), 0);
+    p.mainWindow().display().setNumber(3, 888);
+    EXPECT_GT(countColour(cellShot(p.mainWindow(), 3), QColor(0, 255, 0)), 0);
     for (int d : {0, 1}) {
         K_Degit* clock = p.mainWindow().TimeDegit(d);
         clock->setValue(DegitValue(88));
@@ -77,11 +83,11 @@ TEST(ProgramSettings, StartUpAppliesTheFileToCellsClockAndStopName) {
     EXPECT_GT(countColour(name, QColor(0, 255, 255)), 0);
     EXPECT_EQ(countColour(name, QColor(255, 255, 0)), 0) << "no first-start yellow left";
 
-    EXPECT_EQ(p.mainWindow().Degit(5)->ZeroMode(), 2);
+    EXPECT_EQ(p.mainWindow().Degit(5).ZeroMode(), 2);
     EXPECT_EQ(p.mainWindow().pos(), QPoint(10, 20));
     EXPECT_EQ(p.controlPanel().pos(), QPoint(300, 200));
     EXPECT_EQ(p.panel().SliderValue(0), 5);
-    EXPECT_EQ(p.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("な し")) << "label mode 3";
+    EXPECT_EQ(p.mainWindow().state().labels.caption(1), QStringLiteral("な し")) << "label mode 3";
 }
 
 TEST(ProgramSettings, TheFirstQuitWritesTheFirstStartLayout) {
@@ -127,15 +133,15 @@ TEST(ProgramSettings, OkInTheOptionsWindowAppliesAndASecondRunGetsItBack) {
         w.logic().set(O::Combo2, 1);
         w.logic().set(O::Command8_0, static_cast<qint32>(RGB(0, 64, 0)));
         emit w.okPressed();
-        EXPECT_EQ(p.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("０")) << "label mode 1";
-        EXPECT_EQ(p.mainWindow().Degit(1)->BackColor(), RGB(0, 64, 0));
+        EXPECT_EQ(p.mainWindow().state().labels.caption(1), QStringLiteral("０")) << "label mode 1";
+        EXPECT_EQ(p.mainWindow().Degit(1).BackColor(), RGB(0, 64, 0));
         p.settings().SaveSettings();
     }
     Program again(QStringLiteral("rid860"), path);
     again.start();
     EXPECT_EQ(again.options().number(O::Combo2), 1);
-    EXPECT_EQ(again.mainWindow().lblSeiriNum(1)->text(), QStringLiteral("０"));
-    EXPECT_GT(countColour(again.mainWindow().Degit(1)->grab().toImage(), QColor(0, 64, 0)), 0);
+    EXPECT_EQ(again.mainWindow().state().labels.caption(1), QStringLiteral("０"));
+    EXPECT_GT(countColour(cellShot(again.mainWindow(), 1), QColor(0, 64, 0)), 0);
 }
 
 TEST(ProgramSettings, TheOptionsWindowWorksAtEveryOpening) {

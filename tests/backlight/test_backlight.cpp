@@ -1,9 +1,9 @@
 // The backlight: the picture and label colour each mode takes, the user
 // panel's failures with their message, the loader against hostile files, and
 // the main window's picture by pixels.
-#include "app/BacklightTicketPorts.h"
 #include "backlight/Backlight.h"
 #include "backlight/PanelImageLoader.h"
+#include "display/DisplayOptionTargets.h"
 #include "display/Form1.h"
 #include "support/RecordingPrompter.h"
 
@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -276,12 +275,13 @@ TEST(PanelImageLoader, PictureCutShortIsNotAPicture) {
     }
 }
 
-TEST(Form1Backlight, PanelsAreDrawnUnscaledFromTheTopLeft) {
+TEST(DisplayPanelView, PanelsAreDrawnUnscaledFromTheTopLeft) {
     Form1 form;
-    Form1Backlight view(form);
+    DisplayPanelView view(form.display());
     // The two other holders carry the built-in panel too.
-    EXPECT_EQ(form.imgRes(1).toImage(), form.imgRes(0).toImage());
-    EXPECT_EQ(form.imgRes(2).toImage(), form.imgRes(0).toImage());
+    EXPECT_EQ(form.state().panels[1], form.state().panels[0]);
+    EXPECT_EQ(form.state().panels[2], form.state().panels[0]);
+    EXPECT_EQ(form.state().picture, form.state().panels[0]);
     const QSize client = form.size();
 
     // Larger than the window: cut at the right and bottom.
@@ -308,7 +308,5 @@ TEST(Form1Backlight, PanelsAreDrawnUnscaledFromTheTopLeft) {
     EXPECT_EQ(QColor(shot.pixel(2, 60)), grey);
 
     view.setLabelColour(RGB(192, 255, 192));
-    for (int i : {1, 40})
-        EXPECT_EQ(form.lblSeiriNum(i)->palette().color(QPalette::WindowText),
-                  QColor(192, 255, 192));
+    EXPECT_EQ(form.state().labels.colour, QColor(192, 255, 192));
 }

@@ -1,6 +1,6 @@
 #include "DegitReader.h"
-#include "app/Form1Ports.h"
 #include "companion/TextB.h"
+#include "display/DisplayScene.h"
 #include "display/Form1.h"
 #include "display/Form1Layout.h"
 #include "display/PanelPicture.h"
@@ -25,45 +25,40 @@ TEST(Form1, WindowAndControlsStandWhereTheLayoutPutsThem) {
     const int xs[] = {40, 97, 153, 210, 267, 323, 380, 437, 493, 550};
     const int ys[] = {124, 165, 207, 248};
     const int labelYs[] = {109, 150, 192, 233};
+    const DisplayState& s = f.state();
     for (int n = 1; n <= 40; ++n) {
         SCOPED_TRACE(n);
         const int row = (n - 1) / 10, col = (n - 1) % 10;
-        K_Degit* d = f.Degit(n);
-        EXPECT_EQ(d->geometry(), QRect(xs[col], ys[row], 52, 20));
-        EXPECT_FALSE(d->isHidden());
-        EXPECT_EQ(d->DegitStyle(), 1);
-        EXPECT_EQ(d->Keta(), 4);
-        EXPECT_EQ(d->writeProperties(), (K_DegitModel::PropertyBag{{"DegitStyle", 1}}));
-        QLabel* l = f.lblSeiriNum(n);
-        EXPECT_EQ(l->geometry(), QRect(xs[col] - (row == 3 ? 1 : 0), labelYs[row], 52, 16));
-        EXPECT_TRUE(l->isHidden());
-        EXPECT_EQ(l->alignment(), Qt::AlignCenter);
-        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_EQ(l->text(), ToFullWidthDigits(QString::number(col + 1)));
-        EXPECT_EQ(l->font().family(), QStringLiteral("K_NumC2"));
-        EXPECT_DOUBLE_EQ(l->font().pointSizeF(), 9.75);
+        const DegitCell& d = f.Degit(n);
+        EXPECT_EQ(DisplayScene::cellRect(s, n), QRect(xs[col], ys[row], 52, 20));
+        EXPECT_EQ(d.DegitStyle(), 1);
+        EXPECT_EQ(d.Keta(), 4);
+        EXPECT_EQ(d.model().writeProperties(), (K_DegitModel::PropertyBag{{"DegitStyle", 1}}));
+        EXPECT_EQ(DisplayScene::labelRect(n),
+                  QRect(xs[col] - (row == 3 ? 1 : 0), labelYs[row], 52, 16));
+        EXPECT_EQ(s.labels.caption(n), ToFullWidthDigits(QString::number(col + 1)));
     }
-    EXPECT_EQ(QFontInfo(f.lblSeiriNum(1)->font()).family(), QStringLiteral("IPAGothic"));
+    EXPECT_FALSE(s.labels.visible);
+    EXPECT_EQ(s.labels.colour, QColor(Qt::white));
+    const QFont number = DisplayScene::labelFont(TicketLabelsPort::Face::Number);
+    EXPECT_EQ(number.family(), QStringLiteral("K_NumC2"));
+    EXPECT_DOUBLE_EQ(number.pointSizeF(), 9.75);
+    EXPECT_EQ(QFontInfo(number).family(), QStringLiteral("IPAGothic"));
 
-    EXPECT_EQ(f.ChimeiHost()->geometry(), QRect(140, 26, 432, 56));
-    EXPECT_FALSE(f.ChimeiHost()->isHidden());
+    EXPECT_EQ(f.stopName().geometry(), QRect(140, 26, 432, 56));
+    EXPECT_FALSE(f.stopName().isHidden());
+    EXPECT_EQ(f.stopName().BackColor(), RGB(64, 64, 64));
+    EXPECT_EQ(f.stopName().ForeColor(), RGB(255, 192, 128));
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(f.TimeDegit(i)->geometry(), QRect(i == 0 ? 363 : 390, 2, 26, 20));
         EXPECT_TRUE(f.TimeDegit(i)->isHidden());
         EXPECT_EQ(f.TimeDegit(i)->Keta(), 2);
     }
-    EXPECT_EQ(f.Degit(0)->geometry(), QRect(140, 2, 52, 20));
-    EXPECT_TRUE(f.Degit(0)->isHidden());
-    EXPECT_EQ(f.lblSeiriNum(0)->geometry(), QRect(79, 3, 52, 16));
-    EXPECT_TRUE(f.lblSeiriNum(0)->isHidden());
-    EXPECT_EQ(f.lblSeiriNum(0)->text(), QStringLiteral("１"));
-    EXPECT_TRUE(f.lblSeiriNum(0)->font().bold());
-    EXPECT_DOUBLE_EQ(f.lblSeiriNum(0)->font().pointSizeF(), 12.75);
 
     EXPECT_EQ(f.Timer1()->interval(), 1000);
     EXPECT_FALSE(f.Timer1()->isActive());
-    EXPECT_EQ(f.imgRes(0).size(), QSize(624, 342));
-    EXPECT_EQ(f.picture().toImage(), f.imgRes(0).toImage());
+    EXPECT_EQ(s.panels[0].size(), QSize(624, 342));
+    EXPECT_EQ(s.picture, s.panels[0]);
 }
 
 TEST(Form1, RoundedOutlineTakesOffOnlyTheCornerPixels) {
@@ -91,13 +86,13 @@ TEST(Form1, ThePictureShowsEverywhereTheControlsLeaveFree) {
         Form1 f;
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        f.setPicture(QPixmap::fromImage(picture));
+        f.display().setPicture(picture);
         const QImage shown = f.grab().toImage();
         const QRgb window = f.palette().window().color().rgb();
         int wrong = 0, free = 0;
         for (int y = 0; y < f.height(); ++y)
             for (int x = 0; x < f.width(); ++x) {
-                if (f.childAt(x, y))
+                if (f.childAt(x, y) || DisplayScene::cellAt(f.state(), QPoint(x, y)))
                     continue;
                 ++free;
                 const QRgb want = picture.rect().contains(x, y) ? picture.pixel(x, y) : window;
@@ -236,35 +231,34 @@ TEST(Form1, PressOnAControlDoesNotMoveTheWindow) {
     Form1 f;
     f.move(100, 100);
     f.show();
-    f.lblSeiriNum(1)->show();
-    EXPECT_EQ(dragBy(f, f.Degit(5), QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
-    EXPECT_EQ(dragBy(f, f.lblSeiriNum(1), QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
-    EXPECT_EQ(dragBy(f, f.ChimeiHost(), QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
-    auto* element = new QWidget(f.ChimeiHost());
-    element->setGeometry(0, 0, 432, 56);
-    element->show();
-    EXPECT_EQ(dragBy(f, element, QPoint(100, 20), Qt::LeftButton), QPoint(0, 0));
+    f.display().setLabelsVisible(true);
+    const QPoint cell5 = DisplayScene::cellRect(f.state(), 5).topLeft();
+    EXPECT_EQ(dragBy(f, &f, cell5 + QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
+    const QPoint label1 = DisplayScene::labelRect(1).topLeft();
+    EXPECT_EQ(dragBy(f, &f, label1 + QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
+    EXPECT_EQ(dragBy(f, &f.stopName(), QPoint(5, 5), Qt::LeftButton), QPoint(0, 0));
+    EXPECT_EQ(dragBy(f, &f.stopName(), QPoint(100, 20), Qt::LeftButton), QPoint(0, 0));
+    // The face between them still moves it.
+    EXPECT_EQ(dragBy(f, &f, label1 + QPoint(54, 5), Qt::LeftButton), QPoint(30, 20));
 }
 
 class DoubleClick : public ::testing::Test {
 protected:
     DoubleClick() {
-        Form1Cells cells(form);
         for (int i = 1; i <= 40; ++i)
-            cells.setNumber(i, 10 * i);
+            form.display().setNumber(i, 10 * i);
         form.setControlPanel(&panel);
     }
 
-    // The dialog of `cell` answers with these values and `result`.
-    void answer(int cell, qint16 zm, qint16 sh, qint16 fz, int result) {
-        form.Degit(cell)->setSetDialog(
-            [=, this](QWidget* owner, int, qint16& z, qint16& s, qint16& f) {
-                ++dialogs;
-                EXPECT_EQ(owner, form.Degit(cell));
-                EXPECT_FALSE(panel.isEnabled());
-                z = zm, s = sh, f = fz;
-                return result;
-            });
+    // The dialog answers with these values and `result`.
+    void answer(qint16 zm, qint16 sh, qint16 fz, int result) {
+        form.setCellDialog([=, this](QWidget* owner, int, qint16& z, qint16& s, qint16& f) {
+            ++dialogs;
+            EXPECT_EQ(owner, &form);
+            EXPECT_FALSE(panel.isEnabled());
+            z = zm, s = sh, f = fz;
+            return result;
+        });
     }
 
     Form1 form;
@@ -273,88 +267,59 @@ protected:
 };
 
 TEST_F(DoubleClick, ConfirmedDialogGivesEveryCellTheClickedCellsFormat) {
-    form.Degit(7)->setKeta(2);
-    form.Degit(7)->setValue(70);
-    answer(3, 1, 1, 3, 1);
+    form.display().editCell(7, [](DegitCell& c) {
+        c.setKeta(2);
+        c.setValue(70);
+    });
+    answer(1, 1, 3, 1);
     form.Degit_DblClick(3);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(panel.isEnabled());
     for (int i = 1; i <= 40; ++i) {
         SCOPED_TRACE(i);
-        K_Degit* d = form.Degit(i);
-        EXPECT_EQ(d->ZeroMode(), 1);
-        EXPECT_EQ(d->Shift(), 1);
-        EXPECT_EQ(d->FillZero(), i == 7 ? 2 : 3); // cut to the cell's own two digits
+        const DegitCell& d = form.Degit(i);
+        EXPECT_EQ(d.ZeroMode(), 1);
+        EXPECT_EQ(d.Shift(), 1);
+        EXPECT_EQ(d.FillZero(), i == 7 ? 2 : 3); // cut to the cell's own two digits
     }
-    EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("010 "));
-    EXPECT_EQ(readDigits(*form.Degit(40)), QStringLiteral("400 "));
-    EXPECT_EQ(readDigits(*form.Degit(7)), QStringLiteral("0 ")); // 70, shifted, last two
+    EXPECT_EQ(readDigits(form.Degit(1)), QStringLiteral("010 "));
+    EXPECT_EQ(readDigits(form.Degit(40)), QStringLiteral("400 "));
+    EXPECT_EQ(readDigits(form.Degit(7)), QStringLiteral("0 ")); // 70, shifted, last two
 }
 
 TEST_F(DoubleClick, CancelledDialogChangesOnlyTheClickedCell) {
-    answer(12, 1, 2, 4, 0);
+    answer(1, 2, 4, 0);
     form.Degit_DblClick(12);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(panel.isEnabled());
-    EXPECT_EQ(form.Degit(12)->Shift(), 2);
-    EXPECT_EQ(readDigits(*form.Degit(12)), QStringLiteral("20  ")); // 0120, shifted by two
+    EXPECT_EQ(form.Degit(12).Shift(), 2);
+    EXPECT_EQ(readDigits(form.Degit(12)), QStringLiteral("20  ")); // 0120, shifted by two
     for (int i : {1, 11, 13, 40}) {
-        EXPECT_EQ(form.Degit(i)->Shift(), 0) << i;
-        EXPECT_EQ(form.Degit(i)->FillZero(), 0) << i;
+        EXPECT_EQ(form.Degit(i).Shift(), 0) << i;
+        EXPECT_EQ(form.Degit(i).FillZero(), 0) << i;
     }
-    EXPECT_EQ(readDigits(*form.Degit(13)), QStringLiteral(" 130"));
+    EXPECT_EQ(readDigits(form.Degit(13)), QStringLiteral(" 130"));
 }
 
 TEST_F(DoubleClick, CellWithoutUserSetOpensNothing) {
-    form.Degit(5)->setUserSet(false);
-    answer(5, 1, 1, 1, 1);
+    form.display().editCell(5, [](DegitCell& c) { c.setUserSet(false); });
+    answer(1, 1, 1, 1);
     form.Degit_DblClick(5);
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(panel.isEnabled());
-    EXPECT_EQ(form.Degit(5)->Shift(), 0);
+    EXPECT_EQ(form.Degit(5).Shift(), 0);
 }
 
 TEST_F(DoubleClick, ARealDoubleClickOnACellRunsTheFlow) {
     form.show();
-    answer(22, 3, 0, 0, 1);
-    QTest::mouseDClick(form.Degit(22), Qt::LeftButton, {}, QPoint(10, 10));
+    answer(3, 0, 0, 1);
+    QTest::mouseDClick(&form, Qt::LeftButton, {},
+                       DisplayScene::cellRect(form.state(), 22).topLeft() + QPoint(10, 10));
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(form.Degit(30)->ZeroMode(), 3);
-}
-
-TEST(Form1Cells, PlainNumberTextsBecomeNumbersOthersStayText) {
-    Form1 f;
-    Form1Cells cells(f);
-    cells.setValue(1, QStringLiteral("0"));
-    EXPECT_EQ(f.Degit(1)->Value(), DegitValue(0));
-    EXPECT_EQ(readDigits(*f.Degit(1)), QStringLiteral("    ")); // zero mode 0: unlit
-    cells.setValue(2, QStringLiteral("-1"));
-    EXPECT_EQ(f.Degit(2)->Value(), DegitValue(-1));
-    cells.setValue(3, QStringLiteral("007"));
-    EXPECT_EQ(f.Degit(3)->Value(), DegitValue(QStringLiteral("007")));
-    cells.setText(4, QStringLiteral("0"));
-    EXPECT_EQ(readDigits(*f.Degit(4)), QStringLiteral("   0"));
-    cells.setNumber(5, 60000);
-    EXPECT_EQ(readDigits(*f.Degit(5)), QStringLiteral("0000")); // the last four of 60000
-    // Cells outside 1..40 are not there.
-    cells.setNumber(0, 5);
-    cells.setNumber(41, 5);
-    cells.ResetDegit(41, true);
-    EXPECT_EQ(f.Degit(0)->Value(), DegitValue(0));
-}
-
-TEST(Form1Labels, CaptionsAndTheFaceOfLabelOne) {
-    Form1 f;
-    Form1Labels labels(f);
-    labels.setCaption(40, QStringLiteral("４０"));
-    EXPECT_EQ(f.lblSeiriNum(40)->text(), QStringLiteral("４０"));
-    labels.setLabelOneFace(TicketLabelsPort::Face::PGothic);
-    EXPECT_EQ(QFontInfo(f.lblSeiriNum(1)->font()).family(), QStringLiteral("IPAPGothic"));
-    EXPECT_DOUBLE_EQ(f.lblSeiriNum(1)->font().pointSizeF(), 9.75);
-    labels.setLabelOneFace(TicketLabelsPort::Face::Number);
-    EXPECT_EQ(f.lblSeiriNum(1)->font().family(), QStringLiteral("K_NumC2"));
-    labels.setCaption(0, QStringLiteral("x"));
-    EXPECT_EQ(f.lblSeiriNum(0)->text(), QStringLiteral("１"));
+    EXPECT_EQ(form.Degit(30).ZeroMode(), 3);
+    // Between the cells there is none to open.
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(10, 300));
+    EXPECT_EQ(dialogs, 1);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // window's cells light for the lamp test, go back to zero and show the first
 // stop of the section.
 #include "DegitReader.h"
-#include "app/Form1Ports.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
 #include "fare/RouteOps.h"
@@ -45,7 +44,7 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     OptionValues options(QDate(2024, 1, 1));
     options.setText(OptId::Text2_0, dir.path());
     Form1 form;
-    Form1Cells cells(form);
+    DisplayStateWriter& cells = form.display();
     ClearFareCells(cells);
     SilentSoundAndTape silent;
     StopNameList stopName;
@@ -60,7 +59,7 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
                  {silent, silent, stopName, cells, panel, presentation, trip, prompter, clock});
 
     for (int i = 1; i <= 40; ++i)
-        ASSERT_EQ(readDigits(*form.Degit(i)), QStringLiteral("    "));
+        ASSERT_EQ(readDigits(form.Degit(i)), QStringLiteral("    "));
 
     ops.RouteSet(QStringLiteral("00012"), QStringLiteral("1"));
     EXPECT_TRUE(prompter.shown.empty());
@@ -68,26 +67,25 @@ TEST(RouteSetOnTheDisplay, LampTestZerosThenTheFirstStop) {
     for (qint64 at : {0, 1500, 2999}) {
         time.advanceTo(at);
         for (int i = 1; i <= 40; ++i)
-            EXPECT_EQ(readDigits(*form.Degit(i)), QStringLiteral("8888"))
-                << at << " ms, cell " << i;
+            EXPECT_EQ(readDigits(form.Degit(i)), QStringLiteral("8888")) << at << " ms, cell " << i;
     }
     time.advanceTo(3000);
     // Stop 1 is on the cells; column 2's 0 is shown unlit, as the zeros of
     // the route set before it.
-    EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("  11"));
-    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("    "));
-    EXPECT_EQ(readDigits(*form.Degit(40)), QStringLiteral("  50"));
+    EXPECT_EQ(readDigits(form.Degit(1)), QStringLiteral("  11"));
+    EXPECT_EQ(readDigits(form.Degit(2)), QStringLiteral("    "));
+    EXPECT_EQ(readDigits(form.Degit(40)), QStringLiteral("  50"));
     EXPECT_EQ(stopName.names, (QStringList{QStringLiteral("系統選別中"), QStringLiteral("STOP1")}));
 
     ops.Step(1);
-    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("  22"));
+    EXPECT_EQ(readDigits(form.Degit(2)), QStringLiteral("  22"));
     EXPECT_EQ(stopName.names.last(), QStringLiteral("STOP2"));
 
     // A section of 2: cell 1 keeps the route set's zero, unlit.
     ops.RouteSet(QStringLiteral("12"), QStringLiteral("2"));
     time.runUntilIdle();
-    EXPECT_EQ(readDigits(*form.Degit(1)), QStringLiteral("    "));
-    EXPECT_EQ(readDigits(*form.Degit(2)), QStringLiteral("  22"));
+    EXPECT_EQ(readDigits(form.Degit(1)), QStringLiteral("    "));
+    EXPECT_EQ(readDigits(form.Degit(2)), QStringLiteral("  22"));
 }
 
 } // namespace

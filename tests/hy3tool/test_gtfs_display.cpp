@@ -4,7 +4,6 @@
 #include "FeedReference.h"
 #include "support/ToolRun.h"
 
-#include "app/Form1Ports.h"
 #include "display/DegitReader.h"
 #include "display/Form1.h"
 #include "fare/FarePresentation.h"
@@ -30,7 +29,7 @@ void expectEveryStopShowsTheFeedsFares(const QString& folder, const QString& rou
     OptionValues options(QDate(2026, 4, 1));
     options.setText(OptId::Text2_0, folder);
     Form1 form;
-    Form1Cells cells(form);
+    DisplayStateWriter& cells = form.display();
     ClearFareCells(cells);
     SilentSoundAndTape silent;
     StopNameList stopName;
@@ -61,7 +60,7 @@ void expectEveryStopShowsTheFeedsFares(const QString& folder, const QString& rou
                     fare = feed.fare(i, k);
             const QString expected =
                 fare > 0 ? QString::number(fare).rightJustified(4) : QStringLiteral("    ");
-            EXPECT_EQ(readDigits(*form.Degit(t)), expected) << "cell " << t;
+            EXPECT_EQ(readDigits(form.Degit(t)), expected) << "cell " << t;
         }
     }
     EXPECT_EQ(ticketOf.back(), expectedTickets);

@@ -3,6 +3,7 @@
 #include "ModalAnswerer.h"
 #include "PngFile.h"
 #include "RouteShot.h"
+#include "support/ImageDifference.h"
 #include "support/ToolRun.h"
 
 #include "app/Program.h"
@@ -29,23 +30,6 @@ ToolRun shot(const QStringList& args) {
 
 QImage rgb(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels that differ between two pictures of the same size, at most `cap` listed.
-QString difference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return QStringLiteral("sizes %1x%2 and %3x%4")
-            .arg(a.width())
-            .arg(a.height())
-            .arg(b.width())
-            .arg(b.height());
-    int n = 0;
-    QString first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
-                first = QStringLiteral(" first at %1,%2").arg(x).arg(y);
-    return n == 0 ? QString() : QString::number(n) + QStringLiteral(" pixels differ") + first;
 }
 
 class Rid860Shot : public ::testing::Test {
@@ -76,19 +60,19 @@ TEST_F(Rid860Shot, StopsAreThePixelsOfTheProgramsOwnWindow) {
 
     const QImage first = grab();
     ASSERT_EQ(first.size(), QSize(624, 341));
-    EXPECT_EQ(difference(picture({"--stop", "1"}), first), QString());
+    EXPECT_EQ(imageDifference(picture({"--stop", "1"}), first), QString());
 
     for (int k = 2; k <= 4; ++k)
         program.panel().Step(1);
     const QImage fourth = grab();
-    EXPECT_NE(difference(fourth, first), QString()); // fares and name moved on
-    EXPECT_EQ(difference(picture({"--stop", "4"}), fourth), QString());
+    EXPECT_NE(imageDifference(fourth, first), QString()); // fares and name moved on
+    EXPECT_EQ(imageDifference(picture({"--stop", "4"}), fourth), QString());
 
     // The late-night switch applies from the next stop shown.
     program.controlPanel().Check2->setChecked(true);
     program.panel().Step(1);
-    EXPECT_EQ(difference(picture({"--stop", "5", "--late-night"}), grab()), QString());
-    EXPECT_NE(difference(picture({"--stop", "5"}), grab()), QString());
+    EXPECT_EQ(imageDifference(picture({"--stop", "5", "--late-night"}), grab()), QString());
+    EXPECT_NE(imageDifference(picture({"--stop", "5"}), grab()), QString());
 }
 
 TEST_F(Rid860Shot, ASettingsFileAppliesAsItDoesInTheProgram) {
@@ -122,8 +106,8 @@ TEST_F(Rid860Shot, ASettingsFileAppliesAsItDoesInTheProgram) {
     const QImage own = rgb(program.mainWindow().grab().toImage());
 
     const QImage withSettings = picture({"--stop", "3", "--settings", file});
-    EXPECT_EQ(difference(withSettings, own), QString());
-    EXPECT_NE(difference(withSettings, picture({"--stop", "3"})), QString());
+    EXPECT_EQ(imageDifference(withSettings, own), QString());
+    EXPECT_NE(imageDifference(withSettings, picture({"--stop", "3"})), QString());
     int green = 0;
     for (int y = 0; y < withSettings.height(); ++y)
         for (int x = 0; x < withSettings.width(); ++x)
@@ -134,6 +118,45 @@ TEST_F(Rid860Shot, ASettingsFileAppliesAsItDoesInTheProgram) {
                     dir.filePath("x.png")})
                   .exitCode,
               1);
+}
+
+// A settings file that reads but does not load (a scroll speed the panel's
+// slider cannot take) is no picture with those settings.
+TEST_F(Rid860Shot, ASettingsFileThatDoesNotLoadIsAFailure) {
+    SettingsRecords r;
+    r.options = OptionRecord::from(OptionValues(QDate::currentDate()));
+    r.ctrl.ScrollSpeed = 0;
+    const QString file = dir.filePath("bad.in4");
+    ASSERT_TRUE(writeAll(file, encodeSettings(r)));
+    const QString out = dir.filePath("bad.png");
+    const ToolRun run = shot({kRoute25, "--stop", "1", "--settings", file, "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(file.toUtf8()) && run.err.contains("380"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains('\r')) << "one line";
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(Rid860Shot, ALongNameAtAScrollTimeAndTheDisplayAtAScale) {
+    // Stop 13's name takes 15 cells and scrolls; stop 2's fits.
+    const QImage held = picture({"--stop", "13"});
+    const QImage start = picture({"--stop", "13", "--scroll", "0"});
+    const QImage later = picture({"--stop", "13", "--scroll", "20000"});
+    EXPECT_NE(imageDifference(start, held), QString()) << "at 0 the name has not come in";
+    EXPECT_NE(imageDifference(later, start), QString());
+    EXPECT_NE(imageDifference(later, held), QString());
+    EXPECT_EQ(
+        imageDifference(picture({"--stop", "2", "--scroll", "20000"}), picture({"--stop", "2"})),
+        QString())
+        << "a name that fits stands still";
+
+    const QImage twice = picture({"--stop", "13", "--scale", "2"});
+    ASSERT_EQ(twice.size(), QSize(2 * 624, 2 * 341));
+    int wrong = 0;
+    for (int y = 0; y < twice.height(); ++y)
+        for (int x = 0; x < twice.width(); ++x)
+            wrong += twice.pixel(x, y) != held.pixel(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Rid860Shot, ANameThatScrollsStandsStillAtItsStart) {
@@ -170,8 +193,9 @@ TEST_F(Rid860Shot, SheetHoldsEveryStopWithItsCaption) {
     for (int k : {1, 13, 25}) {
         SCOPED_TRACE(k);
         const QPoint at = tileAt(k);
-        EXPECT_EQ(difference(sheet.copy(QRect(at, tile)), picture({"--stop", QString::number(k)})),
-                  QString());
+        EXPECT_EQ(
+            imageDifference(sheet.copy(QRect(at, tile)), picture({"--stop", QString::number(k)})),
+            QString());
         // The caption: the stop number, then the name, in the band under the picture.
         EXPECT_GT(inkIn(QRect(at.x() + 4, at.y() + tile.height(), 30, 26)), 0);
         EXPECT_GT(inkIn(QRect(at.x() + 40, at.y() + tile.height(), 300, 26)), 0);
@@ -188,7 +212,7 @@ TEST(PngFile, PixelsComeBackAndAFailedWriteIsTold) {
     QBuffer buffer;
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
     EXPECT_EQ(WritePng(image, buffer), std::nullopt);
-    EXPECT_EQ(difference(rgb(QImage::fromData(buffer.data(), "png")), image), QString());
+    EXPECT_EQ(imageDifference(rgb(QImage::fromData(buffer.data(), "png")), image), QString());
 
     QBuffer closed; // not open: every write fails
     EXPECT_NE(WritePng(image, closed), std::nullopt);
@@ -217,6 +241,10 @@ TEST_F(Rid860Shot, RefusesWhatItCannotDraw) {
     for (const QStringList& args : {QStringList{kRoute25, "-o", out},
                                     {kRoute25, "--stop", "1", "--sheet", "-o", out},
                                     {kRoute25, "--stop", "0", "-o", out},
+                                    {kRoute25, "--stop", "1", "--scale", "0", "-o", out},
+                                    {kRoute25, "--stop", "1", "--scale", "5", "-o", out},
+                                    {kRoute25, "--stop", "1", "--scroll", "-1", "-o", out},
+                                    {kRoute25, "--sheet", "--scale", "2", "-o", out},
                                     {kRoute25, "--sheet"}})
         EXPECT_EQ(shot(args).exitCode, 2) << args.join(' ').toStdString();
     EXPECT_FALSE(QFile::exists(out));

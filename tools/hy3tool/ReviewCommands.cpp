@@ -4,6 +4,7 @@
 #include "OffscreenApp.h"
 #include "RouteDiff.h"
 #include "RouteLint.h"
+#include "TapeWalk.h"
 
 #include "companion/ControlText.h"
 #include "fare/DataIo.h"
@@ -83,12 +84,27 @@ int lintCommand(const QStringList& args) {
     review::LintOptions options;
     options.soundColumn = soundColumn;
     options.drawsDots = review::StopNameDotProbe();
-    const auto findings = review::LintRoute(*route.table, route.count, options);
+    auto findings = review::LintRoute(*route.table, route.count, options);
+    // The announcement file beside the route, walked as rid860-speak --walk
+    // walks it: its findings are the route's too.
+    const QString tape = review::TapeFileBeside(file);
+    const size_t tapeFrom = findings.size();
+    if (!tape.isEmpty()) {
+        const review::Walk walk = review::WalkTape(file, tape, review::EnglishNamesBeside(tape));
+        if (!walk.error.isEmpty()) {
+            review::Finding f;
+            f.kind = QStringLiteral("tape-does-not-load");
+            f.message = walk.error;
+            findings.push_back(f);
+        }
+        findings.insert(findings.end(), walk.findings.begin(), walk.findings.end());
+    }
     if (json) {
         printJson(review::FindingsJson(file, route.count, findings));
     } else {
-        for (const auto& f : findings)
-            PrintText(stdout, review::FormatFinding(file, f) + u'\n');
+        for (size_t i = 0; i < findings.size(); ++i)
+            PrintText(stdout,
+                      review::FormatFinding(i < tapeFrom ? file : tape, findings[i]) + u'\n');
     }
     std::fflush(stdout);
     return 0;

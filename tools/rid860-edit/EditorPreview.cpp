@@ -1,13 +1,13 @@
-// The fare display beside the grid: the program's own windows, built once,
-// never shown, drawn at the selected stop.
+// The fare display beside the grid: the display without a window, as the
+// program draws it, at the selected stop.
 #include "EditorWindow.h"
 
-#include "app/Program.h"
-#include "rid860-shot/RouteShot.h"
+#include "rid860-shot/HeadlessDisplay.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace edit {
@@ -34,24 +34,26 @@ void EditorWindow::chooseSettings() {
                                      QStringLiteral("設定ファイル (*.in4);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
+    auto display = std::make_unique<HeadlessDisplay>(path);
+    // A file that does not load would show the display half set: the one
+    // in use stays, and the user hears why.
+    if (const auto& why = display->settingsFailure()) {
+        QString text = *why;
+        QMessageBox::warning(
+            this, QStringLiteral("表示の設定ファイル"),
+            QStringLiteral("%1 を読み込めません。表示はそのままです。\n%2")
+                .arg(path, text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+        return;
+    }
     settingsPath_ = path;
-    program_.reset();
+    preview_ = std::move(display);
     showStop();
 }
 
-Program& EditorWindow::display() {
-    if (!program_) {
-        program_ = std::make_unique<Program>(QStringLiteral("rid860"), settingsPath_);
-        // The program's windows are drawn here, never shown on the screen,
-        // and the editor ends when its own window closes.
-        for (QWidget* w : {static_cast<QWidget*>(&program_->mainWindow()),
-                           static_cast<QWidget*>(&program_->controlPanel())}) {
-            w->setAttribute(Qt::WA_DontShowOnScreen);
-            w->setAttribute(Qt::WA_QuitOnClose, false);
-        }
-        program_->start();
-    }
-    return *program_;
+HeadlessDisplay& EditorWindow::preview() {
+    if (!preview_)
+        preview_ = std::make_unique<HeadlessDisplay>(settingsPath_);
+    return *preview_;
 }
 
 void EditorWindow::showStop() {
@@ -60,15 +62,15 @@ void EditorWindow::showStop() {
         display_->clear();
         return;
     }
-    Program& p = display();
-    p.controlPanel().Check2->setChecked(lateNight_->isChecked());
-    int count = 0;
-    if (auto why = PutRoute(p, model_.fileBytes(), RouteTextOfFile(path_), count)) {
+    HeadlessDisplay& p = preview();
+    p.panel().SetLateNight(lateNight_->isChecked());
+    if (auto why = p.setRoute(model_.fileBytes(), RouteTextOfFile(path_))) {
         display_->setText(*why);
         return;
     }
-    ShowStop(p, row + 1);
-    display_->setPixmap(p.mainWindow().grab());
+    p.showStop(row + 1);
+    p.holdAtStart();
+    display_->setPixmap(QPixmap::fromImage(p.image()));
     showReading();
 }
 

@@ -4,12 +4,12 @@
 
 #include "RouteFiles.h"
 #include "RouteWords.h"
-#include "app/Program.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
 #include "hy3tool/GtfsImport.h"
-#include "sound/KanaReader.h"
-#include "sound/SpeechSettings.h"
+#include "sound/NameReader.h"
+#include "sound/SoundModuleFile.h"
+#include "sound/SpeechEngine.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -23,17 +23,17 @@ namespace edit {
 
 namespace {
 
-QString sourceText(KanaReader::Source source) {
+QString sourceText(ReadingSource source) {
     switch (source) {
-    case KanaReader::Source::Route:
+    case ReadingSource::Route:
         return QStringLiteral("この路線の読み");
-    case KanaReader::Source::Words:
+    case ReadingSource::Words:
         return QStringLiteral("利用者の読み");
-    case KanaReader::Source::Gazetteer:
+    case ReadingSource::Gazetteer:
         return QStringLiteral("市区町村名の一覧");
-    case KanaReader::Source::Dictionary:
+    case ReadingSource::Dictionary:
         return QStringLiteral("辞書");
-    case KanaReader::Source::Guess:
+    case ReadingSource::Guess:
         return QStringLiteral("推測");
     }
     return {};
@@ -86,7 +86,7 @@ void EditorWindow::saveImportedReadings() {
         importedReadings_.clear();
         importedEnglish_.clear();
         if (reader_)
-            reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+            reader_->setRouteWordsFile(wordsPath);
         showReading();
     }
     if (importedAnnouncements_) {
@@ -97,13 +97,19 @@ void EditorWindow::saveImportedReadings() {
     }
 }
 
-KanaReader* EditorWindow::reader() {
+SoundModuleFile& EditorWindow::sound() {
+    if (!sound_)
+        sound_ = std::make_unique<SoundModuleFile>();
+    return *sound_;
+}
+
+NameReader* EditorWindow::reader() {
     if (!reader_ && readerError_.isEmpty()) {
-        reader_ = KanaReader::create({}, &readerError_, SpeechSettings::defaultWordsPath());
+        reader_ = sound().backend().makeNameReader(&readerError_);
         if (!reader_ && readerError_.isEmpty())
             readerError_ = QStringLiteral("辞書を読み込めません");
         if (reader_)
-            reader_->setRouteWords(KanaReader::readUserWords(routeWordsPathOf(path_)));
+            reader_->setRouteWordsFile(routeWordsPathOf(path_));
     }
     return reader_.get();
 }
@@ -113,7 +119,7 @@ void EditorWindow::showReading() {
     if (row < 0 || row >= model_.rowCount())
         return;
     const QString name = model_.cellText(row, kNameColumn);
-    KanaReader* r = reader();
+    NameReader* r = reader();
     if (!r) {
         reading_->setText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
         readingSource_->clear();
@@ -133,7 +139,7 @@ void EditorWindow::showReading() {
         r->setRouteStops(names);
         readerStops_ = std::move(names);
     }
-    const KanaReader::NameReading nr = r->nameReading(name);
+    const NameReading nr = r->nameReading(name);
     reading_->setText(nr.kana);
     // A reading to check is marked as such, whatever its source.
     readingSource_->setText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
@@ -166,7 +172,7 @@ void EditorWindow::saveReading() {
                                        setWordReading(existing.value_or(QByteArray()), name, kana)))
         return say(QStringLiteral("%1 に書けません: %2").arg(shownName(wordsPath), *why), true);
     if (reader_)
-        reader_->setRouteWords(KanaReader::readUserWords(wordsPath));
+        reader_->setRouteWordsFile(wordsPath);
     readingEdit_->clear();
     showReading();
     say(QStringLiteral("「%1」の読みを %2 に登録しました").arg(name, shownName(wordsPath)));
@@ -183,7 +189,7 @@ void EditorWindow::speak() {
     if (row < 0 || row >= model_.rowCount())
         return;
     if (!voice_)
-        voice_ = display().soundModule().backend().makeSpeechEngine();
+        voice_ = sound().backend().makeSpeechEngine();
     if (!voice_)
         return say(QStringLiteral("音声を使えません"), true);
     voice_->setRouteWordsFile(routeWordsPathOf(path_));

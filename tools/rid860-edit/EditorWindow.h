@@ -2,15 +2,17 @@
 
 // The route editor's window: the stops and fares in pages of tabs (the grid,
 // the operator's fare table), the route's findings under them, and beside
-// them the fare display at the selected stop, drawn by the program's own
-// windows with the settings file of the user's choice, and the reading of
-// its name. Keyboard first: the commands have their keys, listed in the
-// manual page. Each route has a window of its own; all of one instance.
+// them the fare display at the selected stop, drawn as the program draws it
+// (HeadlessDisplay) with the settings file of the user's choice, and the
+// reading of its name, from the sound module as the program's. Keyboard
+// first: the commands have their keys, listed in the manual page. Each route
+// has a window of its own; all of one instance.
 
 #include "CellEdits.h"
 #include "FareTableModel.h"
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
+#include "RouteFileWatch.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
 #include "hy3tool/FareTablePdf.h"
@@ -20,8 +22,9 @@
 #include <functional>
 #include <memory>
 
-class KanaReader;
-class Program;
+class HeadlessDisplay;
+class NameReader;
+class SoundModuleFile;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -66,6 +69,13 @@ public:
     bool untouched() const;
     // Every editor window of this instance, in the order they were opened.
     static QList<EditorWindow*> windows();
+
+    // How the window puts a question or a failure to its user: the index of
+    // the button chosen, -1 when the box is closed without one. A message
+    // box by default; a test answers in its place.
+    using Ask =
+        std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
+    void setAsk(Ask ask) { ask_ = std::move(ask); }
 
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
@@ -134,9 +144,11 @@ private:
     void showReading();
     void saveReading();
     void speak();
-    KanaReader* reader();
+    NameReader* reader();
+    SoundModuleFile& sound();
     void say(const QString& text, bool error = false);
-    Program& display();
+    // The display with the settings file chosen, made at its first use.
+    HeadlessDisplay& preview();
     int currentRow() const;
     // The page with the keys now: the grid or the fare table.
     SheetView& sheet();
@@ -163,7 +175,10 @@ private:
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
-    std::unique_ptr<KanaReader> reader_;
+    // Opened at the first reading or voice: the readings and the voice are
+    // the module's, and go before it.
+    std::unique_ptr<SoundModuleFile> sound_;
+    std::unique_ptr<NameReader> reader_;
     // The stop names last handed to the reader, which finds the route's
     // prefecture from them only when they change.
     QStringList readerStops_;
@@ -173,13 +188,19 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
-    std::unique_ptr<Program> program_;
+    std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
     // English names for its words file, and whether to make its announcements.
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
     bool importedAnnouncements_ = false;
+    Ask ask_;
+    // The route's file as last read or written, watched for changes.
+    RouteFileWatch* watch_;
+    // The file changed on disk while there were unsaved changes: the next
+    // save asks first.
+    void fileChangedOnDisk();
 };
 
 } // namespace edit

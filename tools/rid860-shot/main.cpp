@@ -1,5 +1,6 @@
 // rid860-shot: pictures of a route's fare display, drawn by the program's own
-// windows offscreen, for checking fare data without running the simulator.
+// logic and scene without a window, for checking fare data without running
+// the simulator.
 #include "PngFile.h"
 #include "RouteShot.h"
 
@@ -9,18 +10,22 @@
 #include "companion/UserFile.h"
 #include "settings/SettingsFile.h"
 
-#include <QApplication>
 #include <QBuffer>
+#include <QGuiApplication>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 const char kUsage[] =
-    "usage: rid860-shot ROUTE.hy3 (--stop K | --sheet [--columns N]) [--settings FILE.in4]\n"
-    "                   [--late-night] -o OUT.png\n"
+    "usage: rid860-shot ROUTE.hy3 (--stop K [--scroll MS] [--scale N] | --sheet [--columns N])\n"
+    "                   [--settings FILE.in4] [--late-night] -o OUT.png\n"
     "  --stop K      the display at stop K, 624 x 341 pixels\n"
+    "  --scroll MS   a long stop name where it scrolls MS milliseconds after the stop is\n"
+    "                shown (without it, still with its start at the left edge)\n"
+    "  --scale N     each pixel of the display as N x N pixels (1 to 4)\n"
     "  --sheet       every stop in a grid, each with its number and name under it\n"
     "  --columns N   pictures in a row of the sheet (5)\n"
     "  --settings F  the colours, labels and information digits of settings file F\n"
@@ -30,6 +35,11 @@ const char kUsage[] =
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The program's messages break their lines for a message box.
+QString oneLine(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
 }
 
 int fail(const QString& what, const QString& message) {
@@ -43,6 +53,8 @@ struct Request {
     bool sheet = false;
     int columns = 5;
     bool lateNight = false;
+    std::optional<double> scrollMs;
+    int scale = 1;
 };
 
 bool positive(const QString& text, int& value) {
@@ -57,6 +69,15 @@ bool parse(const QStringList& args, Request& r) {
         const bool hasValue = i + 1 < args.size();
         if (a == QLatin1String("--stop") && hasValue) {
             if (!positive(args[++i], r.stop))
+                return false;
+        } else if (a == QLatin1String("--scroll") && hasValue) {
+            bool ok = false;
+            const qint64 ms = args[++i].toLongLong(&ok);
+            if (!ok || ms < 0)
+                return false;
+            r.scrollMs = double(ms);
+        } else if (a == QLatin1String("--scale") && hasValue) {
+            if (!positive(args[++i], r.scale) || r.scale > 4)
                 return false;
         } else if (a == QLatin1String("--sheet")) {
             r.sheet = true;
@@ -75,13 +96,14 @@ bool parse(const QStringList& args, Request& r) {
             return false;
         }
     }
-    return !r.route.isEmpty() && !r.out.isEmpty() && (r.stop > 0) != r.sheet;
+    return !r.route.isEmpty() && !r.out.isEmpty() && (r.stop > 0) != r.sheet &&
+           !(r.sheet && (r.scrollMs || r.scale != 1));
 }
 
 } // namespace
 
-// The offscreen platform warns about what it cannot do for a window (raise
-// it, shape it); none of that shows in a grab, so only failures are told.
+// Only failures are told: the picture needs no window, and the offscreen
+// platform's notes about windows say nothing about it.
 void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         PrintText(stderr, QStringLiteral("rid860-shot: %1\n").arg(message));
@@ -89,14 +111,13 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 int main(int argc, char** argv) {
     qInstallMessageHandler(quietHandler);
-    // Never a window on screen and never a sound: the pictures are grabbed
-    // from offscreen windows.
+    // Never a window and never a sound: the pictures are drawn in memory,
+    // with the fonts of a platform that needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("rid860-shot"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("rid860-shot"));
 
-    const QStringList args = QApplication::arguments();
+    const QStringList args = QGuiApplication::arguments();
     if (args.size() == 2 &&
         (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
         std::fputs(kUsage, stdout);
@@ -122,6 +143,9 @@ int main(int argc, char** argv) {
     if (QString why; !r.settings.isEmpty() && !readSettingsBytes(r.settings, &why))
         return fail(r.settings, why.isEmpty() ? SystemErrorText(ENOENT) : why);
     RouteShot shot(r.settings);
+    // A file the user named that does not load is no picture of it.
+    if (const auto& why = shot.settingsFailure())
+        return fail(r.settings, QStringLiteral("the settings did not load: %1").arg(oneLine(*why)));
     if (const auto error = shot.load(r.route))
         return fail(r.route, *error);
     if (r.stop > shot.count())
@@ -129,10 +153,11 @@ int main(int argc, char** argv) {
             r.route,
             QStringLiteral("there is no stop %1: the route has %2").arg(r.stop).arg(shot.count()));
     shot.setLateNight(r.lateNight);
-    const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop);
+    const QImage picture = r.sheet ? shot.sheet(r.columns) : shot.stop(r.stop, r.scrollMs, r.scale);
 
     for (const QString& message : shot.messages())
-        PrintText(stderr, QStringLiteral("rid860-shot: the program said: %1\n").arg(message));
+        PrintText(stderr,
+                  QStringLiteral("rid860-shot: the program said: %1\n").arg(oneLine(message)));
 
     QByteArray png;
     QBuffer buffer(&png);

@@ -1,5 +1,8 @@
 // rid860-speak: reads texts aloud with the program's own speech engine, so
 // that announcements can be checked before a trip.
+#include "hy3tool/RouteLint.h"
+#include "hy3tool/TapeWalk.h"
+
 #include "companion/AtomicWriter.h"
 #include "companion/ControlText.h"
 #include "companion/SystemErrorText.h"
@@ -36,6 +39,7 @@ const char kUsage[] =
     "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [--route ROUTE.hy3] [TEXT...]\n"
     "       rid860-speak --check FILE...\n"
     "       rid860-speak --names ROUTE.hy3 | --names NAMES.txt\n"
+    "       rid860-speak --walk ROUTE.hy3 ROUTEtp.csv\n"
     "Reads each TEXT aloud in Japanese, as the fare display's announcements are.\n"
     "\n"
     "  --check FILE  say whether an announcement file (<route>tp.csv) loads and,\n"
@@ -48,6 +52,13 @@ const char kUsage[] =
     "                readings marked check and put the right ones in the route's\n"
     "                words file.\n"
     "                FILE.txt: stop names, one a line (UTF-8), read as one route\n"
+    "  --walk ROUTE.hy3 ROUTEtp.csv\n"
+    "                the route set and every press of 送り to the last entry, run by\n"
+    "                the control panel's own logic without windows or sound: one line\n"
+    "                a press (press, entry, step or -, the stop then shown, the chime,\n"
+    "                the words the voice is given), then what to look at: stops never\n"
+    "                shown or shown twice, a step at the last stop, an entry naming a\n"
+    "                stop other than the one shown\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
     "  --route FILE  read the texts on a route (a fare file, or NAMES.txt): its\n"
     "                stops tell where it runs, and a stop in a text is read as\n"
@@ -107,6 +118,35 @@ std::unique_ptr<KanaReader> makeReader(const QString& routeWords, QString* error
     if (reader && !routeWords.isEmpty())
         reader->setRouteWords(KanaReader::readUserWords(routeWords));
     return reader;
+}
+
+// --walk: the trip the driver would press through, and what it shows.
+int walk(const QString& fareFile, const QString& tapeFile) {
+    const review::Walk w =
+        review::WalkTape(fareFile, tapeFile, review::EnglishNamesBeside(tapeFile));
+    if (!w.error.isEmpty()) {
+        err(w.error);
+        return 1;
+    }
+    QString error;
+    auto reader = makeReader(SpeechSettings::routeWordsPath(tapeFile), &error);
+    if (reader)
+        reader->setRouteStops(w.stops);
+    else
+        err(QStringLiteral("speech unavailable (%1): the texts are shown as they are").arg(error));
+    for (const review::WalkPress& p : w.presses)
+        PrintText(stdout,
+                  review::FormatWalkPress(w, p, reader ? reader->reading(p.text) : p.text) + u'\n');
+    for (const review::Finding& f : w.findings)
+        PrintText(stdout, review::FormatFinding(tapeFile, f) + u'\n');
+    PrintText(stdout, QStringLiteral("%1: %2 presses over %3 stops, %4\n")
+                          .arg(ShowControls(tapeFile))
+                          .arg(w.presses.size())
+                          .arg(w.stops.size())
+                          .arg(w.findings.empty()
+                                   ? QStringLiteral("clean")
+                                   : QStringLiteral("%1 to look at").arg(w.findings.size())));
+    return w.findings.empty() ? 0 : 1;
 }
 
 // A list of stop names, one a line (UTF-8), read as one route of any length:
@@ -241,6 +281,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             return check(args.mid(i + 1));
+        }
+        if (a == u"--walk") {
+            if (i + 3 != args.size()) {
+                err(QStringLiteral("--walk needs a fare file and its announcement file"));
+                return 2;
+            }
+            return walk(args[i + 1], args[i + 2]);
         }
         if (a == u"--names") {
             if (i + 2 != args.size()) {
