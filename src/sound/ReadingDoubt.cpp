@@ -13,7 +13,8 @@ namespace {
 // the dictionary reads it two ways says nothing of the name.
 bool isCommonPart(const QString& word) {
     return word.size() == 1 &&
-           QStringView(u"前後口上下中東西南北橋町村通道台駅線丁区内外所局場店館園").contains(word[0]);
+           QStringView(u"前後口上下中東西南北橋町村通道台駅線丁区内外所局場店館園")
+               .contains(word[0]);
 }
 
 // The number after the last colon of a doubt.
