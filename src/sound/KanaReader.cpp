@@ -165,11 +165,14 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     const int municipality = cut < text.size() ? gazetteer_->bracketMunicipality(text, cut) : -1;
     if (const auto published = publishedName(text.left(cut))) {
         r.kana = published->kana;
+        r.written = published->kana;
         trace.note(published->source);
         trace.doubt(published->how);
     } else {
-        for (const Segment& s : segmentsIn(municipality, name))
+        for (const Segment& s : segmentsIn(municipality, name)) {
             r.kana += s.text;
+            r.written += s.written;
+        }
     }
     nameMode_ = false;
     trace_ = nullptr;
@@ -204,7 +207,7 @@ std::optional<Match> KanaReader::wordOrPlaceAt(const QString& text, qsizetype i)
     return best;
 }
 
-QString KanaReader::readRun(const QString& text, bool afterName) {
+QString KanaReader::readRun(const QString& text, bool afterName, QString* written) {
     if (text.isEmpty())
         return {};
     // Past about two million characters MeCab gives nothing back. Long texts
@@ -222,7 +225,7 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
                 if (text[at + n - 1].isHighSurrogate())
                     --n;
             }
-            out += readRun(text.mid(at, n), afterName && at == 0);
+            out += readRun(text.mid(at, n), afterName && at == 0, written);
             at += n;
         }
         return out;
@@ -230,9 +233,12 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
     const NameContext where{afterName, nameMode_, gazetteer_->streetMachi(),
                             &gazetteer_->regionalTails(), trace_};
     std::vector<Token> tokens = mecab_->tokens(text, trace_);
-    if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
-        return readRun(split->before, afterName) + split->kana +
-               readRun(split->after, split->afterAfterName);
+    if (const auto split = splitName({text, tokens, afterName, *mecab_}, where)) {
+        QString out = readRun(split->before, afterName, written) + split->kana;
+        if (written)
+            *written += split->kana;
+        return out + readRun(split->after, split->afterAfterName, written);
+    }
     if (nameMode_ && trace_) {
         // MeCab's other analyses, and how far behind the best they are.
         const auto all = mecab_->analyses(text, 5);
@@ -263,15 +269,28 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
                     QStringLiteral("proper:%1/%2").arg(t.features.value(2), t.features.value(3)));
     }
     mecab_->readUnknown(tokens, trace_);
+    std::vector<QString> spoken;
+    for (const Token& tok : tokens)
+        spoken.push_back(tok.kana);
     mendNameWords(tokens, where);
     if (nameMode_)
         readCompoundsBySound(tokens, trace_);
     mendWordClasses(tokens);
     QString out;
-    for (const Token& t : tokens) {
-        if (t.blankBefore)
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& tok = tokens[k];
+        if (tok.blankBefore)
             out += QLatin1Char(' ');
-        out += t.kana;
+        out += tok.kana;
+        // As a person writes it: the dictionary's written reading (こうえん,
+        // おおはし) where no rule changed the word, else its kana with the
+        // long vowels written out.
+        if (written) {
+            if (tok.blankBefore)
+                *written += QLatin1Char(' ');
+            *written += tok.kana == spoken[k] && !tok.written.isEmpty() ? tok.written
+                                                                        : writtenKana(tok.kana);
+        }
     }
     return out;
 }
@@ -280,18 +299,20 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     const QString text = normalised(input);
     std::vector<Segment> segs;
     QString out;
+    QString outWritten;
     QString plain;
     // Whether the plain text goes on from a place or a street number, whose
     // tails (上, 下) it may start with.
     bool afterName = false;
     bool plainAfterName = false;
     auto flushPlain = [&] {
-        out += readRun(plain, plainAfterName);
+        out += readRun(plain, plainAfterName, &outWritten);
         plain.clear();
     };
     auto read = [&](const QString& kana, bool name) {
         flushPlain();
         out += kana;
+        outWritten += kana;
         afterName = name;
     };
     // At each place the first stage that knows what stands there reads it;
@@ -324,8 +345,10 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             if (std::none_of(name.begin(), name.end(),
                              [](const Segment& s) { return s.english; })) {
                 flushPlain();
-                for (const Segment& s : name)
+                for (const Segment& s : name) {
                     out += s.text;
+                    outWritten += s.written;
+                }
                 afterName = true;
                 i += n;
                 continue;
@@ -339,6 +362,7 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
                 if (const auto head = headBeforeName(
                         plain, {!out.isEmpty(), nameMode_, false, nullptr, trace_})) {
                     out += *head;
+                    outWritten += *head;
                     plain.clear();
                 }
             }
@@ -360,9 +384,10 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
         if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {
             flushPlain();
             if (!out.isEmpty())
-                segs.push_back({out, false});
+                segs.push_back({out, false, outWritten});
             out.clear();
-            segs.push_back({text.mid(i, n), true});
+            outWritten.clear();
+            segs.push_back({text.mid(i, n), true, text.mid(i, n)});
             i += n;
             afterName = false;
             continue;
@@ -413,7 +438,7 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     }
     flushPlain();
     if (!out.isEmpty())
-        segs.push_back({out, false});
+        segs.push_back({out, false, outWritten});
     return segs;
 }
 

@@ -227,6 +227,8 @@ std::vector<Token> MecabReading::tokens(const QString& text, Trace* trace) {
         if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
             t.kana = toHiragana(
                 spelling(t.features[kPronunciationField], t.features.value(kReadingField)));
+        if (t.features.size() > kReadingField && t.features[kReadingField] != u"*")
+            t.written = toHiragana(t.features[kReadingField]);
         // A word the dictionary does not hold is read from its kanji alone.
         if (trace)
             trace->note(node->stat == MECAB_UNK_NODE &&
@@ -247,10 +249,13 @@ void MecabReading::readUnknown(std::vector<Token>& tokens, Trace* trace) {
             if (trace && std::any_of(t.surface.begin(), t.surface.end(), isKanji))
                 trace->note(Source::Guess);
             t.kana = unknownReading(t.surface);
+            t.written.clear();
         }
         // A repeat mark the dictionary left on its own repeats the kanji before it.
-        if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
+        if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back())) {
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
+            t.written.clear();
+        }
     }
 }
 

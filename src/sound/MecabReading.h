@@ -24,7 +24,8 @@ struct mecab_lattice_t;
 struct Token {
     QString surface;
     QStringList features; // the IPA dictionary's: part of speech, its kinds, …
-    QString kana;         // hiragana
+    QString kana;         // hiragana, as the voice is given it (こーえん)
+    QString written;      // hiragana as the dictionary writes the word (こうえん)
     bool blankBefore = false;
 };
 

@@ -13,6 +13,10 @@ enum class ReadingSource { Route, Words, Gazetteer, Dictionary, Guess };
 // judge that reading.
 struct NameReading {
     QString kana;
+    // The same as people and operators write it, long vowels as う, い, お
+    // (こうえん, おおはし), for what a person reads: the review, the editor,
+    // a words file.
+    QString written;
     ReadingSource source = ReadingSource::Dictionary;
     // The name rules that mended a word of it (NameRules.h), in order.
     QStringList rules;

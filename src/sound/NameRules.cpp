@@ -579,7 +579,7 @@ const std::vector<NameRule>& nameRules() {
 }
 
 std::optional<QString> headBeforeName(const QString& head, const NameContext& context) {
-    const std::vector<Token> one = {Token{head, {}, head, false}};
+    const std::vector<Token> one = {Token{head, {}, head, head, false}};
     std::vector<Token> mended = one;
     if (!mendWord(mended, 0, Kind::Head, context))
         return std::nullopt;

@@ -73,6 +73,17 @@ QString foldedKana(const QString& kana) {
     return out;
 }
 
+QString writtenKana(const QString& kana) {
+    QString out = kana;
+    for (qsizetype i = 1; i < out.size(); ++i) {
+        if (out[i] != u'ー')
+            continue;
+        const QChar v = vowelOf(out[i - 1]);
+        out[i] = v == u'お' ? QChar(u'う') : v == u'え' ? QChar(u'い') : v.isNull() ? out[i] : v;
+    }
+    return out;
+}
+
 QString directionKana(QChar c) {
     return c == u'東'   ? QStringLiteral("ひがし")
            : c == u'西' ? QStringLiteral("にし")

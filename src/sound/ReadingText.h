@@ -62,6 +62,11 @@ QString toHiragana(const QString& katakana);
 // are one reading).
 QString foldedKana(const QString& kana);
 
+// Kana with each long vowel ー written as people write it: う after a kana of
+// the o or u row, い after one of the e or i row, else the vowel itself
+// (こーえん こうえん, けーさつ けいさつ, かーど かあど).
+QString writtenKana(const QString& kana);
+
 // A direction as the head of a place (東町 ひがし, not the name あずま); c is
 // one of 東西南北.
 QString directionKana(QChar c);

@@ -893,3 +893,27 @@ TEST(KanaReader, DoubtfulReadingsAreMarkedForChecking) {
     EXPECT_EQ(own.kana, QStringLiteral("にぎりざか"));
     EXPECT_FALSE(own.check);
 }
+
+// A reading shown to people is written as they and operators write kana, long
+// vowels as う, い and お, so that it compares with an operator's at a glance;
+// the voice is given the same reading as it says it.
+TEST(KanaReader, ReadingsAreShownAsPeopleWriteThem) {
+    const struct {
+        const char* name;
+        const char* written;
+        const char* spoken;
+    } cases[] = {
+        {"中央公園", "ちゅうおうこうえん", nullptr},
+        {"市民病院前", "しみんびょういんまえ", "しみんびょーいんまえ"},
+        {"大型店前", "おおがたてんまえ", "おーがたてんまえ"}, // the dictionary's written おお
+        {"工場北門前", "こうじょうきたもんまえ", nullptr},    // a rule's word, its ー written
+        {"若宮橋", "わかみやばし", "わかみやばし"},
+    };
+    for (const auto& c : cases) {
+        const auto got = reader().nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.written, QString::fromUtf8(c.written)) << c.name;
+        if (c.spoken) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.spoken)) << c.name;
+        }
+    }
+}

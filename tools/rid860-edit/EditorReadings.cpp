@@ -140,7 +140,7 @@ void EditorWindow::showReading() {
         readerStops_ = std::move(names);
     }
     const NameReading nr = r->nameReading(name);
-    reading_->setText(nr.kana);
+    reading_->setText(nr.written);
     // A reading to check is marked as such, whatever its source.
     readingSource_->setText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
                                      : sourceText(nr.source));

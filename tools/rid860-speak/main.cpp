@@ -235,7 +235,7 @@ int names(const QString& file) {
     for (const QString& name : route->stops) {
         // The reading of what the voice is given of the name.
         const KanaReader::NameReading r = reader->nameReading(DropControls(name));
-        PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.kana) + u'\t' +
+        PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.written) + u'\t' +
                               KanaReader::sourceName(r.source) + u'\t' +
                               (r.check ? QStringLiteral("check") : QStringLiteral("ok")) + u'\n');
     }
