@@ -78,8 +78,9 @@ std::optional<QString> PlanTrip(TripRig& rig, const PlanChoices& c, TripPlan& pl
             plan.stops.pop_back();
         if (!plan.stops.empty())
             plan.stops.back().endMs = e.atMs;
-        plan.stops.push_back({e.atMs, plan.endMs,
-                              QStringLiteral("%1 %2").arg(e.number).arg(d.stopTable()[e.number].Name)});
+        plan.stops.push_back(
+            {e.atMs, plan.endMs,
+             QStringLiteral("%1 %2").arg(e.number).arg(d.stopTable()[e.number].Name)});
     }
     return std::nullopt;
 }

@@ -55,7 +55,8 @@ TripRecorder::TripRecorder(VideoEncoder& encoder, int sampleRate)
 
 void TripRecorder::mixTo(std::int64_t frame) {
     while (!failed_ && sound_.position() < frame) {
-        const int n = static_cast<int>(std::min<std::int64_t>(kMixFrames, frame - sound_.position()));
+        const int n =
+            static_cast<int>(std::min<std::int64_t>(kMixFrames, frame - sound_.position()));
         sound_.mix(buffer_.data(), n);
         if (!encoder_.writeAudio(buffer_.data(), n))
             failed_ = encoder_.error();

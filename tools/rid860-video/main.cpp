@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
     if (!std::isfinite(r.speed) || r.speed <= 0 || r.speed > 1000)
         return fail(QStringLiteral("--speed"), QStringLiteral("a number above 0, at most 1000"));
     if (r.timetable.isEmpty() != r.trip.isEmpty())
-        return fail(r.timetable.isEmpty() ? QStringLiteral("--trip") : QStringLiteral("--timetable"),
+        return fail(r.timetable.isEmpty() ? QStringLiteral("--trip")
+                                          : QStringLiteral("--timetable"),
                     QStringLiteral("--timetable and --trip go together"));
     VideoContainer container;
     if (!VideoContainerOfName(r.out, container))
@@ -342,7 +343,8 @@ int main(int argc, char** argv) {
     {
         TripRig rig(r.settings, folder.path(), lengths);
         if (const auto& bad = rig.display.settingsFailure())
-            return fail(r.settings, QStringLiteral("the settings did not load: %1").arg(oneLine(*bad)));
+            return fail(r.settings,
+                        QStringLiteral("the settings did not load: %1").arg(oneLine(*bad)));
         if (tape && !lengths.reader())
             say(QStringLiteral("no Japanese reading (MeCab's dictionary): the announcements are "
                                "timed but silent"));
