@@ -215,6 +215,7 @@ TEST_F(Keys, InsertAndCtrlDeleteTakeAStopInAndOutInOneStep) {
 TEST_F(Keys, TheNamesStayInPlaceAtTheirWidthWhileTheFaresScroll) {
     ASSERT_TRUE(
         w.model().setCellText(2, kNameColumn, QStringLiteral("中町北ショッピングセンター前")));
+    QApplication::processEvents(); // measured at the next turn, once for all names changed
     const QFontMetrics fm = w.grid().fontMetrics();
     EXPECT_GE(w.grid().columnWidth(kNameColumn),
               fm.horizontalAdvance(QStringLiteral("中町北ショッピングセンター前")));

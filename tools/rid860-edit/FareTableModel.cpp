@@ -26,7 +26,17 @@ FareTableModel::FareTableModel(RouteModel& route, QObject* parent)
     // A value typed anywhere may be a fare of the table or a ticket number
     // that moves a whole row of it: the table is looked at anew, only the
     // cells on screen being asked again.
-    connect(&route_, &QAbstractItemModel::dataChanged, this, &FareTableModel::routeCellsChanged);
+    connect(&route_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        // The names and ticket numbers head the table's rows and columns.
+        headersChanged_ = headersChanged_ || topLeft.column() <= kTicketColumn;
+        // Many cells change in one go (a paste, the marks of the
+        // findings): the table is told once, at the next turn.
+        if (!changePending_) {
+            changePending_ = true;
+            QMetaObject::invokeMethod(this, &FareTableModel::routeCellsChanged,
+                                      Qt::QueuedConnection);
+        }
+    });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&route_, signal, this, [this] {
             beginResetModel();
@@ -39,12 +49,15 @@ FareTableModel::FareTableModel(RouteModel& route, QObject* parent)
 }
 
 void FareTableModel::routeCellsChanged() {
+    changePending_ = false;
     const int n = rowCount();
     if (n == 0)
         return;
     emit dataChanged(index(0, 0), index(n - 1, n - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, n - 1);
-    emit headerDataChanged(Qt::Vertical, 0, n - 1);
+    if (std::exchange(headersChanged_, false)) {
+        emit headerDataChanged(Qt::Horizontal, 0, n - 1);
+        emit headerDataChanged(Qt::Vertical, 0, n - 1);
+    }
 }
 
 void FareTableModel::setOrientation(Orientation orientation) {

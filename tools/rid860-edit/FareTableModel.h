@@ -41,6 +41,8 @@ private:
 
     RouteModel& route_;
     faretable::Orientation orientation_ = faretable::Orientation::AlightingDown;
+    bool changePending_ = false;
+    bool headersChanged_ = false;
 };
 
 // A stop's name written top to bottom, a character a line, as a posted

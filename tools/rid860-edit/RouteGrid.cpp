@@ -217,17 +217,29 @@ void RouteGrid::setModel(QAbstractItemModel* m) {
         return;
     connect(m, &QAbstractItemModel::modelReset, this, [this] {
         frozen_->hideTheRest();
-        fitNameColumn();
+        fitLater();
     });
-    connect(m, &QAbstractItemModel::rowsInserted, this, &RouteGrid::fitNameColumn);
-    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
-        if (topLeft.column() <= kNameColumn)
-            fitNameColumn();
-    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, &RouteGrid::fitLater);
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
+                // A mark's colour or tip changes no name.
+                if (topLeft.column() <= kNameColumn &&
+                    (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    fitLater();
+            });
     fitNameColumn();
 }
 
+void RouteGrid::fitLater() {
+    // Measured once for all the names a paste or an undo changes.
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(this, &RouteGrid::fitNameColumn, Qt::QueuedConnection);
+}
+
 void RouteGrid::fitNameColumn() {
+    fitPending_ = false;
     if (!model())
         return;
     const QFontMetrics fm = fontMetrics();

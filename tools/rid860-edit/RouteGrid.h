@@ -82,8 +82,10 @@ protected:
 
 private:
     void placeFrozen();
+    void fitLater();
 
     FrozenColumns* frozen_;
+    bool fitPending_ = false;
     int added_ = -1;  // the stop Return added below the last one
     int addedAt_ = 0; // the undo stack's index just after it was added
 };
