@@ -1,11 +1,18 @@
 // The editor's window, offscreen, on the longest route a fare file holds.
+#include "AnnounceCommand.h"
 #include "EditorWindow.h"
+#include "TapeModel.h"
+#include "TapePage.h"
 
+#include "Hy3Csv.h"
 #include "LongRoute.h"
+#include "companion/Cp932.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +107,57 @@ void BM_Undo1000CellPaste(benchmark::State& state) {
     state.counters["goal_ms"] = 50;
 }
 BENCHMARK(BM_Undo1000CellPaste)->Unit(benchmark::kMillisecond);
+
+// The long route's announcements: the built-in template with an English
+// name for every stop, 604 entries.
+std::vector<TapeEntry> longRouteTape() {
+    announce::Route route;
+    for (const hy3::Record& r : hy3::readHy3(hy3::readHy3File(routeFile)))
+        route.stops << *Cp932::decode(r.name);
+    for (int k = 0; k < route.stops.size(); ++k)
+        route.words[WordsFile::key(route.stops[k])] = {
+            route.stops[k], {}, QStringLiteral("Stop %1").arg(k + 1), {}};
+    return announce::makeAnnouncements(route, announce::builtInTemplate()).entries;
+}
+
+void BM_Tape600EntriesOpenedAndPainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.pages().setCurrentWidget(&w.tapePage());
+    const std::vector<TapeEntry> entries = longRouteTape();
+    for (auto _ : state) {
+        // As the file is read into the page: every entry's stop found by the
+        // walk, the list laid out and painted.
+        w.tape().reset(entries);
+        paintAll();
+    }
+    state.counters["entries"] = w.tape().rowCount();
+    state.counters["last_stop"] = w.tape().stopOf(w.tape().rowCount() - 1);
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_Tape600EntriesOpenedAndPainted)->Unit(benchmark::kMillisecond);
+
+void BM_TapeEntryEditedToListRepainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.pages().setCurrentWidget(&w.tapePage());
+    w.tape().reset(longRouteTape());
+    w.tapePage().view().scrollTo(w.tape().index(300, edit::TapeModel::kTextColumn));
+    paintAll();
+    int v = 0;
+    for (auto _ : state) {
+        // The text, then the step flag: a flag moves the stops of every
+        // later entry, so that the walk runs again.
+        if (++v % 2)
+            w.tape().setText(300, QStringLiteral("次は、停留所%1です。").arg(v));
+        else
+            w.tape().setStep(301, v % 4 == 0);
+        paintAll();
+    }
+    state.counters["entries"] = w.tape().rowCount();
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_TapeEntryEditedToListRepainted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

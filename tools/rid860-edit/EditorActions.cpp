@@ -2,6 +2,7 @@
 // key is given explicitly: a standard key (QKeySequence::SaveAs, Redo) may
 // be empty, or bound twice, on a desktop without a platform theme.
 #include "EditorWindow.h"
+#include "TapePage.h"
 
 #include "FareTableView.h"
 #include "FindBar.h"
@@ -107,6 +108,10 @@ void EditorWindow::buildMenus() {
     add(view, QStringLiteral("運賃表(&2)"), {ctrl(Qt::Key_2)}, [this] {
         pages_->setCurrentWidget(fareTablePage_);
         fareTable().setFocus();
+    });
+    add(view, QStringLiteral("放送(&3)"), {ctrl(Qt::Key_3)}, [this] {
+        pages_->setCurrentWidget(tapePage_);
+        tapePage_->view().setFocus();
     });
     add(view, QStringLiteral("運賃表の縦と横を入れ替える(&T)"), {ctrl(Qt::Key_T)}, [this] {
         fareTableModel_.setOrientation(fareTableModel_.orientation() ==
@@ -311,6 +316,9 @@ void EditorWindow::paste() {
 }
 
 void EditorWindow::insertStop() {
+    // On the 放送 page the same key adds an announcement.
+    if (onTapePage())
+        return tapePage_->addEntry();
     const int row = currentRow();
     const std::vector<NewStopTicket> choices = ticketChoices(model_.records(), row);
     if (choices.size() == 1)
@@ -348,6 +356,8 @@ void EditorWindow::insertStopWith(NewStopTicket choice) {
 }
 
 void EditorWindow::removeStop() {
+    if (onTapePage())
+        return tapePage_->removeEntries();
     const int row = currentRow();
     const int column = std::max(grid_->currentIndex().column(), 0);
     if (model_.removeNumberedStop(row) && model_.rowCount() > 0) {

@@ -14,6 +14,7 @@
 #include "RouteChecks.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
+#include "TapeModel.h"
 #include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
@@ -24,6 +25,8 @@
 class HeadlessDisplay;
 class NameReader;
 class SoundModuleFile;
+class SndAPI;
+class SoundEnds;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -39,6 +42,7 @@ namespace edit {
 class FareTablePage;
 class FareTableView;
 class FindBar;
+class TapePage;
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -76,9 +80,19 @@ public:
     QListWidget& findings() { return *findings_; }
     QLabel& displayView() { return *display_; }
     QLabel& status() { return *status_; }
-    // The pages of the route: the grid, the fare table, and a page more
-    // (announcements, say) added with addPage.
+    // The pages of the route: the grid, the fare table, the announcements
+    // (放送), and a page more added with addPage.
     QTabWidget& pages() { return *pages_; }
+    // The route's announcements (<route>tp.csv beside the route file),
+    // edited on the 放送 page and saved with the route.
+    TapeModel& tape() { return tapeModel_; }
+    TapePage& tapePage() { return *tapePage_; }
+    // Replaces the announcements with those made from the stops, as hy3tool
+    // announce makes them; asks first when there are some (`ask`). False when
+    // nothing was replaced.
+    bool makeTapeFromStops(bool ask = true);
+    // Speaks announcement `row` with its chime, as the simulator would.
+    void speakEntry(int row);
     int addPage(QWidget* page, const QString& title);
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
@@ -115,6 +129,15 @@ private:
     QWidget* buildPreview();
     QWidget* buildReadingsPanel();
     void buildHistory();
+    void buildTapePage();
+    // The announcement file beside the route, read into the 放送 page.
+    void loadTape();
+    // Written beside the route when the list is not what the file holds.
+    void saveTape();
+    // The stop names the 放送 page shows, and its stops found anew when the
+    // number of stops changed.
+    void routeToTape();
+    bool onTapePage() const;
 
     void newWindow();
     void newRoute();
@@ -147,6 +170,19 @@ private:
 
     RouteModel model_;
     FareTableModel fareTableModel_;
+    TapeModel tapeModel_;
+    TapePage* tapePage_ = nullptr;
+    // The file the announcements came from (or were last written to) and
+    // what it holds; `tapeError_` why a file there did not load.
+    QString tapePath_;
+    std::vector<TapeEntry> tapeSaved_;
+    QString tapeError_;
+    int tapeStops_ = -1; // the number of stops the list's stops were found for
+    std::unique_ptr<SndAPI> chimes_;
+    // The speech waiting for its chime to end, and the chime's play.
+    QString waitingText_;
+    quint64 waitingChime_ = 0;
+    std::unique_ptr<SoundEnds> soundEnds_;
     QTabWidget* pages_;
     RouteGrid* grid_;
     FareTablePage* fareTablePage_;
@@ -179,10 +215,9 @@ private:
     std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
-    // English names for its words file, and whether to make its announcements.
+    // English names for its words file.
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
-    bool importedAnnouncements_ = false;
 };
 
 } // namespace edit
