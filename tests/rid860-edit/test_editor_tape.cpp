@@ -7,14 +7,10 @@
 
 #include "sound/TapeData.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace edit;
@@ -34,13 +30,6 @@ struct DemoRoute : ::testing::Test {
         tape = dir.filePath("7tp.csv");
         ASSERT_TRUE(w.openFile(dir.filePath("7.hy3")));
         w.refreshNow();
-    }
-    // Answers the question the next modal window asks with `button`.
-    static void answerNext(QMessageBox::StandardButton button) {
-        QTimer::singleShot(0, [button] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->button(button)->click();
-        });
     }
     QTemporaryDir dir;
     QString tape;
@@ -95,16 +84,23 @@ TEST_F(DemoRoute, EditsAreStepsOfTheRouteAndSaveWithIt) {
 TEST_F(DemoRoute, MakingFromTheStopsAsksBeforeItReplaces) {
     TapeModel& model = w.tape();
     ASSERT_TRUE(model.removeEntries(1, 21));
-    answerNext(QMessageBox::No);
+    QStringList asked;
+    int answer = 1; // キャンセル
+    w.setAsk([&](const QString&, const QString& text, const QStringList& buttons) {
+        asked << text + u'|' + buttons.join(u'|');
+        return answer;
+    });
     EXPECT_FALSE(w.makeTapeFromStops());
     EXPECT_EQ(model.rowCount(), 1);
-    answerNext(QMessageBox::Yes);
+    answer = 0;
     ASSERT_TRUE(w.makeTapeFromStops());
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("放送の 1 件を、停留所から作った放送で置き換えま"
+                                                   "すか？|置き換える|キャンセル")));
     // As the build made the demo's file, but for the via the build gives.
     const TapeData demo = parseTapeData(bytesOf(QStringLiteral(DEMO_BUILT "/7tp.csv")));
     ASSERT_EQ(model.rowCount(), static_cast<int>(demo.entries.size()));
-    EXPECT_TRUE(std::equal(model.entries().begin() + 2, model.entries().end(),
-                           demo.entries.begin() + 2));
+    EXPECT_TRUE(
+        std::equal(model.entries().begin() + 2, model.entries().end(), demo.entries.begin() + 2));
     // One step to undo, as each edit.
     w.model().undoStack().undo();
     EXPECT_EQ(model.rowCount(), 1);
@@ -118,8 +114,8 @@ TEST_F(DemoRoute, AFileThatDoesNotLoadIsSaidAndKept) {
         f.write(broken);
     }
     ASSERT_TRUE(w.openFile(dir.filePath("7.hy3")));
-    EXPECT_TRUE(w.tapePage().fileText().contains(QStringLiteral("line 1"))) <<
-        w.tapePage().fileText().toStdString();
+    EXPECT_TRUE(w.tapePage().fileText().contains(QStringLiteral("line 1")))
+        << w.tapePage().fileText().toStdString();
     EXPECT_EQ(w.tape().rowCount(), 0);
     // A fare changed and saved: the announcements stay as the user has them.
     ASSERT_TRUE(w.model().setCellText(1, kNameColumn, QStringLiteral("市役所")));

@@ -2,17 +2,23 @@
 // value and the late-night switch, the findings follow the route and lead to
 // their cells.
 #include "EditorWindow.h"
+#include "GtfsDialog.h"
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
+#include "sound/SpeechEngine.h"
+#include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace edit;
@@ -93,6 +99,42 @@ TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
     w.refreshNow();
     EXPECT_EQ(w.findings().count(), before);
     EXPECT_TRUE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
+}
+
+namespace {
+
+// What the speak button hands the voice.
+struct HeardVoice : SpeechEngine {
+    QStringList stops;
+    QStringList spoken;
+    quint64 speak(const QString& text) override {
+        spoken << text;
+        return static_cast<quint64>(spoken.size());
+    }
+    void stop() override {}
+    SpeechSettings settings() const override { return {}; }
+    void setSettings(const SpeechSettings&) override {}
+    void setRouteStops(const QStringList& s) override { stops = s; }
+    bool saveSettings() const override { return true; }
+};
+
+} // namespace
+
+// The stop is spoken on its route, with the route's stops, as the reading
+// shown beside the button is made: 八橋 of an Akita route is heard やばせ.
+TEST_F(Window, TheSpeakButtonSpeaksTheStopOnItsRoute) {
+    auto voice = std::make_unique<HeardVoice>();
+    HeardVoice* heard = voice.get();
+    w.useVoice(std::move(voice));
+    w.grid().setCurrentIndex(w.model().index(1, kNameColumn));
+    QPushButton* speak = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("読み上げ")))
+            speak = b;
+    ASSERT_NE(speak, nullptr);
+    speak->click();
+    EXPECT_EQ(heard->stops, (QStringList{"駅前", "中町", "終点"}));
+    EXPECT_EQ(heard->spoken, QStringList{QStringLiteral("次は、中町です。")});
 }
 
 TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {
@@ -200,4 +242,34 @@ TEST(EditorImport, AFeedThatIsNotThereSaysWhy) {
         EXPECT_FALSE(importGtfsRoute(feed, request, &why));
         EXPECT_FALSE(why.isEmpty()) << feed.toStdString();
     }
+}
+
+TEST(EditorImport, TheDialogListsWhatTheFeedHoldsAndTheChoiceIsTheRequest) {
+    GtfsDialog dialog;
+    dialog.feedField().setText(QStringLiteral(DEMO_SRC "/gtfs"));
+    dialog.listFeed();
+    QTreeWidget& list = dialog.choices();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    // The stops at once, the ticket numbers as the event loop turns.
+    EXPECT_EQ(list.topLevelItem(1)->text(3), QStringLiteral("10"));
+    for (int turn = 0; turn < 20 && list.topLevelItem(1)->text(4) == QStringLiteral("…"); ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(list.topLevelItem(0)->text(4), QStringLiteral("1〜5"));
+    EXPECT_TRUE(list.topLevelItem(1)->text(1).startsWith(QStringLiteral("1: ")));
+
+    list.setCurrentItem(list.topLevelItem(1));
+    gtfs::ImportRequest r = dialog.request();
+    EXPECT_EQ(r.routeId, "R7");
+    EXPECT_EQ(r.direction, 1);
+    EXPECT_TRUE(r.tripId.empty());
+    // A trip typed in wins over the list.
+    dialog.tripField().setText(QStringLiteral("R7-0800"));
+    r = dialog.request();
+    EXPECT_EQ(r.tripId, "R7-0800");
+    EXPECT_TRUE(r.routeId.empty());
+
+    // A feed that is not there is said under the list, which stays empty.
+    dialog.feedField().setText(QStringLiteral(DEMO_SRC "/none"));
+    dialog.listFeed();
+    EXPECT_EQ(list.topLevelItemCount(), 0);
 }

@@ -35,7 +35,7 @@ QString sourceText(ReadingSource source) {
     case ReadingSource::Dictionary:
         return QStringLiteral("辞書");
     case ReadingSource::Guess:
-        return QStringLiteral("推測（確かめてください）");
+        return QStringLiteral("推測");
     }
     return {};
 }
@@ -132,10 +132,11 @@ void EditorWindow::showReading() {
         readerStops_ = std::move(names);
     }
     const NameReading nr = r->nameReading(name);
-    reading_->setText(nr.kana);
-    readingSource_->setText(sourceText(nr.source));
-    readingSource_->setStyleSheet(
-        nr.source == ReadingSource::Guess ? QStringLiteral("color: #b00000;") : QString());
+    reading_->setText(nr.written);
+    // A reading to check is marked as such, whatever its source.
+    readingSource_->setText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
+                                     : sourceText(nr.source));
+    readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
 }
 
 void EditorWindow::saveReading() {
@@ -171,6 +172,10 @@ void EditorWindow::saveReading() {
     grid_->setFocus();
 }
 
+void EditorWindow::useVoice(std::unique_ptr<SpeechEngine> voice) {
+    voice_ = std::move(voice);
+}
+
 void EditorWindow::speak() {
     if (onTapePage())
         return speakEntry(tapePage_->currentRow());
@@ -182,6 +187,13 @@ void EditorWindow::speak() {
     if (!voice_)
         return say(QStringLiteral("音声を使えません"), true);
     voice_->setRouteWordsFile(routeWordsPathOf(path_));
+    // With the route's stops, as the reading shown beside the button is made
+    // and as the route set hands them to the voice: 八橋 on an Akita route is
+    // やばせ there too.
+    QStringList names;
+    for (int i = 0; i < model_.rowCount(); ++i)
+        names << model_.cellText(i, kNameColumn);
+    voice_->setRouteStops(names);
     // As the stop is announced on the way to it: by its own entry of the
     // announcements when they have one, the simulator's words.
     for (int e = 0; e < tapeModel_.rowCount(); ++e)

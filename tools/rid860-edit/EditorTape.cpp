@@ -21,7 +21,6 @@
 #include "sound/SpeechEngine.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -36,7 +35,8 @@ public:
     ChimeEnds(QObject* window, std::function<void(quint64)> ended)
         : window_(window), ended_(std::move(ended)) {}
     void soundEnded(quint64 play) override {
-        QMetaObject::invokeMethod(window_, [this, play] { ended_(play); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window_, [this, play] { ended_(play); }, Qt::QueuedConnection);
     }
     void speechEnded(quint64) override {}
 
@@ -117,15 +117,15 @@ void EditorWindow::loadTape() {
                                    .arg(shownName(path), tapeError_),
                                true);
     else if (tapePath_.isEmpty())
-        tapePage_->setFileText(path.isEmpty() ? QStringLiteral("放送はまだありません")
-                                              : QStringLiteral("%1 はまだありません（保存で作ります）")
-                                                    .arg(shownName(path)),
-                               false);
+        tapePage_->setFileText(
+            path.isEmpty()
+                ? QStringLiteral("放送はまだありません")
+                : QStringLiteral("%1 はまだありません（保存で作ります）").arg(shownName(path)),
+            false);
     else
-        tapePage_->setFileText(QStringLiteral("%1: 放送 %2 件")
-                                   .arg(shownName(path))
-                                   .arg(tapeModel_.rowCount()),
-                               false);
+        tapePage_->setFileText(
+            QStringLiteral("%1: 放送 %2 件").arg(shownName(path)).arg(tapeModel_.rowCount()),
+            false);
 }
 
 void EditorWindow::saveTape() {
@@ -165,11 +165,10 @@ void EditorWindow::saveTape() {
 
 bool EditorWindow::makeTapeFromStops(bool ask) {
     if (ask && tapeModel_.rowCount() > 0 &&
-        QMessageBox::question(this, QStringLiteral("停留所から作成"),
-                              QStringLiteral("放送の %1 件を、停留所から作った放送で置き換えますか？")
-                                  .arg(tapeModel_.rowCount()),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes)
+        ask_(QStringLiteral("停留所から作成"),
+             QStringLiteral("放送の %1 件を、停留所から作った放送で置き換えますか？")
+                 .arg(tapeModel_.rowCount()),
+             {QStringLiteral("置き換える"), QStringLiteral("キャンセル")}) != 0)
         return false;
     announce::Route route;
     for (const hy3::Record& r : model_.records())

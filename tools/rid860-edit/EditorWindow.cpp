@@ -13,6 +13,7 @@
 #include "TapePage.h"
 #include "companion/ControlText.h"
 #include "companion/FareCells.h"
+#include "companion/UserFile.h"
 #include "rid860-shot/HeadlessDisplay.h"
 #include "sound/NameReader.h"
 #include "sound/SndAPI.h"
@@ -53,6 +54,17 @@ QList<EditorWindow*>& registry() {
 EditorWindow::EditorWindow(QWidget* parent)
     : QMainWindow(parent), fareTableModel_(model_), tapeModel_(model_.undoStack()) {
     registry().append(this);
+    ask_ = [this](const QString& title, const QString& text, const QStringList& buttons) {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
+        QList<QAbstractButton*> added;
+        for (const QString& b : buttons)
+            added << box.addButton(b, added.isEmpty() ? QMessageBox::AcceptRole
+                                                      : QMessageBox::RejectRole);
+        box.exec();
+        return static_cast<int>(added.indexOf(box.clickedButton()));
+    };
+    watch_ = new RouteFileWatch(this);
+    connect(watch_, &RouteFileWatch::changed, this, &EditorWindow::fileChangedOnDisk);
     grid_ = new RouteGrid;
     grid_->setModel(&model_);
     fareTablePage_ = new FareTablePage(fareTableModel_);
@@ -182,9 +194,10 @@ void EditorWindow::newWindow() {
 }
 
 EditorWindow* EditorWindow::openInWindow(const QString& path) {
-    const QString wanted = QFileInfo(path).absoluteFilePath();
+    // By what the file is: a link to an open route, or a second name of it,
+    // is that route.
     for (EditorWindow* w : windows())
-        if (!w->path().isEmpty() && QFileInfo(w->path()).absoluteFilePath() == wanted) {
+        if (UserFile::sameFile(w->path(), path)) {
             w->raise();
             w->activateWindow();
             w->say(QStringLiteral("%1 はこのウィンドウで開いています")
@@ -222,6 +235,7 @@ void EditorWindow::updateTitle() {
 
 void EditorWindow::newRoute() {
     path_.clear();
+    watch_->forget();
     importedReadings_.clear();
     importedEnglish_.clear();
     if (reader_)
@@ -245,6 +259,8 @@ bool EditorWindow::openFile(const QString& path) {
         return false;
     }
     path_ = path;
+    // What was read is what a save must find there still.
+    watch_->follow(path_);
     importedReadings_.clear();
     importedEnglish_.clear();
     if (reader_)
@@ -317,12 +333,36 @@ bool EditorWindow::save() {
     // An open editor's value is part of what the user means to save.
     grid_->commitEditor();
     grid_->dropUntouchedStop();
+    // Another editor (or anything else) may have written the file since it
+    // was read: its change would be lost without a word.
+    if (watch_->path() == path_ && watch_->changedOnDisk()) {
+        const int choice = ask_(
+            QStringLiteral("ファイルが他で変更されています"),
+            QStringLiteral(
+                "%1 は開いた後に他で変更されています。\n上書きすると、その変更は失われます。")
+                .arg(shownName(path_)),
+            {QStringLiteral("上書き"), QStringLiteral("読み直す"), QStringLiteral("キャンセル")});
+        if (choice == 1)
+            openFile(path_);
+        if (choice != 0)
+            return false;
+    }
+    const QString folder = QFileInfo(path_).absolutePath();
+    const bool existed = QFileInfo::exists(path_);
     if (auto why = saveRoute(path_, model_.records())) {
-        QMessageBox::warning(this, QStringLiteral("保存できません"),
-                             QStringLiteral("%1 に保存できません: %2\n元のファイルはそのままです。")
-                                 .arg(ShowControls(path_), *why));
+        // Only what is true: a file that was never there, or has gone with
+        // its folder, is not "left as it was".
+        QString text = QStringLiteral("%1 に保存できません: %2").arg(ShowControls(path_), *why);
+        if (!QFileInfo(folder).isDir())
+            text = QStringLiteral("%1 に保存できません: フォルダー %2 がありません。\n"
+                                  "編集中の路線はこのウィンドウに残っています。")
+                       .arg(ShowControls(path_), ShowControls(folder));
+        else if (existed && QFileInfo::exists(path_))
+            text += QStringLiteral("\n元のファイルはそのままです。");
+        ask_(QStringLiteral("保存できません"), text, {QStringLiteral("OK")});
         return false;
     }
+    watch_->follow(path_);
     model_.undoStack().setClean();
     updateTitle();
     say(QStringLiteral("%1 に保存しました").arg(shownName(path_)));
@@ -342,6 +382,19 @@ bool EditorWindow::saveAs() {
 }
 
 bool EditorWindow::saveAs(const QString& path) {
+    // The files the route is read and shown with are not its file: saved
+    // over them, they would be lost (and the new name's words file, or
+    // announcements, could be the route itself).
+    for (const QString& other : {routeWordsPathOf(path_), routeTapePathOf(path_), settingsPath_,
+                                 routeWordsPathOf(path), routeTapePathOf(path)})
+        if (UserFile::sameFile(path, other)) {
+            ask_(QStringLiteral("保存できません"),
+                 QStringLiteral(
+                     "%1 は路線と一緒に使うファイル（%2）です。別の名前で保存してください。")
+                     .arg(ShowControls(path), ShowControls(other)),
+                 {QStringLiteral("OK")});
+            return false;
+        }
     const QString old = path_;
     path_ = path;
     if (!save()) {
@@ -372,6 +425,19 @@ bool EditorWindow::mayLeave() {
     if (box.clickedButton() == saveButton)
         return save();
     return box.clickedButton() == discard;
+}
+
+void EditorWindow::fileChangedOnDisk() {
+    if (!model_.undoStack().isClean()) {
+        say(QStringLiteral("%1 が他で変更されました（保存するときに確かめます）")
+                .arg(shownName(path_)),
+            true);
+        return;
+    }
+    if (ask_(QStringLiteral("ファイルが他で変更されています"),
+             QStringLiteral("%1 が他で変更されました。読み直しますか？").arg(shownName(path_)),
+             {QStringLiteral("読み直す"), QStringLiteral("そのまま")}) == 0)
+        openFile(path_);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

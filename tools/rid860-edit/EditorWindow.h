@@ -12,6 +12,7 @@
 #include "FareTableModel.h"
 #include "GtfsRoute.h"
 #include "RouteChecks.h"
+#include "RouteFileWatch.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
 #include "TapeModel.h"
@@ -73,6 +74,13 @@ public:
     // Every editor window of this instance, in the order they were opened.
     static QList<EditorWindow*> windows();
 
+    // How the window puts a question or a failure to its user: the index of
+    // the button chosen, -1 when the box is closed without one. A message
+    // box by default; a test answers in its place.
+    using Ask =
+        std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
+    void setAsk(Ask ask) { ask_ = std::move(ask); }
+
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
     FareTableView& fareTable();
@@ -119,6 +127,10 @@ public:
     // The fare table as the view shows it, written to `path`: a PDF, or
     // CSV for a name ending in .csv.
     bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
+
+    // The voice the speak button uses, in place of the one the sound module
+    // makes when it is first pressed.
+    void useVoice(std::unique_ptr<SpeechEngine> voice);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -218,6 +230,12 @@ private:
     // English names for its words file.
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
+    Ask ask_;
+    // The route's file as last read or written, watched for changes.
+    RouteFileWatch* watch_;
+    // The file changed on disk while there were unsaved changes: the next
+    // save asks first.
+    void fileChangedOnDisk();
 };
 
 } // namespace edit

@@ -14,6 +14,10 @@ namespace edit {
 
 bool isCsvPath(const QString& path);
 
+// The most a route's file may hold, in either form: what openRoute reads at most.
+inline constexpr qint64 kMaxRouteFileBytes = hy3::kMaxCsvBytes;
+static_assert(kMaxRouteFileBytes > FareFormat::kMaxUsefulBytes);
+
 // The file name of `path` as the editor shows it in its title and messages:
 // control characters as their pictures (see ShowControls).
 QString shownName(const QString& path);

@@ -73,7 +73,8 @@ TapePage::TapePage(TapeModel& model, QWidget* parent) : QWidget(parent), model_(
         b->setToolTip(tip);
         return b;
     };
-    auto* add = button(QStringLiteral("追加"), QStringLiteral("選んだ放送の後に一つ加えます (Insert)"));
+    auto* add =
+        button(QStringLiteral("追加"), QStringLiteral("選んだ放送の後に一つ加えます (Insert)"));
     auto* remove =
         button(QStringLiteral("削除"), QStringLiteral("選んだ放送を消します (Ctrl+Delete)"));
     auto* up = button(QStringLiteral("上へ"), QStringLiteral("一つ前へ (Alt+↑)"));
@@ -100,7 +101,8 @@ TapePage::TapePage(TapeModel& model, QWidget* parent) : QWidget(parent), model_(
     connect(down, &QPushButton::clicked, this, [this] { moveEntry(1); });
     connect(make, &QPushButton::clicked, this, &TapePage::makeFromStopsRequested);
     connect(speak, &QPushButton::clicked, this, &TapePage::speakRequested);
-    for (const auto& [key, by] : {std::pair{Qt::ALT | Qt::Key_Up, -1}, {Qt::ALT | Qt::Key_Down, 1}}) {
+    for (const auto& [key, by] :
+         {std::pair{Qt::ALT | Qt::Key_Up, -1}, {Qt::ALT | Qt::Key_Down, 1}}) {
         auto* s = new QShortcut(QKeySequence(key), this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this, [this, by = by] { moveEntry(by); });
