@@ -81,7 +81,7 @@ TapePage::TapePage(TapeModel& model, QWidget* parent) : QWidget(parent), model_(
     auto* down = button(QStringLiteral("下へ"), QStringLiteral("一つ後へ (Alt+↓)"));
     auto* make = button(QStringLiteral("停留所から作成..."),
                         QStringLiteral("停留所から放送を作り直します（hy3tool announce と同じ）"));
-    auto* speak = button(QStringLiteral("読み上げ"),
+    auto* speak = button(QStringLiteral("放送を読み上げ"),
                          QStringLiteral("選んだ放送をチャイムとともに読み上げます (F5)"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add, remove, up, down})
