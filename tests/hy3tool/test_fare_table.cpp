@@ -1,6 +1,7 @@
 // The fare table as operators print it: the triangle read from a route, its
 // CSV, and triangles pasted back in every form a spreadsheet gives them.
 #include "FareTable.h"
+#include "FareTablePdf.h"
 
 #include "companion/Cp932.h"
 
@@ -137,4 +138,70 @@ TEST(FareTable, ANumberedRouteKeepsItsTicketsAndRefusesFaresTheyCannotHold) {
     r[0].ticket = 0;
     EXPECT_FALSE(withTable(r, *t, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("停留所1は整理券を発行しない"))) << why.toStdString();
+}
+
+namespace {
+
+// `n` stops, stop k issuing ticket k (none above 40), names of 4 to 12
+// characters, each fare 10 yen a stop.
+Records longRoute(int n) {
+    Records r(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        QString name = QStringLiteral("停留所");
+        name += QString(k % 9 + 1, QChar(u'あ' + k % 40));
+        r[static_cast<size_t>(k)].name = Cp932::encode(name).value();
+        r[static_cast<size_t>(k)].ticket = static_cast<qint16>(k < 40 ? k + 1 : 0);
+        for (int t = 1; t <= std::min(k, 40); ++t)
+            r[static_cast<size_t>(k)].columns[static_cast<size_t>(t - 1)] =
+                static_cast<qint16>(150 + 10 * (k - t));
+    }
+    return r;
+}
+
+int inked(const QImage& page) {
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            n += qGray(page.pixel(x, y)) < 128;
+    return n;
+}
+
+} // namespace
+
+TEST(FareTablePdf, ARouteIsOnePageWhenReadableAndAsManyAsItNeedsWhenNot) {
+    const struct {
+        int stops;
+        Paper paper;
+        int fewest, most;
+    } cases[] = {
+        {28, Paper::A4, 1, 1},
+        {45, Paper::A3, 1, 1},
+        {301, Paper::A4, 2, 100},
+        {301, Paper::A3, 2, 100},
+    };
+    int a4 = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stops);
+        PrintOptions o;
+        o.paper = c.paper;
+        o.title = QStringLiteral("7");
+        const Records route = longRoute(c.stops);
+        const int pages = tablePages(route, o);
+        EXPECT_GE(pages, c.fewest);
+        EXPECT_LE(pages, c.most);
+        if (c.stops == 301 && c.paper == Paper::A4)
+            a4 = pages;
+        if (c.stops == 301 && c.paper == Paper::A3) {
+            EXPECT_LT(pages, a4);
+        }
+        // The PDF holds those pages, and each picture of one is drawn on.
+        const QByteArray pdf = tablePdf(route, o);
+        ASSERT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
+                      pdf.count("/Type /Page "),
+                  pages);
+        EXPECT_GT(inked(tablePage(route, o, 1, 50)), 1000);
+        EXPECT_GT(inked(tablePage(route, o, pages, 50)), 0);
+        EXPECT_EQ(inked(tablePage(route, o, pages + 1, 50)), 0);
+    }
 }

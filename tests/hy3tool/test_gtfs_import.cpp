@@ -4,6 +4,7 @@
 #include "GtfsCsv.h"
 #include "GtfsFeed.h"
 #include "GtfsImport.h"
+#include "GtfsList.h"
 #include "Hy3Csv.h"
 #include "fare/DataIo.h"
 #include "sound/KanaReader.h"
@@ -281,6 +282,50 @@ TEST(GtfsImport, LongestPatternOfARouteOrTheListWhenTwoAreEquallyLong) {
     EXPECT_NE(importError(feed, {{}, "R1", 3}).find("no trip of route \"R1\" with direction_id 3"),
               std::string::npos);
     EXPECT_NE(importError(feed, {{}, "R7", 0}).find("no trip of route \"R7\""), std::string::npos);
+}
+
+// The list a user picks from: every route, each direction with what the
+// import would take there, ties of the longest pattern listed to choose from.
+TEST(GtfsList, EachRouteAndDirectionAsTheImportTakesIt) {
+    Files feed = baseFeed();
+    feed["routes.txt"] = "route_id,route_short_name,route_long_name\n"
+                         "R1,1,本線\nR9,,休止中\n";
+    feed["trips.txt"] = "route_id,trip_id,direction_id,trip_headsign\n"
+                        "R1,T1,0,D橋行\nR1,T2,0,D橋行\nR1,T3,0,C台行\nR1,T4,1,A行\n"
+                        "R2,T5,\n";
+    feed["stop_times.txt"] = "trip_id,stop_id,stop_sequence\n"
+                             "T1,A,1\nT1,B,2\nT1,C,3\nT1,D,4\n"
+                             "T2,A,1\nT2,C,2\nT2,B,3\nT2,D,4\n" // as long, another pattern
+                             "T3,A,1\nT3,C,2\n"
+                             "T4,D,2\nT4,C,1\nT4,A,3\n"
+                             "T5,B,1\nT5,C,2\n";
+    QTemporaryDir dir;
+    const auto folder = gtfs::Feed::open(writeFolder(dir.filePath("feed"), feed).toStdString());
+    const auto routes = gtfs::listFeed(*folder);
+    ASSERT_EQ(routes.size(), 4u);
+    EXPECT_EQ(routes[0].trips, 3);
+    EXPECT_EQ(routes[0].longest.size(), 2u);
+    EXPECT_EQ(routes[1].longest.front().first, "C台"); // by stop_sequence, not by row
+    EXPECT_EQ(gtfs::formatList(routes),
+              QStringLiteral("route R1 \"1\" 本線\n"
+                             "  --route R1 --direction 0: 3 trips (to D橋行, C台行), 2 patterns "
+                             "of 4 stops; choose one:\n"
+                             "    --trip T1: Aの前 → D橋\n"
+                             "    --trip T2: Aの前 → D橋\n"
+                             "  --route R1 --direction 1: 1 trip (to A行), 3 stops: C台 → Aの前, "
+                             "trip T4\n"
+                             "route R9 休止中: no trips\n"
+                             "route R2\n"
+                             "  --route R2: 1 trip, 2 stops: B町 → C台, trip T5\n"));
+
+    // From the command line, the feed alone.
+    const ToolRun list = hy3tool({"import-gtfs", dir.filePath("feed"), "--list"});
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(list.out), gtfs::formatList(routes));
+    EXPECT_EQ(hy3tool({"import-gtfs", dir.filePath("feed"), "--list", "-o", "x.hy3"}).exitCode, 2);
+    const ToolRun missing = hy3tool({"import-gtfs", dir.filePath("none"), "--list"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
 }
 
 // A trip of `stops` stops, each its own zone, every pair at `fare` yen, or

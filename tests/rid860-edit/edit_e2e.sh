@@ -36,14 +36,6 @@ wait_for() {
     done
     return 1
 }
-window_named() { xdotool search --name "$1" >/dev/null 2>&1; }
-keys() {
-    for k in "$@"; do
-        xdotool key --clearmodifiers "$k"
-        sleep 0.15
-    done
-}
-type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }
 
 "$editor" "$route" >"$work/app.log" 2>&1 &
 app_pid=$!

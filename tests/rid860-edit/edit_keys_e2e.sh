@@ -23,14 +23,6 @@ route=$work/25.hy3
 # 3.. the value columns); stops FILE: how many it has.
 field() { "$hy3tool" dump "$1" | sed -n "$(($2 + 1))p" | cut -d, -f"$3"; }
 stops() { "$hy3tool" check "$1" | sed 's/.*: \([0-9]*\) records/\1/'; }
-window_named() { xdotool search --name "$1" >/dev/null 2>&1; }
-keys() {
-    for k in "$@"; do
-        xdotool key --clearmodifiers "$k"
-        sleep 0.15
-    done
-}
-type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }
 wait_check() { kill -0 "$app_pid" 2>/dev/null || fail "the editor ended"; }
 # red_in_status: the pixels of the status line (the window's last 22 rows)
 # drawn in the red of a refused value's message.

@@ -2,6 +2,7 @@
 // value and the late-night switch, the findings follow the route and lead to
 // their cells.
 #include "EditorWindow.h"
+#include "GtfsDialog.h"
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
@@ -10,10 +11,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace edit;
@@ -204,4 +207,34 @@ TEST(EditorImport, AFeedThatIsNotThereSaysWhy) {
         EXPECT_FALSE(importGtfsRoute(feed, request, &why));
         EXPECT_FALSE(why.isEmpty()) << feed.toStdString();
     }
+}
+
+TEST(EditorImport, TheDialogListsWhatTheFeedHoldsAndTheChoiceIsTheRequest) {
+    GtfsDialog dialog;
+    dialog.feedField().setText(QStringLiteral(DEMO_SRC "/gtfs"));
+    dialog.listFeed();
+    QTreeWidget& list = dialog.choices();
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    // The stops at once, the ticket numbers as the event loop turns.
+    EXPECT_EQ(list.topLevelItem(1)->text(3), QStringLiteral("10"));
+    for (int turn = 0; turn < 20 && list.topLevelItem(1)->text(4) == QStringLiteral("…"); ++turn)
+        QApplication::processEvents();
+    EXPECT_EQ(list.topLevelItem(0)->text(4), QStringLiteral("1〜5"));
+    EXPECT_TRUE(list.topLevelItem(1)->text(1).startsWith(QStringLiteral("1: ")));
+
+    list.setCurrentItem(list.topLevelItem(1));
+    gtfs::ImportRequest r = dialog.request();
+    EXPECT_EQ(r.routeId, "R7");
+    EXPECT_EQ(r.direction, 1);
+    EXPECT_TRUE(r.tripId.empty());
+    // A trip typed in wins over the list.
+    dialog.tripField().setText(QStringLiteral("R7-0800"));
+    r = dialog.request();
+    EXPECT_EQ(r.tripId, "R7-0800");
+    EXPECT_TRUE(r.routeId.empty());
+
+    // A feed that is not there is said under the list, which stays empty.
+    dialog.feedField().setText(QStringLiteral(DEMO_SRC "/none"));
+    dialog.listFeed();
+    EXPECT_EQ(list.topLevelItemCount(), 0);
 }

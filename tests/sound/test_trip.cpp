@@ -1,9 +1,10 @@
 // A whole trip of demo route 7 (its fare file and its announcement file) run
 // by the control panel's own logic on the simulated clock: the route set, the
 // lamp test and every press of 送り, as fast as the machine goes, with no
-// window, no sound card and no turn of the event loop.
+// window, no sound card and no turn of the event loop, on the display without
+// a window that the tools draw.
+#include "HeadlessDisplay.h"
 #include "SoundFixtures.h"
-#include "fare/TripRunner.h"
 #include "settings/OptionValues.h"
 #include "sound/KTape.h"
 #include "sound/RenderedLengths.h"
@@ -29,15 +30,15 @@ std::vector<TripEvent> only(const std::vector<TripEvent>& events, Kind kind) {
 
 struct DemoTrip : ::testing::Test {
     QTemporaryDir dir;
-    OptionValues options{QDate(2026, 1, 1)};
-    TripRunner trip{options};
+    HeadlessDisplay trip;
+    OptionValues& options = trip.options();
     RenderedLengths lengths;
-    SimulatedChannels channels{trip.clock(), lengths, trip.sequencer()};
+    SimulatedChannels channels{trip.tripClock(), lengths, trip.trip()};
     SndAPI snd{channels};
     SimulatedSpeech* voice = nullptr;
     KTape tape{options, snd, [this] {
                    auto engine =
-                       std::make_unique<SimulatedSpeech>(trip.clock(), lengths, trip.sequencer());
+                       std::make_unique<SimulatedSpeech>(trip.tripClock(), lengths, trip.trip());
                    voice = engine.get();
                    return engine;
                }};
@@ -80,7 +81,8 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
     const qint64 chimeMs[3] = {400, 600, 800}; // from the WAV headers
 
     // The route set: the lamp test for three seconds, then the first stop.
-    const std::vector<TripEvent> set = trip.setRoute(QStringLiteral("7"), QStringLiteral("1"));
+    const std::vector<TripEvent> set =
+        trip.setRouteOnKeypad(QStringLiteral("7"), QStringLiteral("1"));
     ASSERT_TRUE(trip.messages().isEmpty()) << trip.messages().join(u'\n').toStdString();
     const auto lampOn = only(set, Kind::LampTestOn);
     const auto lampOff = only(set, Kind::LampTestOff);
@@ -89,7 +91,7 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
     EXPECT_EQ(lampOff[0].atMs - lampOn[0].atMs, 3000);
     ASSERT_EQ(only(set, Kind::StopShown).size(), 1u);
     EXPECT_EQ(only(set, Kind::StopShown)[0].atMs, lampOff[0].atMs);
-    EXPECT_EQ(trip.display().name(), QStringLiteral("港町駅前"));
+    EXPECT_EQ(trip.stopNameText(), QStringLiteral("港町駅前"));
     ASSERT_TRUE(voice);
     EXPECT_EQ(voice->routeStops().size(), 10);
 
@@ -131,13 +133,13 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(p.entry);
-        const qint64 pressed = trip.clock().nowMs();
+        const qint64 pressed = trip.tripClock().nowMs();
         bool settled = false;
         const std::vector<TripEvent> ev = trip.press(&ControlPanel::TapeNextPressed, &settled);
         ASSERT_TRUE(settled);
         EXPECT_EQ(tape.GetTapePos(), p.entry);
-        EXPECT_EQ(trip.display().name(), QString::fromUtf8(p.stop));
-        EXPECT_EQ(trip.display().cell(1).value, QString::fromLatin1(p.cell1));
+        EXPECT_EQ(trip.stopNameText(), QString::fromUtf8(p.stop));
+        EXPECT_EQ(trip.state().cell(1).Value().text(), QString::fromLatin1(p.cell1));
 
         const auto sounds = only(ev, Kind::SoundStarted);
         const auto speeches = only(ev, Kind::SpeechStarted);
@@ -146,7 +148,7 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
             EXPECT_TRUE(sounds.empty());
             EXPECT_TRUE(speeches.empty());
             EXPECT_TRUE(shown.empty());
-            EXPECT_EQ(trip.clock().nowMs(), pressed);
+            EXPECT_EQ(trip.tripClock().nowMs(), pressed);
             continue;
         }
         // The chime at the press, on S3; the speech once it has played out.
@@ -191,10 +193,10 @@ TEST_F(DemoTrip, EveryPressOfTheTapeShowsItsStopAtItsTime) {
 TEST_F(DemoTrip, WithoutPlayingOutEveryPressShowsItsStopAtOnce) {
     options.select(OptId::Option7_1);
     options.select(OptId::Option6_1);
-    trip.setRoute(QStringLiteral("7"), QStringLiteral("1"));
+    trip.setRouteOnKeypad(QStringLiteral("7"), QStringLiteral("1"));
     std::vector<int> stops;
     for (int entry = 1; entry <= tape.GetTapeCount(); ++entry) {
-        const qint64 pressed = trip.clock().nowMs();
+        const qint64 pressed = trip.tripClock().nowMs();
         const std::vector<TripEvent> ev = trip.press(&ControlPanel::TapeNextPressed);
         EXPECT_EQ(only(ev, Kind::SpeechStarted).at(0).atMs, pressed) << entry;
         for (const TripEvent& e : only(ev, Kind::StopShown)) {
@@ -203,26 +205,26 @@ TEST_F(DemoTrip, WithoutPlayingOutEveryPressShowsItsStopAtOnce) {
         }
     }
     EXPECT_EQ(stops, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(trip.display().name(), QStringLiteral("山寺温泉"));
+    EXPECT_EQ(trip.stopNameText(), QStringLiteral("山寺温泉"));
 }
 
 // A press that comes while an earlier one still waits runs after it.
 TEST_F(DemoTrip, PressesGivenAtTheirOwnTimesWaitForTheOneBefore) {
-    trip.setRoute(QStringLiteral("7"), QStringLiteral("1"));
+    trip.setRouteOnKeypad(QStringLiteral("7"), QStringLiteral("1"));
     trip.press(&ControlPanel::TapeNextPressed); // the greeting
     trip.press(&ControlPanel::TapeNextPressed); // and its English
-    const qint64 t0 = trip.clock().nowMs();
+    const qint64 t0 = trip.tripClock().nowMs();
     trip.panel().TapeNextPressed(); // 次は、市役所前: chime 600 ms, then the step sound
-    trip.clock().advanceBy(100);
+    trip.tripClock().advanceBy(100);
     trip.panel().TapeNextPressed(); // its English, pressed during the chime
     trip.panel().TapeNextPressed(); // 次は、中央通り
-    trip.clock().runUntilIdle();
+    trip.tripClock().runUntilIdle();
     const auto shown = only(trip.events(), Kind::StopShown);
     ASSERT_EQ(shown.size(), 3u);
     const qint64 midiMs = lengths.soundMs(SoundKind::Midi, stepSound);
     EXPECT_EQ(shown[1].atMs, t0 + 600 + midiMs);
     EXPECT_EQ(shown[2].atMs, t0 + 2 * (600 + midiMs));
-    EXPECT_EQ(trip.display().name(), QStringLiteral("中央通り"));
+    EXPECT_EQ(trip.stopNameText(), QStringLiteral("中央通り"));
 }
 
 TEST(RenderedLengths, SoundsAsTheChannelsPlayThemAndSpeechAsTheVoiceSaysIt) {

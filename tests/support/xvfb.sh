@@ -115,3 +115,15 @@ wait_for() {
 
 # find_window NAME: the first shown window whose name matches, or nothing.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+
+# The keyboard as a user uses it: window_named NAME (a window of that name
+# exists), keys KEY... (each pressed in turn, as xdotool names them) and
+# type_text TEXT.
+window_named() { xdotool search --name "$1" >/dev/null 2>&1; }
+keys() {
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+        sleep 0.15
+    done
+}
+type_text() { xdotool type --delay 60 "$1"; sleep 0.2; }

@@ -21,11 +21,9 @@ using Records = std::vector<hy3::Record>;
 constexpr int kDpi = 300;
 constexpr double kMargin = 10; // mm, each side
 
-// Lengths in the device's pixels: the PDF's 300 dpi, or a picture's.
-double dpi = kDpi;
-
-double mm(double v) {
-    return v * dpi / 25.4;
+// A length in the device's pixels: the PDF's 300 dpi, or a picture's.
+double mm(const QPaintDevice& device, double v) {
+    return v * device.logicalDpiY() / 25.4;
 }
 
 // Characters that lie across a line of text and stand upright in a column
@@ -89,8 +87,8 @@ Layout layoutFor(const Records& route, const PrintOptions& options, QPaintDevice
     l.font = font;
     const QFontMetricsF fm(tableFont(font), &device);
     l.lineHeight = fm.height();
-    l.cellWidth = fm.horizontalAdvance(QStringLiteral("8888")) + mm(1.6);
-    l.cellHeight = l.lineHeight + mm(1.0);
+    l.cellWidth = fm.horizontalAdvance(QStringLiteral("8888")) + mm(device, 1.6);
+    l.cellHeight = l.lineHeight + mm(device, 1.0);
     const int n = static_cast<int>(route.size());
     l.rows = l.columns = std::max(n - 1, 0);
     const Orientation o = options.orientation;
@@ -101,13 +99,13 @@ Layout layoutFor(const Records& route, const PrintOptions& options, QPaintDevice
     for (int c = 0; c < l.columns; ++c)
         longest =
             std::max(longest, nameOf(route[static_cast<size_t>(columnStop(o, c))]).toUcs4().size());
-    l.labelWidth = std::min(label + mm(2), width / 3);
+    l.labelWidth = std::min(label + mm(device, 2), width / 3);
     // A line more for the ticket number over a boarding stop's name.
     l.headingHeight =
         static_cast<double>(longest + (o == Orientation::AlightingDown ? 1 : 0)) * l.lineHeight +
-        mm(2);
+        mm(device, 2);
     l.headingHeight = std::min(l.headingHeight, height / 2);
-    l.titleHeight = QFontMetricsF(tableFont(font * 1.4), &device).height() + mm(3);
+    l.titleHeight = QFontMetricsF(tableFont(font * 1.4), &device).height() + mm(device, 3);
     l.columnsPerPage = std::max(1, static_cast<int>((width - l.labelWidth) / l.cellWidth));
     l.rowsPerPage =
         std::max(1, static_cast<int>((height - l.titleHeight - l.headingHeight) / l.cellHeight));
@@ -128,18 +126,12 @@ Layout layoutFor(const Records& route, const PrintOptions& options, QPaintDevice
 Layout choose(const Records& route, const PrintOptions& options, QPaintDevice& device, double width,
               double height) {
     Layout l;
-    for (double font = mm(3.6); font >= mm(2.3); font -= mm(0.1)) {
+    for (double font = mm(device, 3.6); font >= mm(device, 2.3); font -= mm(device, 0.1)) {
         l = layoutFor(route, options, device, width, height, font);
         if (l.pages.size() <= 1)
             break;
     }
     return l;
-}
-
-// The printable area of a landscape page, in the device's pixels.
-QSizeF printable(Paper paper) {
-    const QSizeF page = pageSize(paper).size(QPageSize::Millimeter).transposed();
-    return {mm(page.width() - 2 * kMargin), mm(page.height() - 2 * kMargin)};
 }
 
 void setUp(QPdfWriter& writer, const PrintOptions& options) {
@@ -153,9 +145,9 @@ void setUp(QPdfWriter& writer, const PrintOptions& options) {
 }
 
 // A stop's name written down a column, a character a line, centred on `x`.
-void drawUpright(QPainter& p, const QString& text, double x, double top, double bottom,
-                 double line) {
-    const QFontMetricsF fm(p.font(), p.device());
+void drawUpright(QPainter& p, const QPaintDevice& metrics, const QString& text, double x,
+                 double top, double bottom, double line) {
+    const QFontMetricsF fm(p.font(), &metrics);
     double y = top;
     for (const char32_t c : text.toUcs4()) {
         if (y + line > bottom)
@@ -175,11 +167,14 @@ void drawUpright(QPainter& p, const QString& text, double x, double top, double 
     }
 }
 
-void drawPage(QPainter& p, const Records& route, const PrintOptions& options, const Layout& l,
-              const Layout::Page& page, int number, int pages) {
+// On `metrics`, the device the layout was measured on (the PDF's), so that
+// a picture of a page is the PDF's page scaled.
+void drawPage(QPainter& p, const QPaintDevice& metrics, const Records& route,
+              const PrintOptions& options, const Layout& l, const Layout::Page& page, int number,
+              int pages) {
     const Orientation o = options.orientation;
     const QFont font = tableFont(l.font);
-    const QFontMetricsF fm(font, p.device());
+    const QFontMetricsF fm(font, &metrics);
     p.setFont(tableFont(l.font * 1.4));
     QString title = options.title.isEmpty() ? QStringLiteral("運賃表")
                                             : options.title + QStringLiteral("　運賃表");
@@ -188,28 +183,29 @@ void drawPage(QPainter& p, const Records& route, const PrintOptions& options, co
                  : QStringLiteral("（縦: 乗る停留所　横: 降りる停留所）");
     if (pages > 1)
         title += QStringLiteral("　%1/%2").arg(number).arg(pages);
-    p.drawText(QPointF(0, QFontMetricsF(p.font(), p.device()).ascent()), title);
+    p.drawText(QPointF(0, QFontMetricsF(p.font(), &metrics).ascent()), title);
     p.setFont(font);
 
     const double top = l.titleHeight;
     const double gridTop = top + l.headingHeight;
     const double left = l.labelWidth;
     QPen thin(Qt::black);
-    thin.setWidthF(mm(0.15));
+    thin.setWidthF(mm(metrics, 0.15));
     p.setPen(thin);
 
     // The columns' headings: the name upright, a boarding stop's ticket number above it.
     for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
         const double x = left + (c - page.firstColumn) * l.cellWidth;
         const hy3::Record& stop = route[static_cast<size_t>(columnStop(o, c))];
-        double nameTop = top + mm(1);
+        double nameTop = top + mm(metrics, 1);
         if (o == Orientation::AlightingDown && stop.ticket > 0) {
             const QString t = QString::number(stop.ticket);
             p.drawText(
                 QPointF(x + (l.cellWidth - fm.horizontalAdvance(t)) / 2, nameTop + fm.ascent()), t);
             nameTop += l.lineHeight;
         }
-        drawUpright(p, nameOf(stop), x + l.cellWidth / 2, nameTop, gridTop - mm(1), l.lineHeight);
+        drawUpright(p, metrics, nameOf(stop), x + l.cellWidth / 2, nameTop,
+                    gridTop - mm(metrics, 1), l.lineHeight);
         p.drawLine(QPointF(x, top), QPointF(x, gridTop));
     }
     const double right = left + (page.lastColumn - page.firstColumn + 1) * l.cellWidth;
@@ -218,8 +214,9 @@ void drawPage(QPainter& p, const Records& route, const PrintOptions& options, co
     for (int r = page.firstRow; r <= page.lastRow; ++r) {
         const double y = gridTop + (r - page.firstRow) * l.cellHeight;
         const QString label =
-            fm.elidedText(rowLabel(route, o, r), Qt::ElideRight, l.labelWidth - mm(2));
-        p.drawText(QPointF(mm(0.5), y + (l.cellHeight - l.lineHeight) / 2 + fm.ascent()), label);
+            fm.elidedText(rowLabel(route, o, r), Qt::ElideRight, l.labelWidth - mm(metrics, 2));
+        p.drawText(QPointF(mm(metrics, 0.5), y + (l.cellHeight - l.lineHeight) / 2 + fm.ascent()),
+                   label);
         for (int c = page.firstColumn; c <= page.lastColumn; ++c) {
             if (!inTriangle(o, r, c))
                 continue;
@@ -230,8 +227,8 @@ void drawPage(QPainter& p, const Records& route, const PrintOptions& options, co
             const int a = o == Orientation::AlightingDown ? rowStop(o, r) : columnStop(o, c);
             const auto fare = fareOf(route, b, a);
             if (fare && *fare != 0)
-                p.drawText(cell.adjusted(0, 0, -mm(0.8), 0), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::number(*fare));
+                p.drawText(cell.adjusted(0, 0, -mm(metrics, 0.8), 0),
+                           Qt::AlignRight | Qt::AlignVCenter, QString::number(*fare));
         }
         p.drawLine(QPointF(0, y), QPointF(left, y));
     }
@@ -247,28 +244,30 @@ int tablePages(const Records& route, const PrintOptions& options) {
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
     setUp(writer, options);
-    dpi = kDpi;
     return std::max<int>(
         1, static_cast<int>(
                choose(route, options, writer, writer.width(), writer.height()).pages.size()));
 }
 
 QImage tablePage(const Records& route, const PrintOptions& options, int page, int pictureDpi) {
-    dpi = pictureDpi;
-    const QSizeF area = printable(options.paper);
-    QImage image(static_cast<int>(area.width() + 2 * mm(kMargin)),
-                 static_cast<int>(area.height() + 2 * mm(kMargin)), QImage::Format_RGB32);
-    image.setDotsPerMeterX(static_cast<int>(std::lround(pictureDpi / 0.0254)));
-    image.setDotsPerMeterY(image.dotsPerMeterX());
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    setUp(writer, options);
+    const Layout l = choose(route, options, writer, writer.width(), writer.height());
+    const QSizeF paper = pageSize(options.paper).size(QPageSize::Millimeter).transposed();
+    const double scale = static_cast<double>(pictureDpi) / kDpi;
+    QImage image(static_cast<int>(mm(writer, paper.width()) * scale),
+                 static_cast<int>(mm(writer, paper.height()) * scale), QImage::Format_RGB32);
     image.fill(Qt::white);
-    const Layout l = choose(route, options, image, area.width(), area.height());
     if (page >= 1 && page <= static_cast<int>(l.pages.size())) {
         QPainter p(&image);
-        p.translate(mm(kMargin), mm(kMargin));
-        drawPage(p, route, options, l, l.pages[static_cast<size_t>(page - 1)], page,
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.translate(mm(writer, kMargin), mm(writer, kMargin));
+        drawPage(p, writer, route, options, l, l.pages[static_cast<size_t>(page - 1)], page,
                  static_cast<int>(l.pages.size()));
     }
-    dpi = kDpi;
     return image;
 }
 
@@ -278,14 +277,13 @@ QByteArray tablePdf(const Records& route, const PrintOptions& options) {
     {
         QPdfWriter writer(&out);
         setUp(writer, options);
-        dpi = kDpi;
         const Layout l = choose(route, options, writer, writer.width(), writer.height());
         QPainter p(&writer);
         const int pages = static_cast<int>(l.pages.size());
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
                 writer.newPage();
-            drawPage(p, route, options, l, l.pages[static_cast<size_t>(i)], i + 1, pages);
+            drawPage(p, writer, route, options, l, l.pages[static_cast<size_t>(i)], i + 1, pages);
         }
         p.end();
     }

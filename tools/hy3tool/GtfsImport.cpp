@@ -1,6 +1,8 @@
 #include "GtfsImport.h"
 
 #include "AnnounceCommand.h"
+#include "GtfsList.h"
+#include "GtfsTrips.h"
 
 #include "companion/AtomicWriter.h"
 #include "companion/ControlText.h"
@@ -21,7 +23,8 @@ const char kImportGtfsUsage[] =
     "                           -o FILE.hy3 [--tickets zone|stop] [--stops FROM-TO]\n"
     "                           [--symmetric] [--short-names] [--words WORDS.txt] [--csv]\n"
     "                           [--announcements ROUTEtp.csv [announce's options]]\n"
-    "                                           fare data from a GTFS(-JP) zip file or folder\n";
+    "                                           fare data from a GTFS(-JP) zip file or folder\n"
+    "       hy3tool import-gtfs FEED --list     the feed's routes and directions to choose from\n";
 
 namespace {
 
@@ -29,9 +32,13 @@ const char kImportGtfsHelp[] =
     "usage: hy3tool import-gtfs FEED (--trip TRIP_ID | --route ROUTE_ID [--direction 0|1])\n"
     "                           -o FILE.hy3 [options]\n"
     "\n"
+    "       hy3tool import-gtfs FEED --list\n"
+    "\n"
     "One trip of a GTFS(-JP) feed (a zip file or the folder it unpacks to) as a route's fare\n"
     "data file.\n"
     "\n"
+    "  --list             the feed's routes, each direction with its headsigns, trips and\n"
+    "                     the stops of its longest pattern, and the options that import it\n"
     "  --trip TRIP_ID     the trip to take\n"
     "                       e.g. --trip R7-0800\n"
     "  --route ROUTE_ID   the route's longest stop pattern\n"
@@ -76,31 +83,8 @@ const char kImportGtfsHelp[] =
     "example: hy3tool import-gtfs feed.zip --route R7 --direction 0 -o 7.hy3 --words 7-words.txt\n"
     "             --announcements 7tp.csv\n";
 
-// Lookups by string_view into maps keyed by std::string, without a copy per row.
-struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class V> using StringMap = std::unordered_map<std::string, V, Hash, std::equal_to<>>;
-
 // The fare display has 40 cells; a ticket number beyond them is never shown.
 constexpr int kDisplayCells = 40;
-
-struct Stop {
-    std::string name, zone;
-};
-
-struct StopTime {
-    long long sequence;
-    std::string stopId;
-    int line;
-};
-
-struct Trip {
-    std::string id;
-    std::vector<StopTime> stopTimes; // the first ones by stop_sequence, at most the number kept
-    size_t total = 0;                // every stop time of the trip in the feed
-};
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
@@ -241,9 +225,9 @@ std::vector<Trip> findTrips(Feed& feed, const ImportRequest& request, ImportResu
     return trips;
 }
 
-// Fills each trip's stop times, sorted by stop_sequence. Only the first `keep`
-// of a trip are held (a trip beyond them is refused or cut by --stops anyway),
-// so that a trip of millions of rows costs no memory; each trip counts them all.
+} // namespace
+
+// A trip beyond the stop times kept is refused or cut by --stops anyway.
 void readStopTimes(Feed& feed, std::vector<Trip>& trips, size_t keep) {
     CsvReader csv = openRequired(feed, "stop_times.txt");
     const int cTrip = csv.requireColumn("trip_id");
@@ -309,6 +293,8 @@ StringMap<Stop> readStops(Feed& feed) {
     }
     return stops;
 }
+
+namespace {
 
 // The zone fares of one route: a rule naming the route wins over one without,
 // and among equals the lowest price. An empty origin_id or destination_id in a
@@ -980,7 +966,7 @@ int runImportGtfs(const QStringList& args) {
     QString feedPath, out, words, announcements;
     ImportRequest request;
     announce::Options announceOptions;
-    bool csv = false, haveDirection = false, haveAnnounceOption = false;
+    bool csv = false, haveDirection = false, haveAnnounceOption = false, list = false;
     bool ok = true;
     for (qsizetype i = 0; i < args.size() && ok; ++i) {
         const QString& a = args[i];
@@ -1026,6 +1012,8 @@ int runImportGtfs(const QStringList& args) {
             words = args[++i];
         else if (a == "--csv")
             csv = true;
+        else if (a == "--list")
+            list = true;
         else if (!a.startsWith(QLatin1Char('-')) && feedPath.isEmpty())
             feedPath = a;
         else
@@ -1037,7 +1025,18 @@ int runImportGtfs(const QStringList& args) {
     request.readingsWarned = !words.isEmpty();
     const bool byTrip = !request.tripId.empty();
     const bool byRoute = !request.routeId.empty();
-    ok = ok && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
+    if (list && args.size() == 2 && !feedPath.isEmpty()) {
+        try {
+            const auto feed = Feed::open(feedPath.toStdString());
+            PrintText(stdout, formatList(listFeed(*feed)));
+            return 0;
+        } catch (const Error& e) {
+            PrintText(stderr, QStringLiteral("hy3tool: %1: %2\n")
+                                  .arg(ShowControls(feedPath), QString::fromStdString(e.what())));
+            return 1;
+        }
+    }
+    ok = ok && !list && !feedPath.isEmpty() && !out.isEmpty() && (byTrip != byRoute) &&
          !(byTrip && haveDirection) && (!haveAnnounceOption || !announcements.isEmpty());
     if (!ok) {
         std::fputs("usage:\n", stderr);

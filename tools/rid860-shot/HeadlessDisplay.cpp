@@ -52,8 +52,9 @@ SettingsPaths readOnly(const QString& path) {
 
 } // namespace
 
-// Sound, the windows' own business and the choosers: nothing plays, nothing
-// opens, nobody answers; a message is kept and answered as Escape would.
+// The windows' own business and the choosers: nothing opens, nobody answers;
+// a message is kept and answered as Escape would. Nothing plays and no
+// announcement loads until a sound side is attached.
 struct HeadlessDisplay::Quiet : SoundChannelsPort,
                                 MainWindowPort,
                                 AnnouncementPort,
@@ -64,9 +65,16 @@ struct HeadlessDisplay::Quiet : SoundChannelsPort,
                                 TicketPanelPort,
                                 Prompter {
     QStringList messages;
+    SoundChannelsPort* sound = nullptr;
+    AnnouncementPort* tape = nullptr;
 
-    SoundPlay PlaySnd(const QString&, const QString&, bool) override { return {}; }
-    void CloseSndAll() override {}
+    SoundPlay PlaySnd(const QString& file, const QString& key, bool wait) override {
+        return sound ? sound->PlaySnd(file, key, wait) : SoundPlay{};
+    }
+    void CloseSndAll() override {
+        if (sound)
+            sound->CloseSndAll();
+    }
 
     void SetCaption(const QString&) override {}
     void SetEnabled(bool) override {}
@@ -75,18 +83,35 @@ struct HeadlessDisplay::Quiet : SoundChannelsPort,
     void StopClock() override {}
     void SetClockValue(int, const QString&) override {}
 
-    TapeLoad LoadTapeData(const QString&, const QString&) override { return TapeLoad::NotRead; }
-    bool SpeechExpected() const override { return false; }
-    bool InitTape() override { return false; }
-    void ReleaseTape() override {}
-    TapeCue TapeNext() override { return {}; }
-    TapeCue TapeBack() override { return {}; }
-    TapeSpeech SpeakTape(int) override { return {}; }
-    void StopTape() override {}
+    TapeLoad LoadTapeData(const QString& folder, const QString& route) override {
+        return tape ? tape->LoadTapeData(folder, route) : TapeLoad::NotRead;
+    }
+    bool TapeReady() const override { return !tape || tape->TapeReady(); }
+    void RouteStops(const QStringList& names) override {
+        if (tape)
+            tape->RouteStops(names);
+    }
+    bool SpeechExpected() const override { return tape && tape->SpeechExpected(); }
+    bool InitTape() override { return tape && tape->InitTape(); }
+    void ReleaseTape() override {
+        if (tape)
+            tape->ReleaseTape();
+    }
+    TapeCue TapeNext() override { return tape ? tape->TapeNext() : TapeCue{}; }
+    TapeCue TapeBack() override { return tape ? tape->TapeBack() : TapeCue{}; }
+    TapeSpeech SpeakTape(int position) override {
+        return tape ? tape->SpeakTape(position) : TapeSpeech{};
+    }
+    void StopTape() override {
+        if (tape)
+            tape->StopTape();
+    }
     void ShowTapeAdjust() override {}
-    int GetTapePos() const override { return 0; }
-    int GetTapeStepFlag(int) const override { return 0; }
-    bool SpeechAvailable() const override { return false; }
+    int GetTapePos() const override { return tape ? tape->GetTapePos() : 0; }
+    int GetTapeStepFlag(int position) const override {
+        return tape ? tape->GetTapeStepFlag(position) : 0;
+    }
+    bool SpeechAvailable() const override { return tape && tape->SpeechAvailable(); }
 
     void ShowModal() override {}
     void EndProgram() override {}
@@ -156,6 +181,41 @@ std::optional<QString> HeadlessDisplay::setRoute(const QByteArray& bytes,
         RouteSetState(routeState_, routeText, 1, n, RouteSetTicketDate(options_, clock_.today()));
     RouteSetCells(writer_);
     return std::nullopt;
+}
+
+void HeadlessDisplay::attach(SoundChannelsPort& sound, AnnouncementPort& tape) {
+    quiet_->sound = &sound;
+    quiet_->tape = &tape;
+    panel_.StartTape();
+}
+
+std::vector<TripEvent> HeadlessDisplay::settle(size_t from, bool* settled) {
+    const bool done = tripClock_.runUntilIdle();
+    if (settled)
+        *settled = done && !trip_.busy();
+    return {events_.begin() + static_cast<std::ptrdiff_t>(std::min(from, events_.size())),
+            events_.end()};
+}
+
+std::vector<TripEvent> HeadlessDisplay::setRouteOnKeypad(const QString& route,
+                                                         const QString& section) {
+    const size_t from = events_.size();
+    panel_.KeypadKey(ControlPanel::kKeyRouteMode);
+    for (QChar c : route)
+        if (c.isDigit())
+            panel_.KeypadKey(c.digitValue());
+    panel_.KeypadKey(ControlPanel::kKeySectionMode);
+    for (QChar c : section)
+        if (c.isDigit())
+            panel_.KeypadKey(c.digitValue());
+    panel_.RouteSet(1);
+    return settle(from);
+}
+
+std::vector<TripEvent> HeadlessDisplay::press(void (ControlPanel::*button)(), bool* settled) {
+    const size_t from = events_.size();
+    (panel_.*button)();
+    return settle(from, settled);
 }
 
 void HeadlessDisplay::showStop(int k) {

@@ -1,11 +1,23 @@
 #pragma once
 
-// The fare display without a window and without sound: the program's own
-// logic (the options and the settings file, the control panel's rules, the
-// fare presentation, the backlight) writing into a DisplayState, which the
-// DisplayScene draws. What the program's windows would show for the same
-// route, options and presses, pixel for pixel; what its message boxes
-// would say is kept as text.
+// The fare display without a window: the program's own logic (the options
+// and the settings file, the control panel's rules, the fare presentation,
+// the backlight) writing into a DisplayState, which the DisplayScene draws.
+// What the program's windows would show for the same route, options and
+// presses, pixel for pixel; what its message boxes would say is kept as text.
+//
+// The driver's presses run on a trip clock of its own that stands still until
+// it is moved, and every event of the trip is kept with its time (the lamp
+// test, each step, each stop shown, each sound and speech). Silent unless a
+// sound side is attached: the sound room's simulated channels and speech over
+// tripClock() and trip() make a whole trip that sounds run as fast as the
+// machine allows, the same every time.
+//
+//     HeadlessDisplay trip;
+//     ... channels, SndAPI and KTape over trip.tripClock(), trip.trip() ...
+//     trip.attach(snd, tape);
+//     trip.setRouteOnKeypad("7", "1"); // route set and lamp test, to their end
+//     while (...) trip.press(&ControlPanel::TapeNextPressed);
 
 #include "backlight/Backlight.h"
 #include "display/DisplayOptionTargets.h"
@@ -26,18 +38,21 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
-class HeadlessDisplay {
+class HeadlessDisplay : private TripLog {
 public:
     // The first-start options, then those of the settings file `settingsPath`
     // when it names one (read, never written). Needs a QGuiApplication.
     explicit HeadlessDisplay(const QString& settingsPath = QString());
-    ~HeadlessDisplay();
+    ~HeadlessDisplay() override;
     HeadlessDisplay(const HeadlessDisplay&) = delete;
     HeadlessDisplay& operator=(const HeadlessDisplay&) = delete;
 
@@ -62,6 +77,15 @@ public:
     void scrollTo(double ms) { writer_.scrollTo(ms); }
     void holdAtStart() { writer_.holdAtStart(); }
 
+    // The text last set on the stop-name line, and when on the trip's clock
+    // (a blank keeps the time: a running scroll goes on over it).
+    const QString& stopNameText() const { return watch_.name; }
+    qint64 stopNameSetAtMs() const { return watch_.setAtMs; }
+    // The stop-name line as it stands at `ms` on the trip's clock.
+    void scrollToTripTime(double ms) { writer_.scrollTo(ms - double(watch_.setAtMs)); }
+    // The part of the window that shows something else since the last call.
+    QRegion takeChanged() { return std::exchange(watch_.dirty, QRegion()); }
+
     // The display as its window shows it, `scale` times its size.
     QImage image(int scale = 1) const { return DisplayScene::image(state_, scale); }
 
@@ -79,19 +103,64 @@ public:
     FarePresentation& presentation() { return presentation_; }
     SettingsStore& settings() { return settings_; }
 
+    // The trip's sound from now on: `sound` plays the panel's sounds and
+    // `tape` is the announcement module, both made over tripClock() and
+    // trip(); the announcement frame is set from the tape's start.
+    void attach(SoundChannelsPort& sound, AnnouncementPort& tape);
+    // Every event of the trip so far, in the order of its time.
+    const std::vector<TripEvent>& events() const { return events_; }
+    // Types `route` and `section` on the keypad and presses リセット: the route
+    // set from the folders the options name, run until it has settled (the
+    // lamp test over, the first stop shown). The events from the first key on.
+    std::vector<TripEvent> setRouteOnKeypad(const QString& route, const QString& section);
+    // A press of the panel, e.g. &ControlPanel::TapeNextPressed, run until
+    // everything it started has ended; its events. False in `settled` when
+    // the trip never settles.
+    std::vector<TripEvent> press(void (ControlPanel::*button)(), bool* settled = nullptr);
+    // Runs the trip's clock until nothing is left to happen; the events since
+    // `from` (an index into events()).
+    std::vector<TripEvent> settle(size_t from, bool* settled = nullptr);
+
 private:
-    struct Quiet; // the ports no one watches here: sound, windows, dialogs
+    struct Quiet; // the ports no one watches here: windows, dialogs; sound until attached
+
+    void note(const TripEvent& event) override { events_.push_back(event); }
+
+    // What the window would be told: where it changed, and when a name was set.
+    struct Watch : DisplayStateView {
+        explicit Watch(const TripClock& clock) : clock_(clock) {}
+        void changed(const QRect& area) override { dirty += area; }
+        void stopNameSet(StopNameLine::Shown shown) override {
+            if (shown != StopNameLine::Shown::Blank)
+                setAtMs = clock_.nowMs();
+        }
+        const TripClock& clock_;
+        QRegion dirty;
+        QString name;
+        qint64 setAtMs = 0;
+    };
+    // The writer that keeps the name set on the line for stopNameText().
+    struct Writer : DisplayStateWriter {
+        Writer(DisplayState& state, Watch& watch) : DisplayStateWriter(state, &watch), w(watch) {}
+        void SetChimei(const QString& text) override {
+            w.name = text;
+            DisplayStateWriter::SetChimei(text);
+        }
+        Watch& w;
+    };
 
     // The wall clock, for the ticket's date, as the program's; the trip's
     // own clock stands still until a caller moves it.
     SystemClock clock_;
     SimulatedClock tripClock_;
-    Sequencer trip_{tripClock_};
+    std::vector<TripEvent> events_;
+    Sequencer trip_{tripClock_, this};
     StopTable table_;
     RouteState routeState_;
     OptionValues options_{clock_.today()};
     DisplayState state_;
-    DisplayStateWriter writer_{state_};
+    Watch watch_{tripClock_};
+    Writer writer_{state_, watch_};
     std::unique_ptr<Quiet> quiet_;
     TicketHost ticketHost_;
     OptionsLogic optionsLogic_;
