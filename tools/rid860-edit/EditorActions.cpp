@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QMimeData>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QUndoView>
 
@@ -295,7 +295,8 @@ void EditorWindow::paste() {
                        .arg(limits.totalChars),
                    true);
     QString why;
-    const auto parsed = parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &why);
+    const auto parsed =
+        parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &why);
     if (!parsed)
         return say(why, true);
     const CellBlock& block = *parsed;

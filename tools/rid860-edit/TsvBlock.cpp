@@ -9,9 +9,10 @@ std::optional<CellBlock> parseTsv(QStringView text, const TsvLimits& limits, QSt
         return std::nullopt;
     };
     if (text.size() > limits.totalChars)
-        return refuse(QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
-                          .arg(text.size())
-                          .arg(limits.totalChars));
+        return refuse(
+            QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
+                .arg(text.size())
+                .arg(limits.totalChars));
     CellBlock block;
     QStringList row;
     QString cell;
@@ -43,8 +44,8 @@ std::optional<CellBlock> parseTsv(QStringView text, const TsvLimits& limits, QSt
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (cell.size() > limits.cellChars)
-            return refuse(
-                QStringLiteral("貼り付けるセルの文字が多すぎます（%1文字まで）").arg(limits.cellChars));
+            return refuse(QStringLiteral("貼り付けるセルの文字が多すぎます（%1文字まで）")
+                              .arg(limits.cellChars));
         if (quoted) {
             if (c == u'"') {
                 if (i + 1 < n && text[i + 1] == u'"') {
