@@ -294,11 +294,11 @@ void EditorWindow::paste() {
                        .arg(units)
                        .arg(limits.totalChars),
                    true);
-    QString why;
+    QString refused;
     const auto parsed =
-        parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &why);
+        parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &refused);
     if (!parsed)
-        return say(why, true);
+        return say(refused, true);
     const CellBlock& block = *parsed;
     if (block.empty())
         return;
