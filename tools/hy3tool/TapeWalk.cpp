@@ -8,7 +8,7 @@
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 #include "fare/DataIo.h"
-#include "fare/TripRunner.h"
+#include "rid860-shot/HeadlessDisplay.h"
 #include "settings/OptionValues.h"
 #include "sound/KTape.h"
 #include "sound/SimulatedSound.h"
@@ -235,27 +235,30 @@ Walk WalkTape(const QString& fareFile, const QString& tapeFile,
             return w;
         }
 
-    OptionValues options;
+    // The panel's own logic over the display without a window, with the
+    // program's first-start options but for the two folders.
+    HeadlessDisplay trip;
+    OptionValues& options = trip.options();
     options.setText(OptId::Text2_0, dir.path());
     options.setText(OptId::Text2_1, dir.path());
-    TripRunner trip(options);
     MomentLengths lengths;
-    SimulatedChannels channels(trip.clock(), lengths, trip.sequencer());
+    SimulatedChannels channels(trip.tripClock(), lengths, trip.trip());
     SndAPI snd(channels);
     KTape tape(options, snd, [&] {
-        return std::make_unique<SimulatedSpeech>(trip.clock(), lengths, trip.sequencer());
+        return std::make_unique<SimulatedSpeech>(trip.tripClock(), lengths, trip.trip());
     });
     trip.attach(snd, tape);
 
-    const std::vector<TripEvent> set = trip.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    const std::vector<TripEvent> set =
+        trip.setRouteOnKeypad(QStringLiteral("1"), QStringLiteral("1"));
     if (!trip.messages().isEmpty()) {
         w.error = ShowControls(fareFile) + QStringLiteral(": ") +
                   ShowControls(trip.messages().join(u' '));
         return w;
     }
-    const int n = trip.state().RecordCount;
+    const int n = trip.routeState().RecordCount;
     for (int k = 1; k <= n; ++k)
-        w.stops << trip.table()[k].Name;
+        w.stops << trip.stopTable()[k].Name;
     w.shown.assign(static_cast<size_t>(n), 0);
     const auto count = [&](const std::vector<TripEvent>& events) {
         for (const TripEvent& e : events)
@@ -268,14 +271,14 @@ Walk WalkTape(const QString& fareFile, const QString& tapeFile,
     for (int press = 1; tape.GetTapePos() < entries && press <= entries; ++press) {
         WalkPress p;
         p.press = press;
-        p.stopBefore = trip.state().CurrentIndex + 1;
+        p.stopBefore = trip.routeState().CurrentIndex + 1;
         count(trip.press(&ControlPanel::TapeNextPressed));
         p.entry = tape.GetTapePos();
         const TapeEntry& e = tape.TapeTable().at(static_cast<size_t>(p.entry - 1));
         p.step = e.StepFlag == 1;
         p.chime = e.SoundFlag;
         p.text = e.Text;
-        p.stop = trip.state().CurrentIndex + 1;
+        p.stop = trip.routeState().CurrentIndex + 1;
         w.presses.push_back(p);
     }
     judge(w, english);

@@ -36,7 +36,7 @@ QString sourceText(ReadingSource source) {
     case ReadingSource::Dictionary:
         return QStringLiteral("辞書");
     case ReadingSource::Guess:
-        return QStringLiteral("推測（確かめてください）");
+        return QStringLiteral("推測");
     }
     return {};
 }
@@ -144,10 +144,11 @@ void EditorWindow::showReading() {
         readerStops_ = std::move(names);
     }
     const NameReading nr = r->nameReading(name);
-    reading_->setFullText(nr.kana);
-    readingSource_->setFullText(sourceText(nr.source));
-    readingSource_->setStyleSheet(
-        nr.source == ReadingSource::Guess ? QStringLiteral("color: #b00000;") : QString());
+    reading_->setFullText(nr.written);
+    // A reading to check is marked as such, whatever its source.
+    readingSource_->setFullText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
+                                     : sourceText(nr.source));
+    readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
 }
 
 void EditorWindow::saveReading() {
@@ -183,6 +184,10 @@ void EditorWindow::saveReading() {
     grid_->setFocus();
 }
 
+void EditorWindow::useVoice(std::unique_ptr<SpeechEngine> voice) {
+    voice_ = std::move(voice);
+}
+
 void EditorWindow::speak() {
     const int row = currentRow();
     if (row < 0 || row >= model_.rowCount())
@@ -192,6 +197,13 @@ void EditorWindow::speak() {
     if (!voice_)
         return say(QStringLiteral("音声を使えません"), true);
     voice_->setRouteWordsFile(routeWordsPathOf(path_));
+    // With the route's stops, as the reading shown beside the button is made
+    // and as the route set hands them to the voice: 八橋 on an Akita route is
+    // やばせ there too.
+    QStringList names;
+    for (int i = 0; i < model_.rowCount(); ++i)
+        names << model_.cellText(i, kNameColumn);
+    voice_->setRouteStops(names);
     // As the stop is announced on the way to it.
     voice_->speak(QStringLiteral("次は、%1です。").arg(model_.cellText(row, kNameColumn)));
 }

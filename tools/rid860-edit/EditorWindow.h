@@ -115,6 +115,10 @@ public:
     // CSV for a name ending in .csv.
     bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
 
+    // The voice the speak button uses, in place of the one the sound module
+    // makes when it is first pressed.
+    void useVoice(std::unique_ptr<SpeechEngine> voice);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
