@@ -147,7 +147,7 @@ void EditorWindow::showReading() {
     reading_->setFullText(nr.written);
     // A reading to check is marked as such, whatever its source.
     readingSource_->setFullText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
-                                     : sourceText(nr.source));
+                                         : sourceText(nr.source));
     readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
 }
 
