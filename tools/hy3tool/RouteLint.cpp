@@ -1,7 +1,6 @@
 #include "RouteLint.h"
 
 #include "companion/ControlText.h"
-#include "companion/Cp932.h"
 #include "companion/TextB.h"
 #include "display/ChimeiLayout.h"
 #include "display/ChimeiSampler.h"
@@ -196,9 +195,9 @@ private:
         // cut; whether it scrolls is judged on that text, with the line's own
         // functions.
         const QString& name = table_[k].Name;
-        const QString shown = PadToUnits(name);
-        const QByteArray bytes = Cp932::encodeLenient(shown);
-        const int n = static_cast<int>(bytes.size());
+        const UnitText units = ToUnits(name);
+        const QString& shown = units.text;
+        const int n = units.byteLength();
         if (Chimei::scrolls(n, false))
             add(Level::Info, "scrolls", k, 0,
                 QStringLiteral("the name takes %1 two-byte cells and scrolls (8 fit)").arg(n / 2),
