@@ -6,9 +6,12 @@
 
 #include "Hy3Csv.h"
 #include "LongRoute.h"
+#include "PeakMemory.h"
 #include "companion/Cp932.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -158,6 +161,76 @@ void BM_TapeEntryEditedToListRepainted(benchmark::State& state) {
     state.counters["goal_ms"] = 16;
 }
 BENCHMARK(BM_TapeEntryEditedToListRepainted)->Unit(benchmark::kMillisecond);
+// A paste of a 50 MB clipboard (ticket numbers and tabs, far more than any
+// route) is refused by its length before it is made into cells: the memory
+// it adds stays near the clipboard's own bytes. In use the clipboard's owner
+// is another program, so the editor adds only what it fetches and reads.
+void BM_PasteOf50MBClipboardIsRefused(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    QString text;
+    text.reserve(50 * 1024 * 1024);
+    while (text.size() < 50 * 1024 * 1024)
+        text += QStringLiteral("12\t34\t56\n");
+    QApplication::clipboard()->setText(text);
+    text.clear();
+    text.squeeze();
+    QAction* paste = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text().startsWith(QStringLiteral("貼り付け")))
+            paste = a;
+    if (!paste) {
+        state.SkipWithError("no paste command");
+        return;
+    }
+    w.grid().setCurrentIndex(w.model().index(0, edit::gridColumnOf(1)));
+    const bench::PeakMemory peak;
+    for (auto _ : state) {
+        paste->trigger();
+        paintAll();
+    }
+    peak.report(state);
+    state.counters["stops"] = w.model().rowCount();
+    QApplication::clipboard()->clear();
+}
+BENCHMARK(BM_PasteOf50MBClipboardIsRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The largest paste a route takes: every cell of 301 stops.
+void BM_PasteOfAWholeRoute(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    QString text;
+    for (int r = 0; r < 301; ++r) {
+        QStringList cells{QStringLiteral("停留所%1").arg(r + 1), QString::number(r % 40 + 1)};
+        for (int c = 0; c < 150; ++c)
+            cells << QString::number(100 + (r + c) % 900);
+        text += cells.join(u'\t') + u'\n';
+    }
+    QApplication::clipboard()->setText(text);
+    QAction* paste = nullptr;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (a->text().startsWith(QStringLiteral("貼り付け")))
+            paste = a;
+    if (!paste) {
+        state.SkipWithError("no paste command");
+        return;
+    }
+    const bench::PeakMemory peak;
+    for (auto _ : state) {
+        w.grid().setCurrentIndex(w.model().index(0, edit::kNameColumn));
+        paste->trigger();
+        w.refreshNow();
+        paintAll();
+        state.PauseTiming();
+        w.model().undoStack().undo();
+        w.refreshNow();
+        state.ResumeTiming();
+    }
+    peak.report(state);
+    state.counters["cells"] = 301 * 152;
+    QApplication::clipboard()->clear();
+}
+BENCHMARK(BM_PasteOfAWholeRoute)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QUndoView>
 
@@ -275,7 +276,35 @@ void EditorWindow::fillRight() {
 }
 
 void EditorWindow::paste() {
-    const CellBlock block = parseTsv(QApplication::clipboard()->text());
+    // The clipboard's bytes are measured before they become text, and the
+    // text is read only as far as a route's sheets could use it.
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText())
+        return;
+    const TsvLimits limits;
+    const QString format = mime->formats().contains(QStringLiteral("text/plain;charset=utf-8"))
+                               ? QStringLiteral("text/plain;charset=utf-8")
+                               : QStringLiteral("text/plain");
+    const QByteArray bytes = mime->data(format);
+    // Its length as text, counted in the bytes: a clipboard far beyond a
+    // route is refused before it is made text.
+    qsizetype units = 0;
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        units += (u & 0xC0) != 0x80 ? 1 : 0; // a character starts
+        units += u >= 0xF0 ? 1 : 0;          // beyond the BMP: a surrogate pair
+    }
+    if (units > limits.totalChars)
+        return say(QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
+                       .arg(units)
+                       .arg(limits.totalChars),
+                   true);
+    QString refused;
+    const auto parsed =
+        parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &refused);
+    if (!parsed)
+        return say(refused, true);
+    const CellBlock& block = *parsed;
     if (block.empty())
         return;
     if (onFareTable()) {

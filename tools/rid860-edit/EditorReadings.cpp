@@ -2,6 +2,8 @@
 // the route's words file, and the stop spoken as it is announced.
 #include "EditorWindow.h"
 
+#include "FittedLabels.h"
+
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "TapePage.h"
@@ -45,9 +47,11 @@ QString sourceText(ReadingSource source) {
 QWidget* EditorWindow::buildReadingsPanel() {
     auto* readings = new QGroupBox(QStringLiteral("読み"));
     auto* form = new QFormLayout(readings);
-    reading_ = new QLabel;
+    // A long name's reading is shortened where it does not fit, and said
+    // whole in its tooltip.
+    reading_ = new ElidedLabel;
     reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    readingSource_ = new QLabel;
+    readingSource_ = new ElidedLabel;
     readingEdit_ = new QLineEdit;
     readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
     readingSave_ = new QPushButton(QStringLiteral("読みを登録(&K)"));
@@ -113,13 +117,13 @@ void EditorWindow::showReading() {
     const QString name = model_.cellText(row, kNameColumn);
     NameReader* r = reader();
     if (!r) {
-        reading_->setText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
-        readingSource_->clear();
+        reading_->setFullText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
+        readingSource_->setFullText({});
         return;
     }
     if (name.isEmpty()) {
-        reading_->clear();
-        readingSource_->clear();
+        reading_->setFullText({});
+        readingSource_->setFullText({});
         return;
     }
     // As the program will read it: with the place names of the whole route,
@@ -132,10 +136,10 @@ void EditorWindow::showReading() {
         readerStops_ = std::move(names);
     }
     const NameReading nr = r->nameReading(name);
-    reading_->setText(nr.written);
+    reading_->setFullText(nr.written);
     // A reading to check is marked as such, whatever its source.
-    readingSource_->setText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
-                                     : sourceText(nr.source));
+    readingSource_->setFullText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
+                                         : sourceText(nr.source));
     readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
 }
 

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -151,8 +152,11 @@ EditorWindow::EditorWindow(QWidget* parent)
     });
     connect(findings_, &QListWidget::itemClicked, findings_, &QListWidget::itemActivated);
 
-    resize(1280, 800);
-    split->setSizes({640, 640});
+    // Within its screen, however small: a long route's names or readings
+    // are shortened rather than widen it.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(1280, room.width() - 40), std::min(800, room.height() - 40));
+    split->setSizes({width() / 2, width() / 2});
     newRoute();
     // The keys start in the grid, on stop 1's name.
     grid_->setFocus();

@@ -40,6 +40,7 @@ class QTabWidget;
 
 namespace edit {
 
+class ElidedLabel;
 class FareTablePage;
 class FareTableView;
 class FindBar;
@@ -206,8 +207,8 @@ private:
     QLabel* status_;
     bool statusIsError_ = false;
     QAction* wideColumns_ = nullptr;
-    QLabel* reading_;
-    QLabel* readingSource_;
+    ElidedLabel* reading_;
+    ElidedLabel* readingSource_;
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
