@@ -23,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -251,7 +254,24 @@ std::optional<QString> writeWav(const QString& path, const std::vector<std::int1
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The walk runs the panel over the display without a window, whose fonts
+    // need the GUI application, never a screen.
+    const bool walking = std::any_of(argv + 1, argv + argc,
+                                     [](const char* a) { return std::strcmp(a, "--walk") == 0; });
+    if (walking) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Its notes about the surroundings (no runtime folder, no screen)
+        // are not the walk's output; only failures are told.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                err(text);
+        });
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        walking ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     const QStringList args = app.arguments().mid(1);
 
     bool reading = false;
