@@ -6,40 +6,54 @@
 
 #include <algorithm>
 
-QtTripClock::QtTripClock() {
+QtTripClock::QtTripClock() : timer_(new QTimer(this)) {
     started_.start();
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &QtTripClock::runDue);
 }
 
-QtTripClock::~QtTripClock() {
-    for (auto& [id, timer] : timers_)
-        delete timer;
-}
+QtTripClock::~QtTripClock() = default;
 
 int QtTripClock::schedule(qint64 atMs, Job job) {
     const int id = ++next_;
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, [this, id, job = std::move(job)] {
-        const auto it = timers_.find(id);
-        if (it == timers_.end())
-            return;
-        it->second->deleteLater();
-        timers_.erase(it);
-        job();
-    });
-    timers_.emplace(id, timer);
-    timer->start(static_cast<int>(std::clamp<qint64>(atMs - nowMs(), 0, 24 * 3600 * 1000)));
+    const Key key{atMs, order_++};
+    jobs_.emplace(key, std::pair{id, std::move(job)});
+    keys_.emplace(id, key);
+    arm();
     return id;
 }
 
 void QtTripClock::cancel(int id) {
-    const auto it = timers_.find(id);
-    if (it == timers_.end())
+    const auto it = keys_.find(id);
+    if (it == keys_.end())
         return;
-    it->second->stop();
-    it->second->deleteLater();
-    timers_.erase(it);
+    jobs_.erase(it->second);
+    keys_.erase(it);
+    arm();
+}
+
+void QtTripClock::runDue() {
+    // What is due now, in order; what those jobs schedule waits for the next
+    // turn, so that a job that keeps scheduling itself cannot hold the loop.
+    const qint64 now = nowMs();
+    const unsigned long long before = order_;
+    while (!jobs_.empty() && jobs_.begin()->first.first <= now &&
+           jobs_.begin()->first.second < before) {
+        auto node = jobs_.extract(jobs_.begin());
+        keys_.erase(node.mapped().first);
+        node.mapped().second();
+    }
+    arm();
+}
+
+void QtTripClock::arm() {
+    if (jobs_.empty()) {
+        timer_->stop();
+        return;
+    }
+    timer_->start(static_cast<int>(
+        std::clamp<qint64>(jobs_.begin()->first.first - nowMs(), 0, 24 * 3600 * 1000)));
 }
 
 void QtProgramEnd::EndProgram() {

@@ -7,14 +7,19 @@
 #include <QObject>
 
 #include <map>
+#include <utility>
 
 class QTimer;
 
 // The window thread's own implementations of two ports.
 
 // The trip's clock on the event loop: a steady clock from its making and
-// precise timers, so that the lamp test lasts its three seconds to the
-// millisecond. Nothing waits in it: the event loop runs on meanwhile.
+// one precise timer for the earliest job, so that the lamp test lasts its
+// three seconds to the millisecond. Nothing waits in it: the event loop runs
+// on meanwhile. Jobs run in the order of their times (and of their
+// scheduling, for one time) however late the loop comes to them, as on the
+// simulated clock; a job a running one schedules for a time already passed
+// runs at the loop's next turn, after the others that were due.
 class QtTripClock : public QObject, public TripClock {
 public:
     QtTripClock();
@@ -24,9 +29,16 @@ public:
     void cancel(int id) override;
 
 private:
+    using Key = std::pair<qint64, unsigned long long>; // time, then order of scheduling
+    void runDue();
+    void arm();
+
     QElapsedTimer started_;
-    std::map<int, QTimer*> timers_;
+    QTimer* timer_;
+    std::map<Key, std::pair<int, Job>> jobs_;
+    std::map<int, Key> keys_;
     int next_ = 0;
+    unsigned long long order_ = 0;
 };
 
 // Hides every window and leaves the main event loop; nothing the user does

@@ -20,7 +20,7 @@ bool geminates(const QString& before, QChar next) {
 
 } // namespace
 
-void readCompoundsBySound(std::vector<Token>& t) {
+void readCompoundsBySound(std::vector<Token>& t, Trace* trace) {
     static const QString institutions = QStringLiteral("園苑院館会校寺堂宮荘閣殿所電社");
     static const QString tails = QStringLiteral("前後口上下中東西南北橋町村通道台駅線丁区内外");
     auto single = [](const Token& tok) {
@@ -50,6 +50,8 @@ void readCompoundsBySound(std::vector<Token>& t) {
             end > k && (institution ? std::any_of(from, to, isGivenName) : isGivenName(t[end - 1]));
         const size_t n = end - k;
         if ((n >= 2 && (givenName || institution)) || (n == 1 && givenName && institution)) {
+            if (trace)
+                trace->doubt(QStringLiteral("sound"));
             for (size_t j = k; j < end; ++j) {
                 const QString sound = kanjiSounds().value(t[j].surface.front());
                 if (!sound.isEmpty())

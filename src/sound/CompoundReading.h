@@ -15,4 +15,4 @@
 // given name (a given name's reading is never a kanji's inside a word), or
 // where it ends in a given name. A run of plain words before a place's end
 // (牛坂) keeps its own readings. For stop names only.
-void readCompoundsBySound(std::vector<Token>& tokens);
+void readCompoundsBySound(std::vector<Token>& tokens, Reading::Trace* trace = nullptr);

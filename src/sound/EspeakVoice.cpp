@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <espeak-ng/speak_lib.h>
 
@@ -67,6 +68,12 @@ bool open(const QString& dataPath, const QString& voice, QString* error) {
     }
     g_voice = voice;
     return true;
+}
+
+void keepOffSoundServers() {
+    // A path that is no socket: the sound server's client gives up on it
+    // without a search, a start of a server or a file of its own.
+    qputenv("PULSE_SERVER", "unix:/dev/null");
 }
 
 int sampleRate() {

@@ -13,6 +13,14 @@ namespace EspeakVoice {
 // data) and selects `voice`; false with `error` set when either fails.
 bool open(const QString& dataPath, const QString& voice, QString* error = nullptr);
 
+// espeak-ng 1.51 opens an audio device when it starts, whatever it is asked
+// for, though the voice is always taken from its callback here: it looks for
+// a sound server, and the server's client leaves files in the user's
+// configuration folder. A tool that only writes files calls this before the
+// first open, while it runs on one thread, and the probe finds no server at
+// once.
+void keepOffSoundServers();
+
 // Sample rate of the synthesised speech (mono, 16-bit); 0 before open.
 int sampleRate();
 

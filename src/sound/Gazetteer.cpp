@@ -37,7 +37,8 @@ std::optional<Match> Gazetteer::publishedName(const QString& stop) {
     const auto r = StopReadings::builtIn().find(stop, region_);
     if (!r)
         return std::nullopt;
-    return Match{stop, r->kana, Source::Gazetteer};
+    return Match{stop, r->kana, Source::Gazetteer,
+                 QStringLiteral("published:%1/%2").arg(r->votes).arg(r->feeds)};
 }
 
 void Gazetteer::setRouteNames(const QStringList& texts) {
@@ -239,7 +240,10 @@ std::optional<Match> Gazetteer::regionalAt(const QString& text, qsizetype i, boo
             continue;
         if (ownMunicipality)
             *ownMunicipality = local != nullptr;
-        return Match{name, only->kana, Source::Gazetteer};
+        return Match{name, only->kana, Source::Gazetteer,
+                     local                     ? QStringLiteral("town:own")
+                     : municipalities_.empty() ? QStringLiteral("town:pref")
+                                               : QStringLiteral("town:notRoute")};
     }
     return std::nullopt;
 }
@@ -327,7 +331,7 @@ void Gazetteer::matchMunicipality(const QString& text, qsizetype i, std::optiona
             }
         }
         if (!best || name.size() > best->word.size())
-            best = Match{name, kana, Source::Gazetteer};
+            best = Match{name, kana, Source::Gazetteer, QStringLiteral("municipality")};
         break;
     }
 }
@@ -360,7 +364,9 @@ void Gazetteer::matchPlaceList(const Words& names, const QHash<QChar, std::vecto
         if (kind == MecabReading::WordKind::Place ||
             (!nameMode && kind == MecabReading::WordKind::Common))
             continue;
-        best = Match{name, kana, Source::Gazetteer};
+        best = Match{name, kana, Source::Gazetteer,
+                     &names == &municipalityStems().names ? QStringLiteral("stem")
+                                                          : QStringLiteral("town:country")};
         return;
     }
 }

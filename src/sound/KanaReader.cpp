@@ -7,6 +7,7 @@
 #include "sound/MecabReading.h"
 #include "sound/NameRules.h"
 #include "sound/NumberReading.h"
+#include "sound/ReadingDoubt.h"
 
 #include <QStringView>
 
@@ -18,6 +19,11 @@ namespace {
 
 bool isPieceEnd(QChar c) {
     return c.isSpace() || c.isPunct();
+}
+
+// A street number is a name whose tails may follow: 一丁目上, 3番通, 3号通.
+bool isStreetNumber(const QString& number) {
+    return number.endsWith(u"丁目") || number.endsWith(u'番') || number.endsWith(u'号');
 }
 
 } // namespace
@@ -159,16 +165,22 @@ KanaReader::NameReading KanaReader::nameReading(const QString& name) {
     const int municipality = cut < text.size() ? gazetteer_->bracketMunicipality(text, cut) : -1;
     if (const auto published = publishedName(text.left(cut))) {
         r.kana = published->kana;
+        r.written = published->kana;
         trace.note(published->source);
+        trace.doubt(published->how);
     } else {
-        for (const Segment& s : segmentsIn(municipality, name))
+        for (const Segment& s : segmentsIn(municipality, name)) {
             r.kana += s.text;
+            r.written += s.written;
+        }
     }
     nameMode_ = false;
     trace_ = nullptr;
     r.source = trace.weakest();
     for (const char* rule : trace.rules())
         r.rules << QString::fromUtf8(rule);
+    r.doubts = trace.doubts();
+    r.check = needsCheck(text, r.source, r.rules, r.doubts);
     return r;
 }
 
@@ -186,13 +198,16 @@ std::optional<Match> KanaReader::wordOrPlaceAt(const QString& text, qsizetype i)
         return best;
     const std::optional<Match> word = best;
     gazetteer_->placeAt(text, i, nameMode_, best, trace_);
-    // 西中学校: the town 西中 would cut the school in two.
-    if (best && best->source == Source::Gazetteer && words_->cutsAWord(text, i, best->word.size()))
+    // 西中学校: the town 西中 would cut the school in two; すずかけ地蔵尊: the
+    // town 地蔵 a word MeCab's parse is to keep whole.
+    if (best && best->source == Source::Gazetteer &&
+        (words_->cutsAWord(text, i, best->word.size()) ||
+         cutsAKeptWholeWord(text, i, best->word.size())))
         best = word;
     return best;
 }
 
-QString KanaReader::readRun(const QString& text, bool afterName) {
+QString KanaReader::readRun(const QString& text, bool afterName, QString* written) {
     if (text.isEmpty())
         return {};
     // Past about two million characters MeCab gives nothing back. Long texts
@@ -210,7 +225,7 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
                 if (text[at + n - 1].isHighSurrogate())
                     --n;
             }
-            out += readRun(text.mid(at, n), afterName && at == 0);
+            out += readRun(text.mid(at, n), afterName && at == 0, written);
             at += n;
         }
         return out;
@@ -218,20 +233,64 @@ QString KanaReader::readRun(const QString& text, bool afterName) {
     const NameContext where{afterName, nameMode_, gazetteer_->streetMachi(),
                             &gazetteer_->regionalTails(), trace_};
     std::vector<Token> tokens = mecab_->tokens(text, trace_);
-    if (nameMode_) {
-        if (const auto split = splitName({text, tokens, afterName, *mecab_}, where))
-            return split->head + readRun(split->rest, split->restAfterName) + split->tail;
+    if (const auto split = splitName({text, tokens, afterName, *mecab_}, where)) {
+        QString out = readRun(split->before, afterName, written) + split->kana;
+        if (written)
+            *written += split->kana;
+        return out + readRun(split->after, split->afterAfterName, written);
+    }
+    if (nameMode_ && trace_) {
+        // MeCab's other analyses, and how far behind the best they are.
+        const auto all = mecab_->analyses(text, 5);
+        for (size_t k = 1; k < all.size(); ++k)
+            if (all[k].kana != all[0].kana) {
+                trace_->doubt(QStringLiteral("nbest:%1:%2").arg(k).arg(all[k].cost - all[0].cost));
+                break;
+            }
+        for (const Token& t : tokens) {
+            if (t.surface.size() < 2 || !allKanji(t.surface))
+                continue;
+            const auto it = townIndex().regional.constFind(t.surface);
+            if (it == townIndex().regional.cend())
+                continue;
+            const bool agree = std::any_of(it->begin(), it->end(), [&](const RegionalReading& r) {
+                return foldedKana(r.kana) == foldedKana(t.kana);
+            });
+            trace_->doubt(agree ? QStringLiteral("towns:agree") : QStringLiteral("towns:differ"));
+        }
+        for (const Token& t : tokens)
+            if (std::any_of(t.surface.begin(), t.surface.end(), isKanji))
+                if (const auto other = mecab_->otherReading(t.surface, t.kana))
+                    trace_->doubt(QStringLiteral("homograph:%1:%2").arg(t.surface).arg(*other));
+        for (const Token& t : tokens)
+            if (t.features.value(1) == u"固有名詞" &&
+                std::any_of(t.surface.begin(), t.surface.end(), isKanji))
+                trace_->doubt(
+                    QStringLiteral("proper:%1/%2").arg(t.features.value(2), t.features.value(3)));
     }
     mecab_->readUnknown(tokens, trace_);
+    std::vector<QString> spoken;
+    for (const Token& tok : tokens)
+        spoken.push_back(tok.kana);
     mendNameWords(tokens, where);
     if (nameMode_)
-        readCompoundsBySound(tokens);
+        readCompoundsBySound(tokens, trace_);
     mendWordClasses(tokens);
     QString out;
-    for (const Token& t : tokens) {
-        if (t.blankBefore)
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& tok = tokens[k];
+        if (tok.blankBefore)
             out += QLatin1Char(' ');
-        out += t.kana;
+        out += tok.kana;
+        // As a person writes it: the dictionary's written reading (こうえん,
+        // おおはし) where no rule changed the word, else its kana with the
+        // long vowels written out.
+        if (written) {
+            if (tok.blankBefore)
+                *written += QLatin1Char(' ');
+            *written += tok.kana == spoken[k] && !tok.written.isEmpty() ? tok.written
+                                                                        : writtenKana(tok.kana);
+        }
     }
     return out;
 }
@@ -240,18 +299,20 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     const QString text = normalised(input);
     std::vector<Segment> segs;
     QString out;
+    QString outWritten;
     QString plain;
     // Whether the plain text goes on from a place or a street number, whose
     // tails (上, 下) it may start with.
     bool afterName = false;
     bool plainAfterName = false;
     auto flushPlain = [&] {
-        out += readRun(plain, plainAfterName);
+        out += readRun(plain, plainAfterName, &outWritten);
         plain.clear();
     };
     auto read = [&](const QString& kana, bool name) {
         flushPlain();
         out += kana;
+        outWritten += kana;
         afterName = name;
     };
     // At each place the first stage that knows what stands there reads it;
@@ -284,8 +345,10 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             if (std::none_of(name.begin(), name.end(),
                              [](const Segment& s) { return s.english; })) {
                 flushPlain();
-                for (const Segment& s : name)
+                for (const Segment& s : name) {
                     out += s.text;
+                    outWritten += s.written;
+                }
                 afterName = true;
                 i += n;
                 continue;
@@ -299,23 +362,32 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
                 if (const auto head = headBeforeName(
                         plain, {!out.isEmpty(), nameMode_, false, nullptr, trace_})) {
                     out += *head;
+                    outWritten += *head;
                     plain.clear();
                 }
             }
             // A name's tails may follow any word but the phrases of announcements.
             read(word->kana, std::none_of(word->word.begin(), word->word.end(), isHiragana));
             i += word->word.size();
-            if (trace_)
+            if (trace_) {
                 trace_->note(word->source);
+                if (!word->how.isEmpty()) {
+                    trace_->doubt(word->how);
+                    const auto mecab = mecab_->analyses(word->word, 1);
+                    if (!mecab.empty() && foldedKana(mecab[0].kana) != foldedKana(word->kana))
+                        trace_->doubt(QStringLiteral("mecabDiffers"));
+                }
+            }
             continue;
         }
         // Latin text and numbers.
         if (const qsizetype n = LatinReading::englishPhraseAt(text, i); n > 0) {
             flushPlain();
             if (!out.isEmpty())
-                segs.push_back({out, false});
+                segs.push_back({out, false, outWritten});
             out.clear();
-            segs.push_back({text.mid(i, n), true});
+            outWritten.clear();
+            segs.push_back({text.mid(i, n), true, text.mid(i, n)});
             i += n;
             afterName = false;
             continue;
@@ -348,15 +420,14 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
             // 二中前, 一小前: a school by its number is a name, whose tails follow.
             const bool school = nameMode_ && i + used < text.size() &&
                                 QStringView(u"中高小").contains(text[i + used]);
-            read(number, school || text.mid(i, used).endsWith(u"丁目") ||
-                             text.mid(i, used).endsWith(u'番'));
+            read(number, school || isStreetNumber(text.mid(i, used)));
             i += used;
             continue;
         }
         qsizetype len = 0;
         const QString number = NumberReading::readAt(text, i, &len);
         if (len > 0) {
-            read(number, text.mid(i, len).endsWith(u"丁目") || text.mid(i, len).endsWith(u'番'));
+            read(number, isStreetNumber(text.mid(i, len)));
             i += len;
             continue;
         }
@@ -367,7 +438,7 @@ std::vector<KanaReader::Segment> KanaReader::segments(const QString& input) {
     }
     flushPlain();
     if (!out.isEmpty())
-        segs.push_back({out, false});
+        segs.push_back({out, false, outWritten});
     return segs;
 }
 

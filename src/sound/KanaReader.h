@@ -61,6 +61,9 @@ public:
     struct Segment {
         QString text;
         bool english = false; // for the English voice; else kana for the Japanese one
+        // The kana as people write them, long vowels as う, い, お (こうえん,
+        // not the こーえん the voice is given); English as written.
+        QString written = {};
     };
 
     // Not for two threads at once.
@@ -135,7 +138,8 @@ private:
     // read, through MeCab and the rules after it. `afterName`: the text goes
     // on from a place name or a street number (山陽団地西一丁目上), so a
     // position word at its start is a tail.
-    QString readRun(const QString& text, bool afterName = false);
+    // The kana as people write them are added to `written`, if given.
+    QString readRun(const QString& text, bool afterName = false, QString* written = nullptr);
     // The route's, the user's or the program's own word at `i`, or a longer
     // name of the gazetteer there.
     std::optional<Reading::Match> wordOrPlaceAt(const QString& text, qsizetype i);

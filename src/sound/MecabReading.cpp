@@ -106,8 +106,13 @@ std::unique_ptr<MecabReading> MecabReading::create(const QString& mecabArgs, QSt
                             .arg(dir));
         args = QStringLiteral("-d ") + dir;
     }
-    mecab_t* m = mecab_new2(args.toLocal8Bit().constData());
+    // A model, so that a lattice of its own can give the analyses after the
+    // best one; the tagger from it parses as mecab_new would.
+    mecab_model_t* model = mecab_model_new2(args.toLocal8Bit().constData());
+    mecab_t* m = model ? mecab_model_new_tagger(model) : nullptr;
     if (!m) {
+        if (model)
+            mecab_model_destroy(model);
         const QString why = QString::fromLocal8Bit(mecab_strerror(nullptr));
         return fail(why.isEmpty() ? QStringLiteral("MeCab or its dictionary cannot be loaded")
                                   : why);
@@ -128,15 +133,82 @@ std::unique_ptr<MecabReading> MecabReading::create(const QString& mecabArgs, QSt
     }
     if (!layout) {
         mecab_destroy(m);
+        mecab_model_destroy(model);
         return fail(QStringLiteral("MeCab's dictionary is not the IPA dictionary in UTF-8"));
     }
-    return std::unique_ptr<MecabReading>(new MecabReading(m));
+    return std::unique_ptr<MecabReading>(new MecabReading(model, m));
 }
 
-MecabReading::MecabReading(mecab_t* m) : mecab_(m) {}
+MecabReading::MecabReading(mecab_model_t* model, mecab_t* m)
+    : model_(model), mecab_(m), lattice_(mecab_model_new_lattice(model)) {}
 
 MecabReading::~MecabReading() {
+    if (lattice_)
+        mecab_lattice_destroy(lattice_);
     mecab_destroy(mecab_);
+    mecab_model_destroy(model_);
+}
+
+std::optional<long> MecabReading::otherReading(const QString& word, const QString& kana) {
+    if (!lattice_)
+        return std::nullopt;
+    const QByteArray utf8 = word.toUtf8();
+    mecab_lattice_set_sentence2(lattice_, utf8.constData(), static_cast<size_t>(utf8.size()));
+    std::optional<long> own;
+    std::vector<std::pair<long, QString>> entries;
+    for (const mecab_node_t* node =
+             mecab_model_lookup(model_, utf8.constData(), utf8.constData() + utf8.size(), lattice_);
+         node; node = node->bnext) {
+        if (node->length != static_cast<unsigned int>(utf8.size()))
+            continue;
+        const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+        if (f.size() <= kPronunciationField || f[kPronunciationField] == u"*")
+            continue;
+        const QString k = toHiragana(f[kPronunciationField]);
+        if (k == kana)
+            own = std::min(own.value_or(node->wcost), static_cast<long>(node->wcost));
+        else
+            entries.emplace_back(node->wcost, k);
+    }
+    mecab_lattice_clear(lattice_);
+    if (!own || entries.empty())
+        return std::nullopt;
+    long least = entries[0].first - *own;
+    for (const auto& e : entries)
+        least = std::min(least, e.first - *own);
+    return least;
+}
+
+std::vector<MecabReading::Analysis> MecabReading::analyses(const QString& text, int most) {
+    std::vector<Analysis> out;
+    if (!lattice_ || most <= 0)
+        return out;
+    const QByteArray utf8 = text.toUtf8();
+    mecab_lattice_set_sentence2(lattice_, utf8.constData(), static_cast<size_t>(utf8.size()));
+    mecab_lattice_set_request_type(lattice_, MECAB_NBEST);
+    if (!mecab_parse_lattice(mecab_, lattice_))
+        return out;
+    do {
+        Analysis a;
+        const mecab_node_t* before = nullptr;
+        for (const mecab_node_t* node = mecab_lattice_get_bos_node(lattice_); node;
+             node = node->next) {
+            // The path's cost: its words' and the joins between them.
+            if (before)
+                a.cost += mecab_model_transition_cost(model_, before->rcAttr, node->lcAttr);
+            a.cost += node->wcost;
+            before = node;
+            if (node->stat != MECAB_NOR_NODE && node->stat != MECAB_UNK_NODE)
+                continue;
+            const QStringList f = QString::fromUtf8(node->feature).split(QLatin1Char(','));
+            a.kana += f.size() > kPronunciationField && f[kPronunciationField] != u"*"
+                          ? toHiragana(f[kPronunciationField])
+                          : QString::fromUtf8(node->surface, node->length);
+        }
+        out.push_back(std::move(a));
+    } while (static_cast<int>(out.size()) < most && mecab_lattice_next(lattice_));
+    mecab_lattice_clear(lattice_);
+    return out;
 }
 
 std::vector<Token> MecabReading::tokens(const QString& text, Trace* trace) {
@@ -155,6 +227,8 @@ std::vector<Token> MecabReading::tokens(const QString& text, Trace* trace) {
         if (t.features.size() > kPronunciationField && t.features[kPronunciationField] != u"*")
             t.kana = toHiragana(
                 spelling(t.features[kPronunciationField], t.features.value(kReadingField)));
+        if (t.features.size() > kReadingField && t.features[kReadingField] != u"*")
+            t.written = toHiragana(t.features[kReadingField]);
         // A word the dictionary does not hold is read from its kanji alone.
         if (trace)
             trace->note(node->stat == MECAB_UNK_NODE &&
@@ -175,10 +249,13 @@ void MecabReading::readUnknown(std::vector<Token>& tokens, Trace* trace) {
             if (trace && std::any_of(t.surface.begin(), t.surface.end(), isKanji))
                 trace->note(Source::Guess);
             t.kana = unknownReading(t.surface);
+            t.written.clear();
         }
         // A repeat mark the dictionary left on its own repeats the kanji before it.
-        if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back()))
+        if (t.surface.startsWith(u'々') && k > 0 && isKanji(tokens[k - 1].surface.back())) {
             t.kana.prepend(kanjiReading(tokens[k - 1].surface.back()));
+            t.written.clear();
+        }
     }
 }
 

@@ -13,15 +13,19 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct mecab_t;
+struct mecab_model_t;
+struct mecab_lattice_t;
 
 // One word of MeCab's analysis.
 struct Token {
     QString surface;
     QStringList features; // the IPA dictionary's: part of speech, its kinds, …
-    QString kana;         // hiragana
+    QString kana;         // hiragana, as the voice is given it (こーえん)
+    QString written;      // hiragana as the dictionary writes the word (こうえん)
     bool blankBefore = false;
 };
 
@@ -81,11 +85,27 @@ public:
     // list's sound (萢 やち); empty when neither has one.
     QString kanjiReading(QChar kanji);
 
+    // MeCab's best analyses of `text`, at most `most` of them, best first:
+    // the kana of each (its pronunciations joined, a word it does not know as
+    // written) and its cost, which the others exceed by how much less likely
+    // MeCab holds them.
+    struct Analysis {
+        QString kana;
+        long cost = 0;
+    };
+    std::vector<Analysis> analyses(const QString& text, int most);
+    // For `word`, the least by which another entry of the dictionary with
+    // the same surface and another pronunciation costs more than `kana`'s
+    // entry as a word alone, if there is one (小田 おだ, こだ).
+    std::optional<long> otherReading(const QString& word, const QString& kana);
+
 private:
-    explicit MecabReading(mecab_t* m);
+    MecabReading(mecab_model_t* model, mecab_t* m);
     QString unknownReading(const QString& surface);
 
+    mecab_model_t* model_;
     mecab_t* mecab_;
+    mecab_lattice_t* lattice_;
     QHash<QChar, QString> kanjiCache_;
 };
 

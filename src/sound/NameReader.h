@@ -13,9 +13,18 @@ enum class ReadingSource { Route, Words, Gazetteer, Dictionary, Guess };
 // judge that reading.
 struct NameReading {
     QString kana;
+    // The same as people and operators write it, long vowels as う, い, お
+    // (こうえん, おおはし), for what a person reads: the review, the editor,
+    // a words file.
+    QString written;
     ReadingSource source = ReadingSource::Dictionary;
     // The name rules that mended a word of it (NameRules.h), in order.
     QStringList rules;
+    // What about its parts is in doubt (ReadingDoubt.h).
+    QStringList doubts;
+    // Whether a person should check it: true for most names the reader gets
+    // wrong, and never for one of the route's or the user's words.
+    bool check = false;
 };
 
 // The reading of stop names as the announcements read them. The sound

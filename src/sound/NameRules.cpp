@@ -1,6 +1,7 @@
 #include "sound/NameRules.h"
 
 #include "sound/GazetteerData.h"
+#include "sound/WordList.h"
 
 #include <QStringView>
 
@@ -11,6 +12,7 @@ using namespace Reading;
 namespace {
 
 using Kind = NameRule::Kind;
+using Scope = NameRule::Scope;
 
 bool isOneOf(const QString& s, std::initializer_list<const char16_t*> words) {
     return std::any_of(words.begin(), words.end(), [&](const char16_t* w) { return s == w; });
@@ -28,6 +30,7 @@ std::vector<NameRule> makeRules() {
     return {
         // Heads.
         {Kind::Head,
+         Scope::StopName,
          "head before a name",
          u"上|下",
          [](const WordAt& w) { return w.nameStart(); },
@@ -38,6 +41,37 @@ std::vector<NameRule> makeRules() {
 
         // Whole names.
         {Kind::Split,
+         Scope::AnyText,
+         "word kept whole",
+         u"…",
+         nullptr,
+         nullptr,
+         [](const SplitAt& at) -> std::optional<NameSplit> {
+             // Where MeCab's words end, to see whether one ends inside a word
+             // of the list.
+             std::vector<qsizetype> ends;
+             qsizetype pos = 0;
+             for (const Token& t : at.tokens) {
+                 pos = at.text.indexOf(t.surface, pos);
+                 if (pos < 0)
+                     return std::nullopt;
+                 pos += t.surface.size();
+                 ends.push_back(pos);
+             }
+             for (const auto& [word, kana] : keptWholeWords()) {
+                 for (qsizetype a = at.text.indexOf(word); a >= 0;
+                      a = at.text.indexOf(word, a + 1)) {
+                     const qsizetype b = a + word.size();
+                     if (std::any_of(ends.begin(), ends.end(),
+                                     [&](qsizetype end) { return end > a && end < b; }))
+                         return NameSplit{at.text.left(a), kana, at.text.mid(b), true};
+                 }
+             }
+             return std::nullopt;
+         },
+         {{"大学会館前", "だいがくかいかんまえ"}, {"すずかけ地蔵尊", "すずかけじぞうそん"}}},
+        {Kind::Split,
+         Scope::StopName,
          "last part of a name",
          u"…上|…下|…中",
          nullptr,
@@ -55,10 +89,11 @@ std::vector<NameRule> makeRules() {
                      return allKanji(t.surface) || t.features.value(0) == u"名詞";
                  }))
                  return std::nullopt;
-             return NameSplit{{}, at.text.chopped(1), at.afterName, partKana(end.surface.back())};
+             return NameSplit{at.text.chopped(1), partKana(end.surface.back()), {}, false};
          },
          {{"高屋上", "たかやかみ"}}},
         {Kind::Split,
+         Scope::StopName,
          "direction apart",
          u"東…|西…|南…|北…",
          nullptr,
@@ -81,12 +116,13 @@ std::vector<NameRule> makeRules() {
                      return std::nullopt; // the dictionary reads the name apart itself
                  pos += t.surface.size();
              }
-             return NameSplit{directionKana(at.text[0]), at.text.mid(1), false, {}};
+             return NameSplit{{}, directionKana(at.text[0]), at.text.mid(1), false};
          },
          {{"西千歳団地", "にしちとせだんち"}, {"南天間", "みなみてんま"}}},
 
         // Words.
         {Kind::Word,
+         Scope::StopName,
          "upper part of a place",
          u"上|下",
          [](const WordAt& w) {
@@ -98,6 +134,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"上稀府", "かみまれっぷ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "bridge",
          u"橋",
          [](const WordAt& w) { return w.afterNoun && w.kana() != u"ばし"; },
@@ -107,18 +144,20 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"若宮橋", "わかみやばし"}, {"中ノ橋", "なかのはし"}}},
         {Kind::Word,
+         Scope::StopName,
          "street",
          u"町",
          [](const WordAt& w) {
              // 八日町 stays a market day's まち.
-             return w.where.stopName && !w.where.streetMachi && w.kana() == u"まち" &&
-                    w.afterNoun && (w.tok.features.value(1) == u"接尾" || !w.prev) &&
+             return !w.where.streetMachi && w.kana() == u"まち" && w.afterNoun &&
+                    (w.tok.features.value(1) == u"接尾" || !w.prev) &&
                     !(w.prev && w.prev->surface.endsWith(u'日'));
          },
          [](const WordAt&) { return QStringLiteral("ちょう"); },
          nullptr,
          {{"みゆき町", "みゆきちょう"}, {"神田町駅前", "かんだちょうえきまえ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "part of a place",
          u"上|下|中",
          [](const WordAt& w) { return (w.afterPlace || (w.afterNoun && w.last)) && w.tail; },
@@ -135,6 +174,7 @@ std::vector<NameRule> makeRules() {
           {"北浜団地中", "きたはまだんちなか"},
           {"仙台坂上", "せんだいざかうえ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "high school",
          u"高",
          [](const WordAt& w) {
@@ -145,6 +185,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"松原高前", "まつばらこうまえ"}, {"北高入口", "きたこういりぐち"}}},
         {Kind::Word,
+         Scope::AnyText,
          "junior high school",
          u"中前",
          [](const WordAt& w) { return w.afterPlace || (w.where.stopName && w.afterNoun); },
@@ -152,6 +193,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"三中前", "さんちゅうまえ"}, {"北中前", "きたちゅうまえ"}}},
         {Kind::Word,
+         Scope::StopName,
          "school of a side of town",
          u"東高|西高|南高|北高|東中|西中|南中|北中",
          [](const WordAt& w) {
@@ -166,6 +208,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"西高入口", "にしこういりぐち"}}},
         {Kind::Word,
+         Scope::AnyText,
          "elementary school",
          u"小前",
          [](const WordAt& w) { return w.afterPlace || (w.where.stopName && w.afterNoun); },
@@ -173,6 +216,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"松原小前", "まつばらしょうまえ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "elementary school before 前",
          u"小",
          [](const WordAt& w) {
@@ -183,6 +227,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"松原小 前", "まつばらしょう まえ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "mouth",
          u"口",
          [](const WordAt& w) { return w.afterNoun && w.kana() == u"くち"; },
@@ -190,6 +235,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"松原口", "まつばらぐち"}}},
         {Kind::Word,
+         Scope::AnyText,
          "height",
          u"台",
          [](const WordAt& w) {
@@ -200,6 +246,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"千代の台団地", "ちよのだいだんち"}, {"桜の台団地", "さくらのだいだんち"}}},
         {Kind::Word,
+         Scope::AnyText,
          "street of a name",
          u"通|通り",
          [](const WordAt& w) {
@@ -210,11 +257,12 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"御前通", "ごぜんどおり"}, {"もみじ通り", "もみじどおり"}}},
         {Kind::Word,
+         Scope::StopName,
          "before a gate",
          u"…門前",
          [](const WordAt& w) {
              // Not the temple town 門前 (もんぜん).
-             return w.where.stopName && w.s().size() >= 3 &&
+             return w.s().size() >= 3 &&
                     QStringView(u"東西南北正裏").contains(w.s()[w.s().size() - 3]) &&
                     w.kana().endsWith(u"もんぜん");
          },
@@ -223,25 +271,27 @@ std::vector<NameRule> makeRules() {
          {{"工場北門前", "こーじょーきたもんまえ"},
           {"植物園北門前", "しょくぶつえんきたもんまえ"}}},
         {Kind::Word,
+         Scope::StopName,
          "university",
          u"大前",
          [](const WordAt& w) {
              // 京都産大前, 外大前: a university by its short name, not the
              // place 大前 the dictionary takes it for.
-             return w.where.stopName && w.prev && isKanji(w.prev->surface.back()) &&
+             return w.prev && isKanji(w.prev->surface.back()) &&
                     (w.kana() == u"おおまえ" || w.kana() == u"おーまえ");
          },
          [](const WordAt&) { return QStringLiteral("だいまえ"); },
          nullptr,
          {{"国際産大前", "こくさいさんだいまえ"}}},
         {Kind::Word,
+         Scope::StopName,
          "way to a temple",
          u"道",
          [](const WordAt& w) {
              // 金閣寺道, 城南宮道, 映画村道: the way to a temple, a shrine or
              // a park, not a road's どう (国道, 村道).
              const qsizetype before = kanjiBefore(w.tokens, w.k);
-             return w.where.stopName && w.prev && w.tail && w.kana() != u"みち" &&
+             return w.prev && w.tail && w.kana() != u"みち" &&
                     ((before >= 2 && QStringView(u"寺宮社院堂").contains(w.prev->surface.back())) ||
                      (before >= 3 && w.prev->surface.endsWith(u'村')));
          },
@@ -249,12 +299,13 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"清水寺道", "きよみずでらみち"}, {"八坂神社道", "やさかじんじゃみち"}}},
         {Kind::Word,
+         Scope::StopName,
          "street of a word",
          u"…町",
          [](const WordAt& w) {
              // 松ノ下町, 木辻南町: the dictionary's word (下町 したまち) ends a
              // street's name, whose 町 is the route's streets'.
-             return w.where.stopName && !w.where.streetMachi && w.prev && w.s().size() >= 2 &&
+             return !w.where.streetMachi && w.prev && w.s().size() >= 2 &&
                     w.kana().endsWith(u"まち") && w.tail && !w.s().endsWith(u"日町") &&
                     (isNoun(*w.prev) || endsInNo(w.prev));
          },
@@ -262,6 +313,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"塔ノ下町", "とーのしたちょう"}, {"木辻南町", "きつじみなみちょう"}}},
         {Kind::Word,
+         Scope::AnyText,
          "branch",
          u"店…",
          [](const WordAt& w) { return w.kana().startsWith(u"みせ") && w.afterNoun; },
@@ -269,6 +321,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"コープ北町店前", "こーぷきたまちてんまえ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "east of a place",
          u"東…",
          [](const WordAt& w) {
@@ -286,11 +339,13 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"稲田東町", "いなだひがしちょう"}}},
         {Kind::Word,
+         Scope::AnyText,
          "east of a town",
          u"東…",
          [](const WordAt& w) {
-             // 東町: the dictionary's あずま is a firm's name.
-             return w.s().size() >= 2 && w.kana().startsWith(u"あずま") && w.nameStart() &&
+             // 東町: the dictionary's あずま is a firm's name, which neither a
+             // name nor a word before it make a place's part.
+             return w.s().size() >= 2 && w.kana().startsWith(u"あずま") && !w.afterNoun &&
                     w.tok.features.value(2) == u"組織";
          },
          // Its 町 as the dictionary says it, as for any whole word.
@@ -298,17 +353,19 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"東町一丁目", "ひがしまちいっちょうめ"}}},
         {Kind::Word,
+         Scope::StopName,
          "field",
          u"畑",
          [](const WordAt& w) {
              // Nine of ten place names say はた; the field alone is はたけ.
-             return w.where.stopName && (w.kana() == u"はたけ" || w.kana() == u"ばたけ") &&
+             return (w.kana() == u"はたけ" || w.kana() == u"ばたけ") &&
                     (w.prev || (w.next && isNoun(*w.next)));
          },
          [](const WordAt& w) { return w.kana().chopped(1); },
          nullptr,
          {{"畑沖下", "はたおきしも"}, {"桜ヶ畑", "さくらがはた"}}},
         {Kind::Word,
+         Scope::AnyText,
          "head of a place",
          u"頭",
          [](const WordAt& w) { return w.afterNoun && w.kana() == u"あたま"; },
@@ -316,6 +373,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"井戸頭", "いどがしら"}, {"北坂頭", "きたさかがしら"}}},
         {Kind::Word,
+         Scope::AnyText,
          "fort",
          u"舘",
          [](const WordAt& w) { return w.kana() == u"やかた"; },
@@ -327,6 +385,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"上田舘", "うえだだて"}}},
         {Kind::Word,
+         Scope::AnyText,
          "street by its block",
          u"丁",
          // 八田中丁: a street, not the calendar's ひのと.
@@ -335,6 +394,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"八田中丁", "はったなかちょう"}}},
         {Kind::Word,
+         Scope::AnyText,
          "upper and lower street",
          u"上丁|下丁|中丁",
          // 虻川上丁, 飯塚下丁.
@@ -343,6 +403,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"北村上丁", "きたむらかみちょう"}, {"杉山下丁", "すぎやましもちょう"}}},
         {Kind::Word,
+         Scope::AnyText,
          "riverbank",
          u"…川原",
          [](const WordAt& w) {
@@ -359,17 +420,18 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"西川原", "にしがわら"}, {"境内川原", "けいだいがわら"}}},
         {Kind::Word,
+         Scope::StopName,
          "temple",
          u"寺…",
          [](const WordAt& w) {
              // 妙好寺, 大悲寺前: a temple of a two-character name is じ.
-             return w.where.stopName && w.kana().startsWith(u"てら") &&
-                    kanjiBefore(w.tokens, w.k) >= 2;
+             return w.kana().startsWith(u"てら") && kanjiBefore(w.tokens, w.k) >= 2;
          },
          [](const WordAt& w) { return QStringLiteral("じ") + w.kana().mid(2); },
          nullptr,
          {{"三宝寺", "さんぽーじ"}}},
         {Kind::Word,
+         Scope::AnyText,
          "mound",
          u"塚",
          [](const WordAt& w) { return w.afterNoun && w.prev && !w.prev->surface.endsWith(u'の'); },
@@ -377,6 +439,7 @@ std::vector<NameRule> makeRules() {
          nullptr,
          {{"首塚", "くびづか"}, {"将門塚", "まさかどづか"}}},
         {Kind::Word,
+         Scope::AnyText,
          "slope",
          u"坂…",
          [](const WordAt& w) {
@@ -389,6 +452,7 @@ std::vector<NameRule> makeRules() {
 
         // Endings.
         {Kind::Ending,
+         Scope::StopName,
          "regional ending",
          u"…",
          [](const WordAt& w) {
@@ -396,8 +460,7 @@ std::vector<NameRule> makeRules() {
              // たいら).
              const QString& s = w.s();
              const QHash<QChar, QString>* tails = w.where.tails;
-             return w.where.stopName && tails && !tails->isEmpty() && !s.isEmpty() &&
-                    tails->contains(s.back()) &&
+             return tails && !tails->isEmpty() && !s.isEmpty() && tails->contains(s.back()) &&
                     (s.size() >= 2 ||
                      (w.prev && (allKanji(w.prev->surface) || endsInNo(w.prev)))) &&
                     (!w.next || !isKanji(w.next->surface.front()) ||
@@ -484,7 +547,8 @@ WordAt wordAt(const std::vector<Token>& t, size_t k, const NameContext& where) {
 // The first rule of `kind` that applies to word k, with the kana it gives.
 bool mendWord(std::vector<Token>& t, size_t k, Kind kind, const NameContext& where) {
     for (const Compiled& c : compiled()) {
-        if (c.rule->kind != kind || !matchesPattern(c, t[k].surface))
+        if (c.rule->kind != kind || (c.rule->scope == Scope::StopName && !where.stopName) ||
+            !matchesPattern(c, t[k].surface))
             continue;
         const WordAt w = wordAt(t, k, where);
         if (!c.rule->when(w))
@@ -515,7 +579,7 @@ const std::vector<NameRule>& nameRules() {
 }
 
 std::optional<QString> headBeforeName(const QString& head, const NameContext& context) {
-    const std::vector<Token> one = {Token{head, {}, head, false}};
+    const std::vector<Token> one = {Token{head, {}, head, head, false}};
     std::vector<Token> mended = one;
     if (!mendWord(mended, 0, Kind::Head, context))
         return std::nullopt;
@@ -524,7 +588,7 @@ std::optional<QString> headBeforeName(const QString& head, const NameContext& co
 
 std::optional<NameSplit> splitName(const SplitAt& at, const NameContext& context) {
     for (const Compiled& c : compiled()) {
-        if (c.rule->kind != Kind::Split)
+        if (c.rule->kind != Kind::Split || (c.rule->scope == Scope::StopName && !context.stopName))
             continue;
         if (auto split = c.rule->split(at)) {
             if (context.trace)

@@ -55,14 +55,14 @@ struct WordAt {
     bool nameStart() const { return where.stopName && k == 0 && !where.afterName; }
 };
 
-// A stop name MeCab parses across one of its parts, read in two: `head`'s
-// kana, then `rest` read again (after a name when `restAfterName`), then
-// `tail`'s kana.
+// A name MeCab parses across one of its parts, read in three: `before`
+// read again as the text it stands in, `kana` for the part, then `after`
+// read again (after a name when `afterAfterName`).
 struct NameSplit {
-    QString head;
-    QString rest;
-    bool restAfterName = false;
-    QString tail;
+    QString before;
+    QString kana;
+    QString after;
+    bool afterAfterName = false;
 };
 struct SplitAt {
     const QString& text;
@@ -85,12 +85,17 @@ struct NameRule {
         // read alone).
         const char* route = nullptr;
     };
+    // Where it applies: in any text (an announcement too), or only in a
+    // stop name read alone (the review, the route's stops in its
+    // announcements), where some words are far likelier names than words.
+    enum class Scope { AnyText, StopName };
     Kind kind;
+    Scope scope;
     // What the rule is, as the trace of a reading names it.
     const char* name;
     // The word it mends: "橋", alternatives "通|通り", "店…" a word starting
     // with 店, "…門前" one ending in it, "…" any word. For a Split row, the
-    // shape of the name it reads in two, which its `split` checks itself.
+    // shape of the name it reads in parts, which its `split` checks itself.
     const char16_t* matches;
     // The context it asks for (Head, Word and Ending rows).
     bool (*when)(const WordAt&) = nullptr;
@@ -109,7 +114,7 @@ const std::vector<NameRule>& nameRules();
 // The kana of a head alone (上, 下) at the start of a stop name before a name
 // the word lists or the gazetteer read, if a rule gives it one.
 std::optional<QString> headBeforeName(const QString& head, const NameContext& context);
-// The stop name read in two, if a rule splits it.
+// The text read in parts, if a rule splits it.
 std::optional<NameSplit> splitName(const SplitAt& at, const NameContext& context);
 // Each word as the Word rows and then the Ending rows mend it.
 void mendNameWords(std::vector<Token>& tokens, const NameContext& context);

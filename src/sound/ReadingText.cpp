@@ -38,6 +38,52 @@ QString toHiragana(const QString& katakana) {
     return s;
 }
 
+namespace {
+
+// The vowel a kana ends in: あ い う え お, or none.
+QChar vowelOf(QChar c) {
+    static const QString rows[5] = {QStringLiteral("あかさたなはまやらわがざだばぱぁゃゎ"),
+                                    QStringLiteral("いきしちにひみりぎじぢびぴぃ"),
+                                    QStringLiteral("うくすつぬふむゆるぐずづぶぷぅゅ"),
+                                    QStringLiteral("えけせてねへめれげぜでべぺぇ"),
+                                    QStringLiteral("おこそとのほもよろをごぞどぼぽぉょ")};
+    static const QString vowels = QStringLiteral("あいうえお");
+    for (int v = 0; v < 5; ++v)
+        if (rows[v].contains(c))
+            return vowels[v];
+    return {};
+}
+
+} // namespace
+
+QString foldedKana(const QString& kana) {
+    QString out;
+    for (QChar c : toHiragana(kana)) {
+        if (!isHiragana(c) && c != u'ー')
+            continue;
+        const QChar before = out.isEmpty() ? QChar() : vowelOf(out.back());
+        if (c == u'ー' && !before.isNull())
+            c = before;
+        else if (c == u'う' && before == u'お')
+            c = u'お';
+        else if (c == u'い' && before == u'え')
+            c = u'え';
+        out += c;
+    }
+    return out;
+}
+
+QString writtenKana(const QString& kana) {
+    QString out = kana;
+    for (qsizetype i = 1; i < out.size(); ++i) {
+        if (out[i] != u'ー')
+            continue;
+        const QChar v = vowelOf(out[i - 1]);
+        out[i] = v == u'お' ? QChar(u'う') : v == u'え' ? QChar(u'い') : v.isNull() ? out[i] : v;
+    }
+    return out;
+}
+
 QString directionKana(QChar c) {
     return c == u'東'   ? QStringLiteral("ひがし")
            : c == u'西' ? QStringLiteral("にし")

@@ -8,6 +8,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -34,10 +35,17 @@ public:
     Source weakest() const { return weakest_.value_or(Source::Dictionary); }
     void rule(const char* name) { rules_.push_back(name); }
     const std::vector<const char*>& rules() const { return rules_; }
+    // Why a part of it is in doubt.
+    void doubt(const QString& why) {
+        if (!doubts_.contains(why))
+            doubts_.push_back(why);
+    }
+    const QStringList& doubts() const { return doubts_; }
 
 private:
     std::optional<Source> weakest_;
     std::vector<const char*> rules_;
+    QStringList doubts_;
 };
 
 // The text as it is read: NFKC, so that full-width digits and letters and
@@ -48,6 +56,16 @@ bool isKanji(QChar c);
 bool isHiragana(QChar c);
 bool allKanji(const QString& s);
 QString toHiragana(const QString& katakana);
+
+// Hiragana with its long vowels written one way, to compare readings: ー as
+// the vowel before it, おう as おお, えい as ええ (こうえん, こおえん and こーえん
+// are one reading).
+QString foldedKana(const QString& kana);
+
+// Kana with each long vowel ー written as people write it: う after a kana of
+// the o or u row, い after one of the e or i row, else the vowel itself
+// (こーえん こうえん, けーさつ けいさつ, かーど かあど).
+QString writtenKana(const QString& kana);
 
 // A direction as the head of a place (東町 ひがし, not the name あずま); c is
 // one of 東西南北.

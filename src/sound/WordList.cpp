@@ -30,6 +30,26 @@ const Words& builtInWords() {
     return words;
 }
 
+const Words& keptWholeWords() {
+    static const Words words = [] {
+        Words w = readList(QStringLiteral(":/sound/kept-whole.tsv"));
+        std::stable_sort(w.begin(), w.end(), [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
+        return w;
+    }();
+    return words;
+}
+
+bool cutsAKeptWholeWord(const QString& text, qsizetype at, qsizetype length) {
+    for (const auto& [word, kana] : keptWholeWords())
+        for (qsizetype p = std::max<qsizetype>(0, at + length - word.size() + 1);
+             p < at + length && p + word.size() <= text.size(); ++p)
+            if (p >= at && QStringView(text).mid(p, word.size()) == word)
+                return true;
+    return false;
+}
+
 Words readWordsFile(const QString& path) {
     Words words;
     UserFile::Failure failure;

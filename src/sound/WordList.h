@@ -20,11 +20,20 @@ struct Match {
     QString word;
     QString kana;
     Source source;
+    // How the gazetteer found it, for the doubts of a reading (none: a word).
+    QString how = {};
 };
 
 // The program's own words: words of bus announcements and of stop names that
 // MeCab reads wrongly, longest first, each with ヶ also with ケ.
 const Words& builtInWords();
+
+// Common words MeCab cuts inside names (data/gazetteer/kept-whole.tsv),
+// longest first: read whole where its analysis cuts them (NameRules.h).
+const Words& keptWholeWords();
+// Whether one of them begins inside text[at, at + length) and runs on past
+// its end (地蔵 of すずかけ地蔵尊).
+bool cutsAKeptWholeWord(const QString& text, qsizetype at, qsizetype length);
 
 // The user's own words: UTF-8 lines "表記,よみ" (split as WordsFile splits
 // them; the columns after the reading are not the voice's), readings in

@@ -662,9 +662,12 @@ TEST(QtTripClock, JobsRunOnTheEventLoopInTheirOrderAndNotBeforeTheirTime) {
     clock.schedule(t0 + 40, [&] { ran.push_back(40); });
     const int dropped = clock.schedule(t0 + 20, [&] { ran.push_back(20); });
     clock.schedule(t0 - 5, [&] { ran.push_back(0); }); // past: as soon as it can, not here
+    // However late the loop comes to it (a loaded machine), a job keeps its
+    // place by its time: one scheduled from it for its own time runs before
+    // the one at 40.
     clock.schedule(t0 + 30, [&, t0] {
         ran.push_back(clock.nowMs() - t0 >= 30 ? 30 : -30);
-        clock.schedule(clock.nowMs(), [&] { ran.push_back(31); });
+        clock.schedule(t0 + 30, [&] { ran.push_back(31); });
     });
     EXPECT_TRUE(ran.empty());
     clock.cancel(dropped);

@@ -6,6 +6,8 @@
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
+#include "sound/SpeechEngine.h"
+#include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
 
 #include <QCheckBox>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -84,6 +88,9 @@ TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
         if (w.findings().item(i)->text().contains(QStringLiteral("停留所3 列2")))
             found = w.findings().item(i);
     ASSERT_NE(found, nullptr);
+    // In Japanese only: the editor's findings mix no English into them.
+    EXPECT_FALSE(found->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+        << found->text().toStdString();
     EXPECT_FALSE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
     EXPECT_TRUE(w.model().markOf(1, gridColumnOf(2)).isEmpty());
 
@@ -96,6 +103,42 @@ TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
     w.refreshNow();
     EXPECT_EQ(w.findings().count(), before);
     EXPECT_TRUE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
+}
+
+namespace {
+
+// What the speak button hands the voice.
+struct HeardVoice : SpeechEngine {
+    QStringList stops;
+    QStringList spoken;
+    quint64 speak(const QString& text) override {
+        spoken << text;
+        return static_cast<quint64>(spoken.size());
+    }
+    void stop() override {}
+    SpeechSettings settings() const override { return {}; }
+    void setSettings(const SpeechSettings&) override {}
+    void setRouteStops(const QStringList& s) override { stops = s; }
+    bool saveSettings() const override { return true; }
+};
+
+} // namespace
+
+// The stop is spoken on its route, with the route's stops, as the reading
+// shown beside the button is made: 八橋 of an Akita route is heard やばせ.
+TEST_F(Window, TheSpeakButtonSpeaksTheStopOnItsRoute) {
+    auto voice = std::make_unique<HeardVoice>();
+    HeardVoice* heard = voice.get();
+    w.useVoice(std::move(voice));
+    w.grid().setCurrentIndex(w.model().index(1, kNameColumn));
+    QPushButton* speak = nullptr;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("読み上げ")))
+            speak = b;
+    ASSERT_NE(speak, nullptr);
+    speak->click();
+    EXPECT_EQ(heard->stops, (QStringList{"駅前", "中町", "終点"}));
+    EXPECT_EQ(heard->spoken, QStringList{QStringLiteral("次は、中町です。")});
 }
 
 TEST_F(Window, TheTitleMarksUnsavedChangesUntilSaved) {

@@ -97,9 +97,9 @@ TEST_F(ProgramAndHeadless, TheLampTestAndALongNameOnItsWay) {
     onBothPanels([](ControlPanel& p) { p.SliderChanged(0, 400); });
     showStop(8);
     ASSERT_TRUE(program.stopName().scrolling());
-    QTest::qWait(300);
+    // However slowly a loaded machine runs the line's timer: once it has moved.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.stopName().textLeft() < 400; }, 10000));
     const float left = program.stopName().textLeft();
-    ASSERT_LT(left, 400);
     headless.display().editStopName([&](StopNameLine& l) { l.placeText(left); });
     EXPECT_EQ(compared(), QString()) << "at " << left;
 }

@@ -837,3 +837,83 @@ TEST(NameRules, RowsMatchTheWordsTheirPatternsName) {
         EXPECT_EQ(row(c.rule).matchesWord(QString::fromUtf8(c.word)), c.matches)
             << c.rule << " " << c.word;
 }
+
+// Names inside running text read as the review reads them alone: a numbered
+// street is a name's street, and MeCab's parse across a common word inside a
+// name (大 + 学会 + 館, 守神 + 社, 地蔵 + 尊 みこと) or of 東町 as a firm's name
+// is not taken.
+TEST(KanaReader, CommonWordsInsideANameInRunningTextAsAlone) {
+    const struct {
+        const char* text;
+        const char* kana; // the reading's end where its head is no concern here
+    } cases[] = {
+        {"3号通", "さんごうどおり"},
+        {"舟岡2号通", "にごうどおり"},
+        {"大学会館前", "だいがくかいかんまえ"},
+        {"幡守神社入口", "じんじゃいりぐち"},
+        {"すずかけ地蔵尊", "すずかけじぞうそん"},
+        {"東町5丁目", "ひがしまちごちょうめ"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString kana = QString::fromUtf8(c.kana);
+        EXPECT_TRUE(reader().reading(text).endsWith(kana))
+            << c.text << " → " << reader().reading(text).toStdString();
+        EXPECT_TRUE(reader().nameReading(text).kana.endsWith(kana))
+            << c.text << " → " << reader().nameReading(text).kana.toStdString();
+        EXPECT_EQ(reader().reading(QStringLiteral("次は、%1です。").arg(text)),
+                  QStringLiteral("つぎわ、%1です。").arg(reader().reading(text)))
+            << c.text;
+    }
+}
+
+// A reading a person should check is marked: a word the dictionary does not
+// hold, a name MeCab reads one of several ways; a common name is not, and
+// neither is one the route's own words give.
+TEST(KanaReader, DoubtfulReadingsAreMarkedForChecking) {
+    QTemporaryDir dir;
+    const QString route = dir.filePath("7-words.txt");
+    Fixtures::writeFile(route, "握坂,にぎりざか\n");
+    auto r = KanaReader::create();
+    ASSERT_NE(r, nullptr);
+    const struct {
+        const char* name;
+        bool check;
+    } cases[] = {
+        {"市役所前", false}, {"市民病院前", false}, {"中央公園", false},
+        {"頸城区", true},    {"二井口", true},      {"握坂", true},
+    };
+    for (const auto& c : cases) {
+        const auto got = r->nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.check, c.check) << c.name << " " << got.kana.toStdString() << " "
+                                      << got.doubts.join(u' ').toStdString();
+    }
+    r->setRouteWords(KanaReader::readUserWords(route));
+    const auto own = r->nameReading(QStringLiteral("握坂"));
+    EXPECT_EQ(own.kana, QStringLiteral("にぎりざか"));
+    EXPECT_FALSE(own.check);
+}
+
+// A reading shown to people is written as they and operators write kana, long
+// vowels as う, い and お, so that it compares with an operator's at a glance;
+// the voice is given the same reading as it says it.
+TEST(KanaReader, ReadingsAreShownAsPeopleWriteThem) {
+    const struct {
+        const char* name;
+        const char* written;
+        const char* spoken;
+    } cases[] = {
+        {"中央公園", "ちゅうおうこうえん", nullptr},
+        {"市民病院前", "しみんびょういんまえ", "しみんびょーいんまえ"},
+        {"大型店前", "おおがたてんまえ", "おーがたてんまえ"}, // the dictionary's written おお
+        {"工場北門前", "こうじょうきたもんまえ", nullptr},    // a rule's word, its ー written
+        {"若宮橋", "わかみやばし", "わかみやばし"},
+    };
+    for (const auto& c : cases) {
+        const auto got = reader().nameReading(QString::fromUtf8(c.name));
+        EXPECT_EQ(got.written, QString::fromUtf8(c.written)) << c.name;
+        if (c.spoken) {
+            EXPECT_EQ(got.kana, QString::fromUtf8(c.spoken)) << c.name;
+        }
+    }
+}

@@ -8,7 +8,7 @@
 #include "companion/Cp932.h"
 #include "companion/UserFile.h"
 #include "fare/DataIo.h"
-#include "fare/TripRunner.h"
+#include "rid860-shot/HeadlessDisplay.h"
 #include "settings/OptionValues.h"
 #include "sound/KTape.h"
 #include "sound/SimulatedSound.h"
@@ -201,61 +201,49 @@ QString TapeFileBeside(const QString& fareFile) {
     return UserFile::exists(path) ? path : QString();
 }
 
-Walk WalkTape(const QString& fareFile, const QString& tapeFile,
-              const std::map<QString, QString>& english) {
+namespace {
+
+// The walk over the bytes of a fare file and an announcement file that
+// loads, `fareFile` naming the first in a message.
+Walk walkBytes(const QByteArray& fare, const QByteArray& tapeBytes, const QString& fareFile) {
     Walk w;
     // The two files as the program finds them: route 1's in one folder.
-    UserFile::Failure why;
-    const auto fare = UserFile::read(fareFile, FareFormat::kMaxUsefulBytes + 1, &why);
-    if (!fare) {
-        w.error = ShowControls(fareFile) + QStringLiteral(": ") + UserFile::describe(why);
-        return w;
-    }
-    const auto tapeBytes = UserFile::read(tapeFile, KTape::kMaxFileBytes, &why);
-    if (!tapeBytes) {
-        w.error = ShowControls(tapeFile) + QStringLiteral(": ") + UserFile::describe(why);
-        return w;
-    }
-    const TapeData parsed = parseTapeData(*tapeBytes);
-    if (!parsed.ok()) {
-        w.error = ShowControls(tapeFile) +
-                  QStringLiteral(": does not load (the announcement buttons stay off): ") +
-                  describeTapeError(parsed);
-        return w;
-    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         w.error = QStringLiteral("no temporary folder to walk in");
         return w;
     }
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("1.hy3"), &*fare},
-                                      std::pair{QStringLiteral("1tp.csv"), &*tapeBytes}})
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("1.hy3"), &fare},
+                                      std::pair{QStringLiteral("1tp.csv"), &tapeBytes}})
         if (const auto failed = writeFileAtomically(dir.filePath(name), *bytes)) {
             w.error = QStringLiteral("%1: %2").arg(dir.filePath(name), *failed);
             return w;
         }
 
-    OptionValues options;
+    // The panel's own logic over the display without a window, with the
+    // program's first-start options but for the two folders.
+    HeadlessDisplay trip;
+    OptionValues& options = trip.options();
     options.setText(OptId::Text2_0, dir.path());
     options.setText(OptId::Text2_1, dir.path());
-    TripRunner trip(options);
     MomentLengths lengths;
-    SimulatedChannels channels(trip.clock(), lengths, trip.sequencer());
+    SimulatedChannels channels(trip.tripClock(), lengths, trip.trip());
     SndAPI snd(channels);
     KTape tape(options, snd, [&] {
-        return std::make_unique<SimulatedSpeech>(trip.clock(), lengths, trip.sequencer());
+        return std::make_unique<SimulatedSpeech>(trip.tripClock(), lengths, trip.trip());
     });
     trip.attach(snd, tape);
 
-    const std::vector<TripEvent> set = trip.setRoute(QStringLiteral("1"), QStringLiteral("1"));
+    const std::vector<TripEvent> set =
+        trip.setRouteOnKeypad(QStringLiteral("1"), QStringLiteral("1"));
     if (!trip.messages().isEmpty()) {
         w.error = ShowControls(fareFile) + QStringLiteral(": ") +
                   ShowControls(trip.messages().join(u' '));
         return w;
     }
-    const int n = trip.state().RecordCount;
+    const int n = trip.routeState().RecordCount;
     for (int k = 1; k <= n; ++k)
-        w.stops << trip.table()[k].Name;
+        w.stops << trip.stopTable()[k].Name;
     w.shown.assign(static_cast<size_t>(n), 0);
     const auto count = [&](const std::vector<TripEvent>& events) {
         for (const TripEvent& e : events)
@@ -268,18 +256,67 @@ Walk WalkTape(const QString& fareFile, const QString& tapeFile,
     for (int press = 1; tape.GetTapePos() < entries && press <= entries; ++press) {
         WalkPress p;
         p.press = press;
-        p.stopBefore = trip.state().CurrentIndex + 1;
+        p.stopBefore = trip.routeState().CurrentIndex + 1;
         count(trip.press(&ControlPanel::TapeNextPressed));
         p.entry = tape.GetTapePos();
         const TapeEntry& e = tape.TapeTable().at(static_cast<size_t>(p.entry - 1));
         p.step = e.StepFlag == 1;
         p.chime = e.SoundFlag;
         p.text = e.Text;
-        p.stop = trip.state().CurrentIndex + 1;
+        p.stop = trip.routeState().CurrentIndex + 1;
         w.presses.push_back(p);
     }
-    judge(w, english);
     return w;
+}
+
+} // namespace
+
+Walk WalkTape(const QString& fareFile, const QString& tapeFile,
+              const std::map<QString, QString>& english) {
+    UserFile::Failure why;
+    const auto fare = UserFile::read(fareFile, FareFormat::kMaxUsefulBytes + 1, &why);
+    if (!fare) {
+        Walk w;
+        w.error = ShowControls(fareFile) + QStringLiteral(": ") + UserFile::describe(why);
+        return w;
+    }
+    const auto tapeBytes = UserFile::read(tapeFile, KTape::kMaxFileBytes, &why);
+    if (!tapeBytes) {
+        Walk w;
+        w.error = ShowControls(tapeFile) + QStringLiteral(": ") + UserFile::describe(why);
+        return w;
+    }
+    const TapeData parsed = parseTapeData(*tapeBytes);
+    if (!parsed.ok()) {
+        Walk w;
+        w.error = ShowControls(tapeFile) +
+                  QStringLiteral(": does not load (the announcement buttons stay off): ") +
+                  describeTapeError(parsed);
+        return w;
+    }
+    Walk w = walkBytes(*fare, *tapeBytes, fareFile);
+    if (w.error.isEmpty())
+        judge(w, english);
+    return w;
+}
+
+std::vector<int> StopsOfEntries(const QByteArray& fareBytes,
+                                const std::vector<TapeEntry>& entries) {
+    // Only the steps tell where the display is: the words are left out, so
+    // that an entry the file could not hold yet still has its stop.
+    std::vector<TapeEntry> steps;
+    steps.reserve(entries.size());
+    for (const TapeEntry& e : entries)
+        steps.push_back({QString(), e.StepFlag, 0});
+    std::vector<int> stops(entries.size(), 0);
+    const auto bytes = encodeTapeData(steps);
+    if (!bytes)
+        return stops;
+    const Walk w = walkBytes(fareBytes, *bytes, QStringLiteral("the route"));
+    for (const WalkPress& p : w.presses)
+        if (p.entry >= 1 && p.entry <= static_cast<int>(stops.size()))
+            stops[static_cast<size_t>(p.entry - 1)] = p.stop;
+    return stops;
 }
 
 } // namespace review

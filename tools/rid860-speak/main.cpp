@@ -23,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -36,7 +39,7 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [TEXT...]\n"
+    "Usage: rid860-speak [--reading] [-o FILE.wav] [--csv FILE] [--route ROUTE.hy3] [TEXT...]\n"
     "       rid860-speak --check FILE...\n"
     "       rid860-speak --names ROUTE.hy3 | --names NAMES.txt\n"
     "       rid860-speak --walk ROUTE.hy3 ROUTEtp.csv\n"
@@ -48,7 +51,9 @@ const char kUsage[] =
     "                read with the route's own words (<route>-words.txt beside it)\n"
     "  --names FILE  print each stop name of a fare file, the reading the voice is\n"
     "                given and where it came from (route, words, gazetteer,\n"
-    "                dictionary, guess), tab-separated; check the guess lines first.\n"
+    "                dictionary, guess), and ok or check, tab-separated: check the\n"
+    "                readings marked check and put the right ones in the route's\n"
+    "                words file.\n"
     "                FILE.txt: stop names, one a line (UTF-8), read as one route\n"
     "  --walk ROUTE.hy3 ROUTEtp.csv\n"
     "                the route set and every press of 送り to the last entry, run by\n"
@@ -58,6 +63,10 @@ const char kUsage[] =
     "                shown or shown twice, a step at the last stop, an entry naming a\n"
     "                stop other than the one shown\n"
     "  --reading     print the kana reading the voice is given, one line per text\n"
+    "  --route FILE  read the texts on a route (a fare file, or NAMES.txt): its\n"
+    "                stops tell where it runs, and a stop in a text is read as\n"
+    "                --names reads it, with the stop-name rules; other text gets\n"
+    "                only the rules that hold in any text\n"
     "  -o FILE.wav   write the speech to a WAV file instead of playing it\n"
     "  -h, --help    show this help\n"
     "  -v, --version show the version number\n"
@@ -168,22 +177,23 @@ std::optional<QStringList> nameList(const QString& file, QString* why) {
     return names;
 }
 
-// --names: every stop of a fare file (or of a list of names, FILE.txt) with
-// its reading and where that came from, for a data preparer to check before
-// the route goes out.
-int names(const QString& file) {
+// The stops of a fare file, or of a list of names (FILE.txt), and the route's
+// own words file beside it; the message of --names and --route when the file
+// does not load.
+struct Route {
+    QStringList stops;
+    QString wordsPath;
+};
+
+std::optional<Route> loadRoute(const QString& file) {
     const QFileInfo info(file);
     QString route = info.fileName();
     QStringList stops;
+    QString why;
     if (route.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         route.chop(4);
-        QString why;
-        const auto list = nameList(file, &why);
-        if (!list) {
-            err(QStringLiteral("%1 does not load: %2").arg(ShowControls(file), why));
-            return 1;
-        }
-        stops = *list;
+        if (const auto list = nameList(file, &why))
+            stops = *list;
     } else {
         // The file as named: the route's words file beside it goes by the
         // name without its .hy3, if it has one.
@@ -191,7 +201,7 @@ int names(const QString& file) {
             route.chop(4);
         StopTable table;
         QByteArray bytes;
-        QString why = ReadFareFile(file, bytes).value_or(QString());
+        why = ReadFareFile(file, bytes).value_or(QString());
         int count = 0;
         if (why.isEmpty()) {
             try {
@@ -202,25 +212,35 @@ int names(const QString& file) {
         }
         if (why.isEmpty() && count == 0)
             why = QStringLiteral("no stops");
-        if (!why.isEmpty()) {
-            err(QStringLiteral("%1 does not load: %2").arg(ShowControls(file), why));
-            return 1;
-        }
         for (int i = 1; i <= count; ++i)
             stops << table[i].Name;
     }
+    if (stops.isEmpty()) {
+        err(QStringLiteral("%1 does not load: %2").arg(ShowControls(file), why));
+        return std::nullopt;
+    }
+    return Route{stops, info.dir().filePath(route + QStringLiteral("-words.txt"))};
+}
+
+// --names: every stop of a route with its reading and where that came from,
+// for a data preparer to check before the route goes out.
+int names(const QString& file) {
+    const auto route = loadRoute(file);
+    if (!route)
+        return 1;
     QString error;
-    auto reader = makeReader(info.dir().filePath(route + QStringLiteral("-words.txt")), &error);
+    auto reader = makeReader(route->wordsPath, &error);
     if (!reader) {
         err(QStringLiteral("speech unavailable: %1").arg(error));
         return 1;
     }
-    reader->setRouteStops(stops);
-    for (const QString& name : stops) {
+    reader->setRouteStops(route->stops);
+    for (const QString& name : route->stops) {
         // The reading of what the voice is given of the name.
         const KanaReader::NameReading r = reader->nameReading(DropControls(name));
-        PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.kana) + u'\t' +
-                              KanaReader::sourceName(r.source) + u'\n');
+        PrintText(stdout, ShowControls(name) + u'\t' + ShowControls(r.written) + u'\t' +
+                              KanaReader::sourceName(r.source) + u'\t' +
+                              (r.check ? QStringLiteral("check") : QStringLiteral("ok")) + u'\n');
     }
     return 0;
 }
@@ -234,7 +254,24 @@ std::optional<QString> writeWav(const QString& path, const std::vector<std::int1
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The walk runs the panel over the display without a window, whose fonts
+    // need the GUI application, never a screen.
+    const bool walking = std::any_of(argv + 1, argv + argc,
+                                     [](const char* a) { return std::strcmp(a, "--walk") == 0; });
+    if (walking) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Its notes about the surroundings (no runtime folder, no screen)
+        // are not the walk's output; only failures are told.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                err(text);
+        });
+    }
+    const std::unique_ptr<QCoreApplication> application =
+        walking ? std::make_unique<QGuiApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     const QStringList args = app.arguments().mid(1);
 
     bool reading = false;
@@ -245,6 +282,8 @@ int main(int argc, char** argv) {
     QStringList routeTexts;
     QStringList texts;
     QString csvFile;
+    // --route: the stops of the route the texts are read on.
+    std::optional<Route> route;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -279,6 +318,14 @@ int main(int argc, char** argv) {
         }
         if (a == u"--reading") {
             reading = true;
+        } else if (a == u"--route") {
+            if (i + 1 >= args.size()) {
+                err(QStringLiteral("--route needs a fare file"));
+                return 2;
+            }
+            route = loadRoute(args[++i]);
+            if (!route)
+                return 1;
         } else if (a == u"-o" || a == u"--csv") {
             if (i + 1 >= args.size()) {
                 err(QStringLiteral("%1 needs a file name").arg(a));
@@ -331,6 +378,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A route's words are the announcement file's, else the route's.
+    if (routeWords.isEmpty() && route)
+        routeWords = route->wordsPath;
+    // The route's stops tell where it runs, and a stop in a text is read as
+    // the route's review reads it; else the announcements' place names tell.
+    const auto setRoute = [&](KanaReader& reader) {
+        if (route)
+            reader.setRouteStops(route->stops);
+        else
+            reader.setRouteNames(routeTexts);
+    };
     QString error;
     if (reading) {
         auto reader = makeReader(routeWords, &error);
@@ -338,7 +396,7 @@ int main(int argc, char** argv) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
-        reader->setRouteNames(routeTexts);
+        setRoute(*reader);
         for (const QString& t : texts)
             PrintText(stdout, ShowControls(reader->reading(DropControls(t))) + u'\n');
         return 0;
@@ -346,12 +404,14 @@ int main(int argc, char** argv) {
 
     const EspeakSpeechEngine::Config config;
     if (!output.isEmpty()) {
+        // Only a file is written: no sound server is looked for.
+        EspeakVoice::keepOffSoundServers();
         auto reader = makeReader(routeWords, &error);
         if (!reader || !EspeakVoice::open({}, config.voice, &error)) {
             err(QStringLiteral("speech unavailable: %1").arg(error));
             return 1;
         }
-        reader->setRouteNames(routeTexts);
+        setRoute(*reader);
         const SpeechSettings s = SpeechSettings::load(SpeechSettings::defaultPath());
         const EspeakVoice::Params params{s.rate, s.pitch, s.volume, config.voice};
         const int rate = EspeakVoice::sampleRate();
@@ -383,7 +443,10 @@ int main(int argc, char** argv) {
     }
     if (!routeWords.isEmpty())
         engine->setRouteWordsFile(routeWords);
-    engine->setRouteTexts(routeTexts);
+    if (route)
+        engine->setRouteStops(route->stops);
+    else
+        engine->setRouteTexts(routeTexts);
     for (const QString& t : texts) {
         engine->speak(t);
         while (engine->speaking())
