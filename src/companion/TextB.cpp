@@ -28,28 +28,38 @@ QString MidB_ASCII(const QString& text, int start, int count) {
     return Cp932::decodeLenient(kept, QChar());
 }
 
-QString PadToUnits(const QString& text) {
+UnitText ToUnits(const QString& text) {
     const QByteArray bytes = Cp932::encodeLenient(text);
-    QString out;
-    out.reserve(text.size() + 8);
+    UnitText out;
+    out.text.reserve(text.size() + 8);
+    out.bytes.reserve(bytes.size() + 8);
     qsizetype at = 0; // byte of the current character in `bytes`
-    qint64 written = 0;
     for (qsizetype i = 0; i < text.size() && at < bytes.size(); ++i) {
         // Each character has one or two bytes there ('?' for one without a form).
         const int width =
             Cp932::isLeadByte(static_cast<unsigned char>(bytes[at])) && at + 1 < bytes.size() ? 2
                                                                                               : 1;
-        if (width == 2 && written % 2 == 1) {
-            out += QLatin1Char(' ');
-            ++written;
+        if (width == 2 && out.bytes.size() % 2 == 1) {
+            out.text += QLatin1Char(' ');
+            out.bytes += ' ';
         }
-        out += text[i];
+        out.text += text[i];
         if (text[i].isHighSurrogate() && i + 1 < text.size())
-            out += text[++i];
+            out.text += text[++i];
+        out.bytes.append(bytes.constData() + at, width);
         at += width;
-        written += width;
     }
     return out;
+}
+
+QString UnitText::unit(int i) const {
+    if (i < 1 || i > units())
+        return {};
+    return Cp932::decodeLenient(bytes.mid(2 * qsizetype(i - 1), 2), QChar());
+}
+
+QString PadToUnits(const QString& text) {
+    return ToUnits(text).text;
 }
 
 QString ToFullWidthDigits(const QString& text) {

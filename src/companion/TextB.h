@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Byte-wise text functions over the code page 932 form of a text, as the
@@ -20,6 +21,20 @@ QString MidB_ASCII(const QString& text, int start, int count);
 // character display pads them, so that cutting the text into 2-byte units
 // never splits (and so drops) a character.
 QString PadToUnits(const QString& text);
+
+// A text as a character display shows it: PadToUnits's text together with
+// its code page 932 bytes, made in one pass, so that its length and its
+// 2-byte units need no second encoding.
+struct UnitText {
+    QString text;     // PadToUnits(the text)
+    QByteArray bytes; // its code page 932 form, '?' for a character without one
+    int byteLength() const { return static_cast<int>(bytes.size()); }
+    int units() const { return (byteLength() + 1) / 2; }
+    // Unit `i` (1-based) as text: what MidB_ASCII(text, 2i - 1, 2) gives,
+    // since no character of a padded text spans two units.
+    QString unit(int i) const;
+};
+UnitText ToUnits(const QString& text);
 
 // ASCII digits turned into their full-width forms (0 → ０); other characters stay.
 QString ToFullWidthDigits(const QString& text);

@@ -113,15 +113,15 @@ QList<QPair<QString, QVariant>> StopNameLine::WriteProperties() const {
 
 StopNameLine::Shown StopNameLine::SetChimei(const QString& name) {
     // "1番線" cut into 2-byte units would split 番 and lose it with all after.
-    const QString text = PadToUnits(name);
+    const UnitText text = ToUnits(name);
     fill();
     scrolls_ = false;
     // The empty text blanks the surface and leaves a running scroll to move
     // it until the next name.
-    if (text.isEmpty())
+    if (text.text.isEmpty())
         return Shown::Blank;
 
-    const int n = LenB_ASCII(text);
+    const int n = text.byteLength();
     const int c = n / 2;
     placeText(c < 9 ? 0.0f : float(Chimei::FrameWidth));
     const bool prefix = tsugiwaMode_ != 0;
@@ -132,14 +132,12 @@ StopNameLine::Shown StopNameLine::SetChimei(const QString& name) {
 
     // Units beyond the surface's right end would leave no dot; the first few
     // hundred characters hold every unit that can still be seen.
-    const int units = (n + 1) / 2;
     const qint64 width = textWidth();
-    const QString head = text.left(2 * (MaxTextWidth / Chimei::CellWidth) + 8);
-    for (int i = 1; i <= units; ++i) {
+    for (int i = 1; i <= text.units(); ++i) {
         const qint64 x = layout.start + qint64(layout.pitch) * (i - 1);
         if (x >= width)
             break;
-        DrawDot54(qint32(x), 0, MidB_ASCII(head, 2 * i - 1, 2));
+        DrawDot54(qint32(x), 0, text.unit(i));
     }
 
     if (!Chimei::scrolls(n, prefix))

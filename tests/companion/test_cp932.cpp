@@ -125,10 +125,16 @@ TEST(TextB, PadToUnitsKeepsEveryCharacterWhole) {
         const QString padded = PadToUnits(QString::fromUtf8(c.text));
         EXPECT_EQ(padded, QString::fromUtf8(c.padded)) << c.text;
         // Cut into 2-byte units, nothing is lost (what has no code page 932
-        // form comes back as '?', as ever).
+        // form comes back as '?', as ever), and the units made in the same
+        // pass are the units cut from the padded text.
+        const UnitText made = ToUnits(QString::fromUtf8(c.text));
+        EXPECT_EQ(made.text, padded);
+        EXPECT_EQ(made.byteLength(), LenB_ASCII(padded)) << c.text;
         QString units;
-        for (int i = 1; i <= LenB_ASCII(padded); i += 2)
+        for (int i = 1; i <= LenB_ASCII(padded); i += 2) {
             units += MidB_ASCII(padded, i, 2);
+            EXPECT_EQ(made.unit((i + 1) / 2), MidB_ASCII(padded, i, 2)) << c.text << " unit " << i;
+        }
         EXPECT_EQ(units, Cp932::decodeLenient(Cp932::encodeLenient(padded))) << c.text;
     }
 }

@@ -54,6 +54,15 @@ TEST_F(ReviewCli, LintExitCodesAndOutput) {
                                   "fit the 4 digits of a cell: it shows as 2345\n")
                               .toUtf8());
 
+    // For people rather than scripts, in Japanese; the JSON's kinds stay.
+    const ToolRun ja = hy3tool({"lint", wide, "--lang", "ja"});
+    EXPECT_EQ(ja.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(ja.out),
+              wide +
+                  QStringLiteral(": 停留所2「Stop 2」、列1: 警告: 運賃 12345 は枠の 4 桁に入らず、"
+                                 "2345 と表示されます\n"));
+    EXPECT_EQ(hy3tool({"lint", wide, "--lang", "fr"}).exitCode, 2);
+
     const ToolRun json = hy3tool({"lint", "--sound-column", "45", wide, "--json"});
     EXPECT_EQ(json.exitCode, 0);
     QJsonParseError error;

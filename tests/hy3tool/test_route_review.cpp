@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,11 @@ TEST(RouteLint, OneFileForEachWarningAndACleanOne) {
         EXPECT_EQ(f.name, r[c.stop].Name);
         EXPECT_EQ(f.column, c.column);
         EXPECT_TRUE(f.message.contains(QString::fromUtf8(c.says))) << f.message.toStdString();
+        // The Japanese text says it in Japanese: no English word in it (a
+        // character's code, U+0009, is no word).
+        EXPECT_FALSE(f.messageJa.isEmpty());
+        EXPECT_FALSE(f.messageJa.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+            << f.messageJa.toStdString();
     }
 }
 

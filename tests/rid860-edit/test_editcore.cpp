@@ -283,6 +283,42 @@ TEST(EditModel, TheEditorAndBuildRefuseTheSameNames) {
     }
 }
 
+// A clipboard is read only as far as a route's sheets can use it: a block
+// taller, wider or with longer cells than any is refused as it is read,
+// with the reason, and one as large as a route's is taken whole.
+TEST(EditTsv, ABlockBeyondAnySheetIsRefusedAsItIsRead) {
+    const QString row152 = QStringList(152, QStringLiteral("120")).join(u'\t');
+    QString route;
+    for (int i = 0; i < 301; ++i)
+        route += row152 + u'\n';
+    const struct {
+        const char* what;
+        QString text;
+        const char* refused; // nullptr: read whole
+    } cases[] = {
+        {"301 stops by 152 columns", route, nullptr},
+        {"a fare table of 302 rows and columns",
+         QString(QStringList(302, QStringList(302, QStringLiteral("1")).join(u'\t')).join(u'\n')),
+         nullptr},
+        {"303 rows", QString(303, u'\n'), "行が多すぎます（302行まで）"},
+        {"303 columns", QString(302, u'\t'), "列が多すぎます（302列まで）"},
+        {"a cell as long as a name", QString(0xFFFF, u'あ'), nullptr},
+        {"a cell longer than any name", QString(0x10000, u'あ') + u'\t', "セルの文字が多すぎます"},
+        {"a quoted cell longer than any name", u'"' + QString(0x10000, u'あ') + u'"',
+         "セルの文字が多すぎます"},
+        {"more text than a route holds", QString(20 * 1024 * 1024 + 1, u'1'), "文字が多すぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        const auto block = parseTsv(c.text, TsvLimits{}, &why);
+        EXPECT_EQ(block.has_value(), c.refused == nullptr) << why.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.refused))) << why.toStdString();
+        }
+    }
+}
+
 TEST(EditModel, ACopiedBlockPastesBackAsItWas) {
     RouteModel m;
     m.reset(fixture());

@@ -1,6 +1,7 @@
 // The route's file under the editor's window: changed by another editor or
 // anything else while it is open, gone with its folder, or named twice.
 #include "EditorWindow.h"
+#include "FittedLabels.h"
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,4 +172,33 @@ TEST(EditorFiles, OneFileUnderTwoNamesIsOneRoute) {
     ASSERT_TRUE(words.open(QIODevice::ReadOnly));
     EXPECT_EQ(words.readAll(), QByteArray("駅前,えきまえ\n"));
     EXPECT_EQ(w.path(), path);
+}
+
+// A long route with long names opens within a small screen: the reading
+// and the display are drawn smaller, the grid keeps its room, and a text cut
+// short is said whole in its tooltip.
+TEST(EditorWindowSize, ALongRouteOfLongNamesOpensWithinItsScreen) {
+    QTemporaryDir dir;
+    std::vector<hy3::Record> v(301);
+    for (int k = 0; k < 301; ++k) {
+        v[k].name = Cp932::encode(QString(40, QChar(0x9577)) + QString::number(k)).value();
+        v[k].ticket = static_cast<qint16>(k % 150 + 1);
+    }
+    const QString path = dir.filePath("long.hy3");
+    ASSERT_EQ(saveRoute(path, v), std::nullopt);
+    EditorWindow w;
+    ASSERT_TRUE(w.openFile(path));
+    w.show();
+    w.refreshNow();
+    QCoreApplication::processEvents();
+    const QRect room = w.screen()->availableGeometry();
+    EXPECT_LE(w.frameGeometry().width(), room.width());
+    EXPECT_LE(w.frameGeometry().height(), room.height());
+    EXPECT_GE(w.grid().width(), w.width() / 3);
+    const auto labels = w.findChildren<ElidedLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    const ElidedLabel* reading = labels.front();
+    ASSERT_GT(reading->fullText().size(), 40) << reading->fullText().toStdString();
+    EXPECT_TRUE(reading->text().endsWith(QStringLiteral("…"))) << reading->text().toStdString();
+    EXPECT_EQ(reading->toolTip(), reading->fullText());
 }

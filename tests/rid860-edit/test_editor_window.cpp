@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -87,6 +88,9 @@ TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
         if (w.findings().item(i)->text().contains(QStringLiteral("停留所3 列2")))
             found = w.findings().item(i);
     ASSERT_NE(found, nullptr);
+    // In Japanese only: the editor's findings mix no English into them.
+    EXPECT_FALSE(found->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+        << found->text().toStdString();
     EXPECT_FALSE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
     EXPECT_TRUE(w.model().markOf(1, gridColumnOf(2)).isEmpty());
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char kLintUsage[] = "usage: hy3tool lint FILE.hy3 [--json] [--sound-column N]\n";
+const char kLintUsage[] =
+    "usage: hy3tool lint FILE.hy3 [--json] [--sound-column N] [--lang ja|en]\n";
 const char kDiffUsage[] = "usage: hy3tool diff A.hy3 B.hy3 [--fares] [--csv]\n";
 
 // JSON says every control character as an escape already.
@@ -49,10 +50,19 @@ int lintCommand(const QStringList& args) {
     QString file;
     bool json = false;
     int soundColumn = 0;
+    review::Language language = review::Language::English;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--json")) {
             json = true;
+        } else if (a == QLatin1String("--lang") && i + 1 < args.size()) {
+            const QString lang = args[++i];
+            if (lang != QLatin1String("ja") && lang != QLatin1String("en")) {
+                std::fputs("hy3tool: --lang takes ja or en\n", stderr);
+                return 2;
+            }
+            language = lang == QLatin1String("ja") ? review::Language::Japanese
+                                                   : review::Language::English;
         } else if (a == QLatin1String("--sound-column") && i + 1 < args.size()) {
             bool ok = false;
             soundColumn = args[++i].toInt(&ok);
@@ -100,11 +110,12 @@ int lintCommand(const QStringList& args) {
         findings.insert(findings.end(), walk.findings.begin(), walk.findings.end());
     }
     if (json) {
-        printJson(review::FindingsJson(file, route.count, findings));
+        printJson(review::FindingsJson(file, route.count, findings, language));
     } else {
         for (size_t i = 0; i < findings.size(); ++i)
             PrintText(stdout,
-                      review::FormatFinding(i < tapeFrom ? file : tape, findings[i]) + u'\n');
+                      review::FormatFinding(i < tapeFrom ? file : tape, findings[i], language) +
+                          u'\n');
     }
     std::fflush(stdout);
     return 0;

@@ -25,11 +25,17 @@ struct Finding {
     // "ticket-falls", "unissued-fare", "fare-missing", "no-tickets", "scrolls",
     // "no-dots", "control-character", "sound-value", "single-stop", "no-stops".
     QString kind;
-    int stop = 0;    // record 1..N; 0 for the route as a whole
-    QString name;    // the stop's name; empty with stop 0
-    int column = 0;  // 1..150; 0 when the finding is about the stop or the route
-    QString message; // one line, English
+    int stop = 0;      // record 1..N; 0 for the route as a whole
+    QString name;      // the stop's name; empty with stop 0
+    int column = 0;    // 1..150; 0 when the finding is about the stop or the route
+    QString message;   // one line, English
+    QString messageJa; // the same in Japanese
 };
+
+enum class Language { English, Japanese };
+
+// The finding's message in `language` (English where it has no other).
+QString messageIn(const Finding& f, Language language);
 
 struct LintOptions {
     // The sound column 1..150 whose values are checked against 0..3; 0 checks none.
@@ -48,10 +54,13 @@ std::vector<Finding> LintRoute(const StopTable& table, int count, const LintOpti
 std::function<bool(char32_t)> StopNameDotProbe();
 
 // `FILE: stop 3 "name", column 5: warning: message` (parts without a value are left out).
-QString FormatFinding(const QString& file, const Finding& f);
+// In Japanese: `FILE: 停留所3「name」、列5: 警告: message`.
+QString FormatFinding(const QString& file, const Finding& f, Language language = Language::English);
 
 // {"file": ..., "stops": N, "warnings": W, "findings": [{"level", "kind", "stop",
 // "name", "column", "message"}]}; stop and column are null where they do not apply.
-QByteArray FindingsJson(const QString& file, int count, const std::vector<Finding>& findings);
+// "message" in `language`; "level" and "kind" are the same words in both.
+QByteArray FindingsJson(const QString& file, int count, const std::vector<Finding>& findings,
+                        Language language = Language::English);
 
 } // namespace review

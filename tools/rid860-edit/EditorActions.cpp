@@ -2,6 +2,7 @@
 // key is given explicitly: a standard key (QKeySequence::SaveAs, Redo) may
 // be empty, or bound twice, on a desktop without a platform theme.
 #include "EditorWindow.h"
+#include "TapePage.h"
 
 #include "FareTableView.h"
 #include "FindBar.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabWidget>
 #include <QUndoView>
 
@@ -107,6 +109,10 @@ void EditorWindow::buildMenus() {
     add(view, QStringLiteral("運賃表(&2)"), {ctrl(Qt::Key_2)}, [this] {
         pages_->setCurrentWidget(fareTablePage_);
         fareTable().setFocus();
+    });
+    add(view, QStringLiteral("放送(&3)"), {ctrl(Qt::Key_3)}, [this] {
+        pages_->setCurrentWidget(tapePage_);
+        tapePage_->view().setFocus();
     });
     add(view, QStringLiteral("運賃表の縦と横を入れ替える(&T)"), {ctrl(Qt::Key_T)}, [this] {
         fareTableModel_.setOrientation(fareTableModel_.orientation() ==
@@ -270,7 +276,35 @@ void EditorWindow::fillRight() {
 }
 
 void EditorWindow::paste() {
-    const CellBlock block = parseTsv(QApplication::clipboard()->text());
+    // The clipboard's bytes are measured before they become text, and the
+    // text is read only as far as a route's sheets could use it.
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText())
+        return;
+    const TsvLimits limits;
+    const QString format = mime->formats().contains(QStringLiteral("text/plain;charset=utf-8"))
+                               ? QStringLiteral("text/plain;charset=utf-8")
+                               : QStringLiteral("text/plain");
+    const QByteArray bytes = mime->data(format);
+    // Its length as text, counted in the bytes: a clipboard far beyond a
+    // route is refused before it is made text.
+    qsizetype units = 0;
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        units += (u & 0xC0) != 0x80 ? 1 : 0; // a character starts
+        units += u >= 0xF0 ? 1 : 0;          // beyond the BMP: a surrogate pair
+    }
+    if (units > limits.totalChars)
+        return say(QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
+                       .arg(units)
+                       .arg(limits.totalChars),
+                   true);
+    QString refused;
+    const auto parsed =
+        parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &refused);
+    if (!parsed)
+        return say(refused, true);
+    const CellBlock& block = *parsed;
     if (block.empty())
         return;
     if (onFareTable()) {
@@ -311,6 +345,9 @@ void EditorWindow::paste() {
 }
 
 void EditorWindow::insertStop() {
+    // On the 放送 page the same key adds an announcement.
+    if (onTapePage())
+        return tapePage_->addEntry();
     const int row = currentRow();
     const std::vector<NewStopTicket> choices = ticketChoices(model_.records(), row);
     if (choices.size() == 1)
@@ -348,6 +385,8 @@ void EditorWindow::insertStopWith(NewStopTicket choice) {
 }
 
 void EditorWindow::removeStop() {
+    if (onTapePage())
+        return tapePage_->removeEntries();
     const int row = currentRow();
     const int column = std::max(grid_->currentIndex().column(), 0);
     if (model_.removeNumberedStop(row) && model_.rowCount() > 0) {

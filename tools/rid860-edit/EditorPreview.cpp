@@ -2,6 +2,8 @@
 // program draws it, at the selected stop.
 #include "EditorWindow.h"
 
+#include "FittedLabels.h"
+
 #include "rid860-shot/HeadlessDisplay.h"
 
 #include <QCheckBox>
@@ -13,9 +15,9 @@
 namespace edit {
 
 QWidget* EditorWindow::buildPreview() {
-    display_ = new QLabel;
+    // Drawn smaller where the window has no room for its 624 pixels.
+    display_ = new FittedPicture;
     display_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    display_->setMinimumWidth(320);
     lateNight_ = new QCheckBox(QStringLiteral("深夜運賃(&L)"));
     connect(lateNight_, &QCheckBox::toggled, this, [this] { showStop(); });
 

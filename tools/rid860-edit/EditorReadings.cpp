@@ -2,8 +2,11 @@
 // the route's words file, and the stop spoken as it is announced.
 #include "EditorWindow.h"
 
+#include "FittedLabels.h"
+
 #include "RouteFiles.h"
 #include "RouteWords.h"
+#include "TapePage.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
 #include "hy3tool/GtfsImport.h"
@@ -44,9 +47,11 @@ QString sourceText(ReadingSource source) {
 QWidget* EditorWindow::buildReadingsPanel() {
     auto* readings = new QGroupBox(QStringLiteral("読み"));
     auto* form = new QFormLayout(readings);
-    reading_ = new QLabel;
+    // A long name's reading is shortened where it does not fit, and said
+    // whole in its tooltip.
+    reading_ = new ElidedLabel;
     reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    readingSource_ = new QLabel;
+    readingSource_ = new ElidedLabel;
     readingEdit_ = new QLineEdit;
     readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
     readingSave_ = new QPushButton(QStringLiteral("読みを登録(&K)"));
@@ -66,8 +71,7 @@ QWidget* EditorWindow::buildReadingsPanel() {
 }
 
 void EditorWindow::saveImportedReadings() {
-    if (path_.isEmpty() ||
-        (importedReadings_.empty() && importedEnglish_.empty() && !importedAnnouncements_))
+    if (path_.isEmpty() || (importedReadings_.empty() && importedEnglish_.empty()))
         return;
     const QString wordsPath = routeWordsPathOf(path_);
     UserFile::Failure e;
@@ -76,25 +80,17 @@ void EditorWindow::saveImportedReadings() {
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
                        .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
-    QByteArray words = existing.value_or(QByteArray());
-    if (!importedReadings_.empty() || !importedEnglish_.empty()) {
-        std::vector<std::string> warnings;
-        words = gtfs::mergeWords(words, importedReadings_, warnings, importedEnglish_);
-        if (auto why = writeFileAtomically(wordsPath, words))
-            return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
-                       true);
-        importedReadings_.clear();
-        importedEnglish_.clear();
-        if (reader_)
-            reader_->setRouteWordsFile(wordsPath);
-        showReading();
-    }
-    if (importedAnnouncements_) {
-        importedAnnouncements_ = false;
-        const AnnouncementsWritten written =
-            writeRouteAnnouncements(path_, model_.records(), words);
-        say(written.said, written.failed);
-    }
+    std::vector<std::string> warnings;
+    const QByteArray words = gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_,
+                                              warnings, importedEnglish_);
+    if (auto why = writeFileAtomically(wordsPath, words))
+        return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
+                   true);
+    importedReadings_.clear();
+    importedEnglish_.clear();
+    if (reader_)
+        reader_->setRouteWordsFile(wordsPath);
+    showReading();
 }
 
 SoundModuleFile& EditorWindow::sound() {
@@ -121,13 +117,13 @@ void EditorWindow::showReading() {
     const QString name = model_.cellText(row, kNameColumn);
     NameReader* r = reader();
     if (!r) {
-        reading_->setText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
-        readingSource_->clear();
+        reading_->setFullText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
+        readingSource_->setFullText({});
         return;
     }
     if (name.isEmpty()) {
-        reading_->clear();
-        readingSource_->clear();
+        reading_->setFullText({});
+        readingSource_->setFullText({});
         return;
     }
     // As the program will read it: with the place names of the whole route,
@@ -140,10 +136,10 @@ void EditorWindow::showReading() {
         readerStops_ = std::move(names);
     }
     const NameReading nr = r->nameReading(name);
-    reading_->setText(nr.written);
+    reading_->setFullText(nr.written);
     // A reading to check is marked as such, whatever its source.
-    readingSource_->setText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
-                                     : sourceText(nr.source));
+    readingSource_->setFullText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
+                                         : sourceText(nr.source));
     readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
 }
 
@@ -185,6 +181,8 @@ void EditorWindow::useVoice(std::unique_ptr<SpeechEngine> voice) {
 }
 
 void EditorWindow::speak() {
+    if (onTapePage())
+        return speakEntry(tapePage_->currentRow());
     const int row = currentRow();
     if (row < 0 || row >= model_.rowCount())
         return;
@@ -200,7 +198,12 @@ void EditorWindow::speak() {
     for (int i = 0; i < model_.rowCount(); ++i)
         names << model_.cellText(i, kNameColumn);
     voice_->setRouteStops(names);
-    // As the stop is announced on the way to it.
+    // As the stop is announced on the way to it: by its own entry of the
+    // announcements when they have one, the simulator's words.
+    for (int e = 0; e < tapeModel_.rowCount(); ++e)
+        if (tapeModel_.stopOf(e) == row + 1 &&
+            !tapeModel_.entries()[static_cast<size_t>(e)].Text.isEmpty())
+            return speakEntry(e);
     voice_->speak(QStringLiteral("次は、%1です。").arg(model_.cellText(row, kNameColumn)));
 }
 

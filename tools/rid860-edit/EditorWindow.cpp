@@ -10,11 +10,13 @@
 #include "GtfsRoute.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
+#include "TapePage.h"
 #include "companion/ControlText.h"
 #include "companion/FareCells.h"
 #include "companion/UserFile.h"
 #include "rid860-shot/HeadlessDisplay.h"
 #include "sound/NameReader.h"
+#include "sound/SndAPI.h"
 #include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
 
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -49,7 +52,8 @@ QList<EditorWindow*>& registry() {
 
 } // namespace
 
-EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableModel_(model_) {
+EditorWindow::EditorWindow(QWidget* parent)
+    : QMainWindow(parent), fareTableModel_(model_), tapeModel_(model_.undoStack()) {
     registry().append(this);
     ask_ = [this](const QString& title, const QString& text, const QStringList& buttons) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
@@ -71,6 +75,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
     pages_->setDocumentMode(true);
     pages_->addTab(grid_, QStringLiteral("停留所と運賃"));
     pages_->addTab(fareTablePage_, QStringLiteral("運賃表"));
+    buildTapePage();
     findBar_ = new FindBar;
     auto* sheets = new QWidget;
     auto* sheetsLayout = new QVBoxLayout(sheets);
@@ -147,8 +152,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
     });
     connect(findings_, &QListWidget::itemClicked, findings_, &QListWidget::itemActivated);
 
-    resize(1280, 800);
-    split->setSizes({640, 640});
+    // Within its screen, however small: a long route's names or readings
+    // are shortened rather than widen it.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(1280, room.width() - 40), std::min(800, room.height() - 40));
+    split->setSizes({width() / 2, width() / 2});
     newRoute();
     // The keys start in the grid, on stop 1's name.
     grid_->setFocus();
@@ -156,6 +164,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
 
 EditorWindow::~EditorWindow() {
     registry().removeAll(this);
+    // The module tells the ends of plays to nobody once the window goes.
+    if (sound_ && sound_->isOpen())
+        sound_->backend().setEndListener(nullptr);
+    chimes_.reset();
     // The voice plays on the sound module's device, and the reader is the
     // module's: both go before it.
     voice_.reset();
@@ -230,10 +242,10 @@ void EditorWindow::newRoute() {
     watch_->forget();
     importedReadings_.clear();
     importedEnglish_.clear();
-    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWordsFile(QString());
     model_.reset({hy3::Record{}});
+    loadTape();
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
 }
@@ -255,10 +267,10 @@ bool EditorWindow::openFile(const QString& path) {
     watch_->follow(path_);
     importedReadings_.clear();
     importedEnglish_.clear();
-    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWordsFile(routeWordsPathOf(path_));
     model_.reset(std::move(*records));
+    loadTape();
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(QStringLiteral("%1 を開きました（停留所 %2）").arg(shownName(path)).arg(model_.rowCount()));
@@ -294,10 +306,15 @@ void EditorWindow::openImported(ImportedRoute route) {
     // A new route, not yet saved anywhere: the title and the question before
     // leaving treat it as unsaved.
     newRoute();
+    // The stops and, when asked for, their announcements: one step.
+    model_.undoStack().beginMacro(QStringLiteral("GTFS-JPから取り込み"));
     model_.replaceAll(std::move(route.records), QStringLiteral("GTFS-JPから取り込み"));
     importedReadings_ = std::move(route.readings);
     importedEnglish_ = std::move(route.englishNames);
-    importedAnnouncements_ = route.announcements;
+    routeToTape();
+    if (route.announcements)
+        makeTapeFromStops(false);
+    model_.undoStack().endMacro();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(route.warnings.isEmpty()
             ? QStringLiteral("停留所 %1 を取り込みました").arg(model_.rowCount())
@@ -354,6 +371,7 @@ bool EditorWindow::save() {
     updateTitle();
     say(QStringLiteral("%1 に保存しました").arg(shownName(path_)));
     saveImportedReadings();
+    saveTape();
     return true;
 }
 
@@ -447,6 +465,7 @@ void EditorWindow::routeChanged() {
 void EditorWindow::refreshNow() {
     checkPending_ = false;
     recheck();
+    routeToTape();
     showStop();
 }
 

@@ -15,6 +15,7 @@
 #include "RouteFileWatch.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
+#include "TapeModel.h"
 #include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
@@ -25,6 +26,8 @@
 class HeadlessDisplay;
 class NameReader;
 class SoundModuleFile;
+class SndAPI;
+class SoundEnds;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -37,9 +40,11 @@ class QTabWidget;
 
 namespace edit {
 
+class ElidedLabel;
 class FareTablePage;
 class FareTableView;
 class FindBar;
+class TapePage;
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -84,9 +89,19 @@ public:
     QListWidget& findings() { return *findings_; }
     QLabel& displayView() { return *display_; }
     QLabel& status() { return *status_; }
-    // The pages of the route: the grid, the fare table, and a page more
-    // (announcements, say) added with addPage.
+    // The pages of the route: the grid, the fare table, the announcements
+    // (放送), and a page more added with addPage.
     QTabWidget& pages() { return *pages_; }
+    // The route's announcements (<route>tp.csv beside the route file),
+    // edited on the 放送 page and saved with the route.
+    TapeModel& tape() { return tapeModel_; }
+    TapePage& tapePage() { return *tapePage_; }
+    // Replaces the announcements with those made from the stops, as hy3tool
+    // announce makes them; asks first when there are some (`ask`). False when
+    // nothing was replaced.
+    bool makeTapeFromStops(bool ask = true);
+    // Speaks announcement `row` with its chime, as the simulator would.
+    void speakEntry(int row);
     int addPage(QWidget* page, const QString& title);
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
@@ -127,6 +142,15 @@ private:
     QWidget* buildPreview();
     QWidget* buildReadingsPanel();
     void buildHistory();
+    void buildTapePage();
+    // The announcement file beside the route, read into the 放送 page.
+    void loadTape();
+    // Written beside the route when the list is not what the file holds.
+    void saveTape();
+    // The stop names the 放送 page shows, and its stops found anew when the
+    // number of stops changed.
+    void routeToTape();
+    bool onTapePage() const;
 
     void newWindow();
     void newRoute();
@@ -159,6 +183,19 @@ private:
 
     RouteModel model_;
     FareTableModel fareTableModel_;
+    TapeModel tapeModel_;
+    TapePage* tapePage_ = nullptr;
+    // The file the announcements came from (or were last written to) and
+    // what it holds; `tapeError_` why a file there did not load.
+    QString tapePath_;
+    std::vector<TapeEntry> tapeSaved_;
+    QString tapeError_;
+    int tapeStops_ = -1; // the number of stops the list's stops were found for
+    std::unique_ptr<SndAPI> chimes_;
+    // The speech waiting for its chime to end, and the chime's play.
+    QString waitingText_;
+    quint64 waitingChime_ = 0;
+    std::unique_ptr<SoundEnds> soundEnds_;
     QTabWidget* pages_;
     RouteGrid* grid_;
     FareTablePage* fareTablePage_;
@@ -170,8 +207,8 @@ private:
     QLabel* status_;
     bool statusIsError_ = false;
     QAction* wideColumns_ = nullptr;
-    QLabel* reading_;
-    QLabel* readingSource_;
+    ElidedLabel* reading_;
+    ElidedLabel* readingSource_;
     QLineEdit* readingEdit_;
     QPushButton* readingSave_;
     QPushButton* speakButton_;
@@ -191,10 +228,9 @@ private:
     std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
-    // English names for its words file, and whether to make its announcements.
+    // English names for its words file.
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
-    bool importedAnnouncements_ = false;
     Ask ask_;
     // The route's file as last read or written, watched for changes.
     RouteFileWatch* watch_;

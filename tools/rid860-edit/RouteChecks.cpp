@@ -34,6 +34,7 @@ QString kindHeading(const QString& kind) {
         {QStringLiteral("scrolls"), QStringLiteral("停留所名が長くて流れる")},
         {QStringLiteral("cut-character"), QStringLiteral("文字が二つの枠にまたがる")},
         {QStringLiteral("no-dots"), QStringLiteral("表示されない文字")},
+        {QStringLiteral("control-character"), QStringLiteral("停留所名に制御文字")},
         {QStringLiteral("sound-value"), QStringLiteral("音の列の値が1〜3でない")},
         {QStringLiteral("single-stop"), QStringLiteral("停留所が一つだけ")},
         {QStringLiteral("no-stops"), QStringLiteral("停留所がない")},
@@ -55,9 +56,10 @@ RouteChecks checkRoute(const std::vector<hy3::Record>& records,
             f.stop > 0 ? QStringLiteral("停留所%1").arg(f.stop) : QStringLiteral("路線");
         if (f.column > 0)
             where += QStringLiteral(" 列%1").arg(f.column);
-        c.text = QStringLiteral("%1%2: %3 (%4)")
-                     .arg(f.level == review::Level::Warning ? QStringLiteral("⚠ ") : QString(),
-                          where, kindHeading(f.kind), f.message);
+        c.text =
+            QStringLiteral("%1%2: %3 (%4)")
+                .arg(f.level == review::Level::Warning ? QStringLiteral("⚠ ") : QString(), where,
+                     kindHeading(f.kind), review::messageIn(f, review::Language::Japanese));
         if (c.row >= 0 && c.column >= 0) {
             QString& mark = out.marks[RouteModel::cellKey(c.row, c.column)];
             mark += (mark.isEmpty() ? QString() : QStringLiteral("\n")) + c.text;

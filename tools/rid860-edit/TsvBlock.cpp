@@ -2,15 +2,50 @@
 
 namespace edit {
 
-CellBlock parseTsv(const QString& text) {
+std::optional<CellBlock> parseTsv(QStringView text, const TsvLimits& limits, QString* why) {
+    const auto refuse = [&](const QString& said) -> std::optional<CellBlock> {
+        if (why)
+            *why = said;
+        return std::nullopt;
+    };
+    if (text.size() > limits.totalChars)
+        return refuse(
+            QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
+                .arg(text.size())
+                .arg(limits.totalChars));
     CellBlock block;
     QStringList row;
     QString cell;
     bool quoted = false;  // inside "..."
     bool started = false; // anything of the current row seen
+    // Each limit is checked as the text is read, so that nothing beyond it
+    // is ever held.
+    const auto endCell = [&]() -> bool {
+        if (row.size() >= limits.columns)
+            return false;
+        row << cell;
+        cell.clear();
+        return true;
+    };
+    const auto endRow = [&]() -> bool {
+        if (static_cast<qsizetype>(block.size()) >= limits.rows)
+            return false;
+        block.push_back(std::move(row));
+        row = QStringList();
+        return true;
+    };
+    const auto tooWide = [&] {
+        return refuse(QStringLiteral("貼り付ける列が多すぎます（%1列まで）").arg(limits.columns));
+    };
+    const auto tooTall = [&] {
+        return refuse(QStringLiteral("貼り付ける行が多すぎます（%1行まで）").arg(limits.rows));
+    };
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
+        if (cell.size() > limits.cellChars)
+            return refuse(QStringLiteral("貼り付けるセルの文字が多すぎます（%1文字まで）")
+                              .arg(limits.cellChars));
         if (quoted) {
             if (c == u'"') {
                 if (i + 1 < n && text[i + 1] == u'"') {
@@ -28,27 +63,36 @@ CellBlock parseTsv(const QString& text) {
             quoted = true;
             started = true;
         } else if (c == u'\t') {
-            row << cell;
-            cell.clear();
+            if (!endCell())
+                return tooWide();
             started = true;
         } else if (c == u'\n' || c == u'\r') {
             if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
                 ++i;
-            row << cell;
-            block.push_back(row);
-            row.clear();
-            cell.clear();
+            if (!endCell())
+                return tooWide();
+            if (!endRow())
+                return tooTall();
             started = false;
         } else {
             cell += c;
             started = true;
         }
     }
+    if (cell.size() > limits.cellChars)
+        return refuse(
+            QStringLiteral("貼り付けるセルの文字が多すぎます（%1文字まで）").arg(limits.cellChars));
     if (started) {
-        row << cell;
-        block.push_back(row);
+        if (!endCell())
+            return tooWide();
+        if (!endRow())
+            return tooTall();
     }
     return block;
+}
+
+CellBlock parseTsv(const QString& text) {
+    return parseTsv(text, TsvLimits{}, nullptr).value_or(CellBlock());
 }
 
 QString formatTsv(const CellBlock& block) {
