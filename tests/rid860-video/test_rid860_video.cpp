@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -49,8 +49,8 @@ qint64 msOf(const QString& t) {
 }
 
 std::vector<Cue> cuesOf(const QString& file) {
-    const ToolRun r = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-copyts", "-i", file, "-map",
-                                                         "0:s:0", "-f", "webvtt", "-"});
+    const ToolRun r = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-copyts", "-i", file,
+                                                         "-map", "0:s:0", "-f", "webvtt", "-"});
     std::vector<Cue> cues;
     const QStringList lines = QString::fromUtf8(r.out).split(u'\n');
     static const QRegularExpression times(QStringLiteral("^([0-9:.]+) --> ([0-9:.]+)"));
@@ -62,8 +62,9 @@ std::vector<Cue> cuesOf(const QString& file) {
 
 // The sound as 48 kHz stereo samples.
 std::vector<std::int16_t> soundOf(const QString& file) {
-    const ToolRun r = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-map", "0:a:0",
-                                                         "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    const ToolRun r =
+        runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-map", "0:a:0", "-f",
+                                           "s16le", "-acodec", "pcm_s16le", "-"});
     std::vector<std::int16_t> s(static_cast<size_t>(r.out.size()) / 2);
     std::memcpy(s.data(), r.out.constData(), s.size() * 2);
     return s;
@@ -85,14 +86,16 @@ std::vector<QImage> framesOf(const QString& file, const std::vector<qint64>& num
     QStringList select;
     for (qint64 n : numbers)
         select << QStringLiteral("eq(n\\,%1)").arg(n);
-    const ToolRun r = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", file, "-vf",
-                                       "select=" + select.join(u'+'), "-vsync", "passthrough",
-                                       dir.filePath(QStringLiteral("frame%03d.png"))});
+    const ToolRun r =
+        runTool(QStringLiteral("ffmpeg"),
+                {"-v", "error", "-y", "-i", file, "-vf", "select=" + select.join(u'+'), "-vsync",
+                 "passthrough", dir.filePath(QStringLiteral("frame%03d.png"))});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     std::vector<QImage> out;
     for (size_t i = 0; i < numbers.size(); ++i)
-        out.push_back(QImage(dir.filePath(QStringLiteral("frame%1.png").arg(int(i) + 1, 3, 10, QChar(u'0'))))
-                          .convertToFormat(QImage::Format_RGB32));
+        out.push_back(
+            QImage(dir.filePath(QStringLiteral("frame%1.png").arg(int(i) + 1, 3, 10, QChar(u'0'))))
+                .convertToFormat(QImage::Format_RGB32));
     return out;
 }
 
@@ -115,9 +118,7 @@ protected:
         delete run;
         delete dir;
     }
-    void SetUp() override {
-        ASSERT_EQ(run->exitCode, 0) << run->err.toStdString();
-    }
+    void SetUp() override { ASSERT_EQ(run->exitCode, 0) << run->err.toStdString(); }
 
     static QTemporaryDir* dir;
     static QString first;
@@ -260,10 +261,10 @@ TEST(TripVideo, AFrameWhileAStopIsShownIsTheShotToolsStill) {
         SCOPED_TRACE(testing::Message() << "stop " << f.stop << ", frame " << f.number << ", "
                                         << f.scrollMs << " ms after it was shown");
         const QString still = dir.filePath(QStringLiteral("still.png"));
-        const ToolRun shot = runTool(QStringLiteral(RID860_SHOT),
-                                     {route, "--stop", QString::number(f.stop), "--scroll",
-                                      QString::number(f.scrollMs), "--settings", settings, "-o",
-                                      still});
+        const ToolRun shot =
+            runTool(QStringLiteral(RID860_SHOT),
+                    {route, "--stop", QString::number(f.stop), "--scroll",
+                     QString::number(f.scrollMs), "--settings", settings, "-o", still});
         ASSERT_EQ(shot.exitCode, 0) << shot.err.toStdString();
         EXPECT_EQ(imageDifference(decoded[i], QImage(still).convertToFormat(QImage::Format_RGB32)),
                   QString());
@@ -341,8 +342,8 @@ TEST(TripVideo, AFullDiskIsToldAndLeavesNoFile) {
 TEST(TripVideo, ACancelledRecordingLeavesNoFile) {
     QTemporaryDir dir;
     QProcess p;
-    p.start(QStringLiteral(RID860_VIDEO), {kDemo + "/25.hy3", "-o", dir.filePath("25.mp4"),
-                                           "--scale", "2", "--progress-lines"});
+    p.start(QStringLiteral(RID860_VIDEO),
+            {kDemo + "/25.hy3", "-o", dir.filePath("25.mp4"), "--scale", "2", "--progress-lines"});
     // Cancelled once the frames are under way, as the editor's button does.
     ASSERT_TRUE(p.waitForReadyRead(60000));
     EXPECT_TRUE(p.readLine().startsWith("progress "));
