@@ -323,9 +323,10 @@ TEST(TripVideo, EachBadInputIsAClearMessageAndNothingHalfWritten) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
         EXPECT_EQ(QFile::exists(out), c.written);
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), before)
                 << "a temporary left behind";
+        }
     }
 }
 
