@@ -82,8 +82,8 @@ void EditorWindow::routeToTape() {
         return;
     }
     tapeStops_ = model_.rowCount();
-    tapeModel_.setRoute(names, [this](const std::vector<TapeEntry>& entries) {
-        return review::StopsOfEntries(model_.fileBytes(), entries);
+    tapeModel_.setRoute(names, [stops = tapeStops_](const std::vector<TapeEntry>& entries) {
+        return review::StopsOfEntries(stops, entries);
     });
 }
 
