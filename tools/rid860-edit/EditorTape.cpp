@@ -50,6 +50,11 @@ private:
 void EditorWindow::buildTapePage() {
     tapePage_ = new TapePage(tapeModel_);
     addPage(tapePage_, QStringLiteral("放送"));
+    // The chimes by their files' names, once the settings are read.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        if (onTapePage())
+            showChimes();
+    });
     // An entry chosen shows its stop: in the grid and on the display.
     connect(tapePage_, &TapePage::entryChosen, this, [this](int row) {
         const int stop = tapeModel_.stopOf(row);
@@ -66,6 +71,14 @@ void EditorWindow::buildTapePage() {
         else if (tapeError_.isEmpty())
             tapePage_->setFileText(QStringLiteral("放送 %1 件").arg(tapeModel_.rowCount()), false);
     });
+}
+
+void EditorWindow::showChimes() {
+    QStringList names;
+    for (const OptId id :
+         {OptId::txtSelectSound_4, OptId::txtSelectSound_5, OptId::txtSelectSound_6})
+        names << QFileInfo(preview().options().text(id)).fileName();
+    tapeModel_.setChimeNames(names);
 }
 
 bool EditorWindow::onTapePage() const {
