@@ -284,6 +284,7 @@ int main(int argc, char** argv) {
     QString csvFile;
     // --route: the stops of the route the texts are read on.
     std::optional<Route> route;
+    QString routeFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -323,7 +324,8 @@ int main(int argc, char** argv) {
                 err(QStringLiteral("--route needs a fare file"));
                 return 2;
             }
-            route = loadRoute(args[++i]);
+            routeFile = args[++i];
+            route = loadRoute(routeFile);
             if (!route)
                 return 1;
         } else if (a == u"-o" || a == u"--csv") {
@@ -367,11 +369,17 @@ int main(int argc, char** argv) {
             texts << a;
         }
     }
-    if (UserFile::sameFile(csvFile, output)) {
-        err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
-                .arg(ShowControls(csvFile), ShowControls(output)));
-        return 2;
-    }
+    // Every file the texts are read with: a WAV written over one of them
+    // would lose it.
+    const QStringList inputs{csvFile, routeFile,
+                             routeWords.isEmpty() && route ? route->wordsPath : routeWords,
+                             SpeechSettings::defaultPath(), SpeechSettings::defaultWordsPath()};
+    for (const QString& input : inputs)
+        if (UserFile::sameFile(input, output)) {
+            err(QStringLiteral("%1 and -o %2 are the same file: -o needs a file of its own")
+                    .arg(ShowControls(input), ShowControls(output)));
+            return 2;
+        }
     if (texts.isEmpty()) {
         std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
                      SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
