@@ -46,8 +46,7 @@ Run runVideo(const std::vector<std::string>& args) {
     Run r;
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
         return r;
-    r.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.peakMb = double(usage.ru_maxrss) / 1024;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
@@ -55,8 +54,8 @@ Run runVideo(const std::vector<std::string>& args) {
 
 // The video's length in seconds, as its container says.
 double lengthOf(const QString& file) {
-    const std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
-                                file.toStdString() + "'";
+    const std::string command =
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.toStdString() + "'";
     FILE* p = popen(command.c_str(), "r");
     double seconds = 0;
     if (p) {
