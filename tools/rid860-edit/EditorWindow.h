@@ -151,6 +151,8 @@ private:
     // number of stops changed.
     void routeToTape();
     bool onTapePage() const;
+    // The chimes' names on the 放送 page, from the settings the display is drawn with.
+    void showChimes();
 
     void newWindow();
     void newRoute();
