@@ -47,9 +47,8 @@ TEST_F(VideoExport, TheRouteIsRecordedWithTheChoicesMadeWhileTheWindowGoesOn) {
     d.scale().setValue(2);
     d.fps().setCurrentIndex(1);
     d.dwell().setValue(0.5);
-    EXPECT_EQ(d.arguments().mid(0, 9),
-              (QStringList{window.path(), "-o", out, "--scale", "2", "--fps", "60", "--dwell",
-                           "0.5"}));
+    EXPECT_EQ(d.arguments().mid(0, 9), (QStringList{window.path(), "-o", out, "--scale", "2",
+                                                    "--fps", "60", "--dwell", "0.5"}));
     // Recorded small, for the test's time.
     d.scale().setValue(1);
     d.fps().setCurrentIndex(0);

@@ -23,8 +23,7 @@ QString VideoExportDialog::command() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rid860-video"));
 }
 
-VideoExportDialog::VideoExportDialog(const QString& route, const QString& settings,
-                                     QWidget* parent)
+VideoExportDialog::VideoExportDialog(const QString& route, const QString& settings, QWidget* parent)
     : QDialog(parent), route_(route), settings_(settings) {
     setWindowTitle(QStringLiteral("動画に書き出す"));
     auto* form = new QFormLayout;
@@ -96,9 +95,15 @@ VideoExportDialog::~VideoExportDialog() {
 }
 
 QStringList VideoExportDialog::arguments() const {
-    QStringList a{route_, QStringLiteral("-o"), output_->text(), QStringLiteral("--scale"),
-                  QString::number(scale_->value()), QStringLiteral("--fps"), fps_->currentText(),
-                  QStringLiteral("--dwell"), QString::number(dwell_->value()),
+    QStringList a{route_,
+                  QStringLiteral("-o"),
+                  output_->text(),
+                  QStringLiteral("--scale"),
+                  QString::number(scale_->value()),
+                  QStringLiteral("--fps"),
+                  fps_->currentText(),
+                  QStringLiteral("--dwell"),
+                  QString::number(dwell_->value()),
                   QStringLiteral("--progress-lines")};
     if (subtitles_->isChecked())
         a << QStringLiteral("--subtitles");
@@ -164,8 +169,8 @@ void VideoExportDialog::readProgress() {
 
 void VideoExportDialog::over(int exitCode, QProcess::ExitStatus status) {
     startButton_->setEnabled(true);
-    const QStringList said = QString::fromUtf8(process_.readAllStandardError())
-                                 .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList said =
+        QString::fromUtf8(process_.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     const bool written = status == QProcess::NormalExit && exitCode == 0;
     progress_->setRange(0, 1000);
     progress_->setValue(written ? 1000 : 0);
