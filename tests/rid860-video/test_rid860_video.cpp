@@ -216,6 +216,20 @@ QString settingsWithSounds(const QTemporaryDir& dir) {
     });
 }
 
+// The gaps between the stops from the demo feed's trip, 3 minutes each, sped
+// up 30 times: each press that leaves a stop 6 s after the one before.
+TEST(TripVideo, ATimetableGivesTheGapsBetweenTheStops) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("7.mkv"));
+    const ToolRun r = video({kDemo + "/7.hy3", "-o", file, "--subtitles", "--timetable",
+                             QStringLiteral(RID_DEMO_FEED), "--trip", "R7-0800", "--speed", "30"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<Cue> cues = cuesOf(file);
+    ASSERT_EQ(cues.size(), 10u);
+    for (size_t k = 2; k < cues.size(); ++k)
+        EXPECT_EQ(cues[k].from - cues[k - 1].from, 6000) << cues[k].text.toStdString();
+}
+
 // Route 25 without announcements: the display steps through the stops with
 // the step sound alone, a long name scrolling at each of them (quicker than
 // the first-start options have it, and at once).
