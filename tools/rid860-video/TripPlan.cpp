@@ -21,7 +21,13 @@ std::optional<QString> PlanTrip(TripRig& rig, const PlanChoices& c, TripPlan& pl
     SimulatedClock& clock = d.tripClock();
     const qsizetype before = d.messages().size();
     bool settled = true;
+    bool stopped = false;
     const auto press = [&](qint64 at, TripPress::Button button) {
+        if (c.stop && c.stop()) {
+            stopped = true;
+            settled = false;
+            return;
+        }
         clock.advanceTo(at);
         const TripPress p{clock.nowMs(), button};
         plan.presses.push_back(p);
@@ -66,6 +72,8 @@ std::optional<QString> PlanTrip(TripRig& rig, const PlanChoices& c, TripPlan& pl
                 break; // the panel did not step: nothing further would
         }
     }
+    if (stopped)
+        return QStringLiteral("cancelled");
     if (!settled)
         return QStringLiteral("the trip never comes to rest (a sound without end?)");
     plan.endMs = clock.nowMs() + c.dwellMs;

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct PlanChoices {
     // up, 1 each; empty for none. The press that leaves stop k falls that
     // long after the first one, unless the one before is still playing.
     std::vector<qint64> departuresMs;
+    // Asked before each press: true stops the plan (a cancel).
+    std::function<bool()> stop;
 };
 
 struct TripPlan {
@@ -44,7 +47,7 @@ struct TripPlan {
 };
 
 // The trip on `rig`; the reason when the route does not set (a message the
-// program would have shown) or the trip never settles.
+// program would have shown), the trip never settles or it was stopped.
 std::optional<QString> PlanTrip(TripRig& rig, const PlanChoices& choices, TripPlan& plan);
 
 // Makes `press` on the display's panel, at the time its clock stands at.

@@ -297,6 +297,7 @@ int main(int argc, char** argv) {
     PlanChoices plan;
     plan.routeText = RouteTextOfFile(r.route);
     plan.dwellMs = std::llround(r.dwellSeconds * 1000);
+    plan.stop = [] { return cancelled != 0; };
     if (!r.timetable.isEmpty()) {
         std::vector<qint64> seconds;
         if (const auto bad = ReadTripDepartures(r.timetable, r.trip, seconds))
@@ -331,17 +332,19 @@ int main(int argc, char** argv) {
         if (const auto failed = writeFileAtomically(folder.filePath(name), bytes))
             return fail(folder.filePath(name), *failed);
 
-    // The output is opened first: a place that cannot take it is told before
-    // the trip is made. Nothing is left there unless the video is whole.
-    StreamingReplace out(r.out);
-    if (out.error())
-        return fail(r.out, *out.error());
-
+    // From here on a cancel is a request the recording answers: it stops and
+    // removes what it had begun.
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+
+    // The output is opened first: a place that cannot take it is told before
+    // the trip is made. Nothing is left there unless the video is whole.
+    StreamingReplace out(r.out);
+    if (out.error())
+        return fail(r.out, *out.error());
 
     RenderedLengths lengths(SpeechSettings::load(SpeechSettings::defaultPath()),
                             SpeechSettings::defaultWordsPath());
@@ -355,7 +358,8 @@ int main(int argc, char** argv) {
             say(QStringLiteral("no Japanese reading (MeCab's dictionary): the announcements are "
                                "timed but silent"));
         if (const auto bad = PlanTrip(rig, plan, trip))
-            return fail(r.route, oneLine(*bad));
+            return cancelled ? fail(r.out, QStringLiteral("cancelled: nothing written"))
+                             : fail(r.route, oneLine(*bad));
         if (tape && !trip.announcements)
             say(QStringLiteral("%1: the announcements did not load: the display steps through "
                                "the stops alone")
