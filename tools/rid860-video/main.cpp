@@ -162,8 +162,11 @@ public:
         constexpr int kWidth = 30;
         const int filled = static_cast<int>(part * kWidth);
         const qint64 left = part > 0.01 ? static_cast<qint64>(now / part - now) : -1;
+        // Back to the line's start and clear it (PrintText shows control
+        // characters as symbols, so these go as they are).
+        std::fputs("\r\x1b[K", stderr);
         PrintText(stderr,
-                  QStringLiteral("\r\x1b[K[%1%2] %3%  %4 %5  %6")
+                  QStringLiteral("[%1%2] %3%  %4 %5  %6")
                       .arg(QString(filled, u'#'), QString(kWidth - filled, u'.'))
                       .arg(static_cast<int>(part * 100))
                       .arg(stop)
