@@ -283,6 +283,8 @@ TEST_F(Keys, TheFareTableIsTypedIntoTurnedPastedAndPrinted) {
     press(Qt::Key_2, Qt::ControlModifier);
     FareTableView& table = w.fareTable();
     ASSERT_TRUE(table.hasFocus());
+    // Ready for the first fare to type: the second stop's from the first.
+    EXPECT_EQ(table.currentIndex(), table.model()->index(1, 0));
     // Alighting down: 終点 from 中町 is the route's fare under ticket 2 at stop 4.
     table.setCurrentIndex(table.model()->index(3, 1));
     type(QStringLiteral("260"));

@@ -5,9 +5,11 @@
 #include "TapeModel.h"
 #include "TapePage.h"
 
+#include "sound/SpeechEngine.h"
 #include "sound/TapeData.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -121,4 +123,39 @@ TEST_F(DemoRoute, AFileThatDoesNotLoadIsSaidAndKept) {
     ASSERT_TRUE(w.model().setCellText(1, kNameColumn, QStringLiteral("市役所")));
     ASSERT_TRUE(w.save());
     EXPECT_EQ(bytesOf(tape), broken);
+}
+
+namespace {
+
+// What the window hands the voice.
+struct HeardVoice : SpeechEngine {
+    QStringList spoken;
+    quint64 speak(const QString& text) override {
+        spoken << text;
+        return static_cast<quint64>(spoken.size());
+    }
+    void stop() override {}
+    SpeechSettings settings() const override { return {}; }
+    void setSettings(const SpeechSettings&) override {}
+    bool saveSettings() const override { return true; }
+};
+
+} // namespace
+
+// F5 on the page speaks the entry chosen; the readings panel's speak button
+// speaks a stop by its own 次は, the words the simulator will say.
+TEST_F(DemoRoute, TheEntryAndTheStopAreSpokenInTheSimulatorsWords) {
+    auto voice = std::make_unique<HeardVoice>();
+    HeardVoice* heard = voice.get();
+    w.useVoice(std::move(voice));
+    w.pages().setCurrentWidget(&w.tapePage());
+    w.tapePage().view().setCurrentIndex(w.tape().index(3, TapeModel::kTextColumn));
+    w.speakEntry(w.tapePage().currentRow());
+    w.pages().setCurrentIndex(0);
+    w.grid().setCurrentIndex(w.model().index(2, kNameColumn));
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text().startsWith(QStringLiteral("読み上げ")))
+            b->click();
+    EXPECT_EQ(heard->spoken, (QStringList{QStringLiteral("The next stop is City Hall."),
+                                          QStringLiteral("次は、中央通りです。")}));
 }

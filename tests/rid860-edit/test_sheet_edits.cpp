@@ -181,9 +181,10 @@ TEST(FareTableView, ANewRouteTakesItsStopsFromAPastedTableOrItsNumbersFromTheFir
     m.reset({hy3::Record{}});
     FareTableModel t(m);
     QString why, said;
-    ASSERT_TRUE(t.paste(parseTsv("駅前\n170\t中町\n210\t170\t終点\n"), &why, &said))
+    ASSERT_TRUE(t.paste(parseTsv("駅前\n170\t中町（北側）\n210\t170\t終点\n"), &why, &said))
         << why.toStdString();
     ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.cellText(1, kNameColumn), QStringLiteral("中町（北側）")); // as written
     EXPECT_EQ(m.cellText(2, kNameColumn), QStringLiteral("終点"));
     EXPECT_EQ(m.cellText(1, kTicketColumn), QStringLiteral("2"));
     EXPECT_EQ(t.data(t.index(2, 0), Qt::DisplayRole).toString(), QStringLiteral("210"));

@@ -45,7 +45,8 @@ Cell classify(const QString& raw) {
     const long long v = digits.toLongLong(&ok);
     if (ok && v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max())
         return {Kind::Number, static_cast<qint16>(v), s};
-    return {Kind::Text, 0, s};
+    // A name, as it was written (full-width brackets stay full-width).
+    return {Kind::Text, 0, raw.trimmed()};
 }
 
 using Matrix = std::vector<std::vector<Cell>>;

@@ -300,19 +300,25 @@ Walk WalkTape(const QString& fareFile, const QString& tapeFile,
     return w;
 }
 
-std::vector<int> StopsOfEntries(const QByteArray& fareBytes,
-                                const std::vector<TapeEntry>& entries) {
+std::vector<int> StopsOfEntries(int stopCount, const std::vector<TapeEntry>& entries) {
+    std::vector<int> stops(entries.size(), 0);
+    if (stopCount < 1 || stopCount > FareFormat::kMaxRecords)
+        return stops;
     // Only the steps tell where the display is: the words are left out, so
-    // that an entry the file could not hold yet still has its stop.
+    // that an entry the file could not hold yet still has its stop, and so
+    // are the stops' names and fares, which the display would draw at each
+    // step for nothing.
     std::vector<TapeEntry> steps;
     steps.reserve(entries.size());
     for (const TapeEntry& e : entries)
         steps.push_back({QString(), e.StepFlag, 0});
-    std::vector<int> stops(entries.size(), 0);
     const auto bytes = encodeTapeData(steps);
     if (!bytes)
         return stops;
-    const Walk w = walkBytes(fareBytes, *bytes, QStringLiteral("the route"));
+    QByteArray fare(FareFormat::kCountBytes + stopCount * FareFormat::kRecordFixedBytes, '\0');
+    fare[0] = static_cast<char>(stopCount & 0xFF);
+    fare[1] = static_cast<char>(stopCount >> 8);
+    const Walk w = walkBytes(fare, *bytes, QStringLiteral("the route"));
     for (const WalkPress& p : w.presses)
         if (p.entry >= 1 && p.entry <= static_cast<int>(stops.size()))
             stops[static_cast<size_t>(p.entry - 1)] = p.stop;

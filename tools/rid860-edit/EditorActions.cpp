@@ -8,6 +8,7 @@
 #include "FareTableView.h"
 #include "FindBar.h"
 #include "TsvBlock.h"
+#include "VideoExport.h"
 #include "companion/AtomicWriter.h"
 #include "companion/FareCells.h"
 #include "hy3tool/FareTablePdf.h"
@@ -71,6 +72,7 @@ void EditorWindow::buildMenus() {
         [this] { saveAs(); });
     add(file, QStringLiteral("運賃表を書き出す（PDF・CSV）(&T)..."), {ctrl(Qt::Key_P)},
         [this] { exportDialog({}); });
+    add(file, QStringLiteral("動画に書き出す(&V)..."), {}, [this] { exportVideo(); });
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&C)"), {ctrl(Qt::Key_W)}, [this] { close(); });
     add(file, QStringLiteral("終了(&X)"), {ctrl(Qt::Key_Q)},
@@ -469,6 +471,26 @@ void EditorWindow::exportDialog(const QString& kind) {
     if (QFileInfo(path).suffix().isEmpty())
         path += chosen == csv ? QStringLiteral(".csv") : QStringLiteral(".pdf");
     exportTable(path, chosen == pdfA3 ? faretable::Paper::A3 : faretable::Paper::A4);
+}
+
+void EditorWindow::exportVideo() {
+    // The recording reads the route and its announcements from their files.
+    if (path_.isEmpty() || unsaved()) {
+        if (ask_(QStringLiteral("動画に書き出す"),
+                 QStringLiteral("動画は保存した路線から作ります。保存しますか？"),
+                 {QStringLiteral("保存"), QStringLiteral("キャンセル")}) != 0 ||
+            !save())
+            return;
+    }
+    auto* dialog = new VideoExportDialog(path_, settingsPath_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    videoDialog_ = dialog;
+    // Modal to this window only: the others stay at hand while it records.
+    dialog->open();
+}
+
+VideoExportDialog* EditorWindow::videoDialog() const {
+    return videoDialog_;
 }
 
 bool EditorWindow::exportTable(const QString& path, faretable::Paper paper) {

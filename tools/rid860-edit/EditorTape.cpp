@@ -50,6 +50,11 @@ private:
 void EditorWindow::buildTapePage() {
     tapePage_ = new TapePage(tapeModel_);
     addPage(tapePage_, QStringLiteral("放送"));
+    // The chimes by their files' names, once the settings are read.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        if (onTapePage())
+            showChimes();
+    });
     // An entry chosen shows its stop: in the grid and on the display.
     connect(tapePage_, &TapePage::entryChosen, this, [this](int row) {
         const int stop = tapeModel_.stopOf(row);
@@ -68,6 +73,14 @@ void EditorWindow::buildTapePage() {
     });
 }
 
+void EditorWindow::showChimes() {
+    QStringList names;
+    for (const OptId id :
+         {OptId::txtSelectSound_4, OptId::txtSelectSound_5, OptId::txtSelectSound_6})
+        names << QFileInfo(preview().options().text(id)).fileName();
+    tapeModel_.setChimeNames(names);
+}
+
 bool EditorWindow::onTapePage() const {
     return tapePage_ && pages_->currentWidget() == tapePage_;
 }
@@ -82,8 +95,8 @@ void EditorWindow::routeToTape() {
         return;
     }
     tapeStops_ = model_.rowCount();
-    tapeModel_.setRoute(names, [this](const std::vector<TapeEntry>& entries) {
-        return review::StopsOfEntries(model_.fileBytes(), entries);
+    tapeModel_.setRoute(names, [stops = tapeStops_](const std::vector<TapeEntry>& entries) {
+        return review::StopsOfEntries(stops, entries);
     });
 }
 

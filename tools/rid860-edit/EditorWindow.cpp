@@ -144,6 +144,9 @@ EditorWindow::EditorWindow(QWidget* parent)
                 if (const auto at = fareTable().placeOf(current.row(), current.column()))
                     grid_->setCurrentIndex(model_.index(at->row, at->column));
             });
+    // Leaving the grid for another page leaves the stop Return added below
+    // the last one, when nothing was typed in it, behind too.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { grid_->dropUntouchedStop(); });
     connect(findBar_, &FindBar::findRequested, this, &EditorWindow::findNext);
     connect(findBar_, &FindBar::replaceRequested, this, &EditorWindow::replaceOne);
     connect(findBar_, &FindBar::replaceAllRequested, this, &EditorWindow::replaceAll);

@@ -20,6 +20,7 @@
 #include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ class FareTablePage;
 class FareTableView;
 class FindBar;
 class ReadingsColumn;
+class VideoExportDialog;
 class TapePage;
 
 class EditorWindow : public QMainWindow {
@@ -133,6 +135,10 @@ public:
     // The fare table as the view shows it, written to `path`: a PDF, or
     // CSV for a name ending in .csv.
     bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
+    // ファイル → 動画に書き出す…: the route saved first (it asks), then the
+    // recording's dialog; the dialog last opened, while it is open.
+    void exportVideo();
+    VideoExportDialog* videoDialog() const;
 
     // The voice the speak button uses, in place of the one the sound module
     // makes when it is first pressed.
@@ -156,6 +162,8 @@ private:
     // number of stops changed.
     void routeToTape();
     bool onTapePage() const;
+    // The chimes' names on the 放送 page, from the settings the display is drawn with.
+    void showChimes();
 
     void newWindow();
     void newRoute();
@@ -237,6 +245,7 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
+    QPointer<VideoExportDialog> videoDialog_;
     std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
