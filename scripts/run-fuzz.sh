@@ -7,7 +7,14 @@
 set -euo pipefail
 seconds=$1
 jobs=${2:-$(nproc)}
-# Each run may hold a couple of gigabytes at its peak: no more than four at once.
+# A target's memory is its reader's, and the program's bound for any input
+# holds for it: libFuzzer stops a run whose target holds more than 300 MB.
+# AddressSanitizer keeps freed memory aside to catch a late use; its default
+# 256 MB of that would count against the reader, so it keeps 16 MB, which
+# still catches a use soon after the free.
+rss_mb=${FUZZ_RSS_MB:-300}
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16
+# No more than four runs at once.
 (( jobs > 4 )) && jobs=4
 cd "$(dirname "$0")/.."
 
@@ -27,10 +34,12 @@ run_one() {
     log=build-fuzz/$name.log
     mkdir -p "build-fuzz/corpus/$name"
     "$f" -max_len="$max" -max_total_time="$seconds" -print_final_stats=1 \
+        -rss_limit_mb="$rss_mb" -malloc_limit_mb="$rss_mb" \
         -artifact_prefix="build-fuzz/$name-" "build-fuzz/corpus/$name" >"$log" 2>&1
     echo $? >"build-fuzz/$name.rc"
 }
 export -f run_one
+export rss_mb
 
 rm -f build-fuzz/*.rc
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1" "$2" || true' _ {} "$seconds"
@@ -45,6 +54,8 @@ for f in "${targets[@]}"; do
     seeds=$(grep -m 1 'INITED' "$log" | grep -o 'cov: [0-9]*' | cut -d' ' -f2 || true)
     last=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2 || true)
     echo "coverage of $name: ${seeds:-?} edges from its corpus at the start, ${last:-?} after $seconds s"
+    peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    echo "peak memory of $name: ${peak:-?} MB (bound $rss_mb MB)"
     rc=$(cat "build-fuzz/$name.rc" 2>/dev/null || echo 1)
     if [ "$rc" != 0 ]; then
         echo "$name failed (exit status $rc)"
