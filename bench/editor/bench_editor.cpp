@@ -1,14 +1,22 @@
 // The editor's window, offscreen, on the longest route a fare file holds.
+#include "AnnounceCommand.h"
 #include "EditorWindow.h"
+#include "FareTableView.h"
+#include "TapeModel.h"
+#include "TapePage.h"
 
+#include "Hy3Csv.h"
 #include "LongRoute.h"
 #include "PeakMemory.h"
+#include "companion/Cp932.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +112,113 @@ void BM_Undo1000CellPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo1000CellPaste)->Unit(benchmark::kMillisecond);
 
+// The 運賃表 page of the 301-stop route: switched to from the grid and
+// painted, as Ctrl+2 does. Goal: 100 ms.
+void BM_FareTable301StopsOpenedAndPainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.refreshNow();
+    paintAll();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.pages().setCurrentIndex(0);
+        paintAll();
+        state.ResumeTiming();
+        w.pages().setCurrentWidget(w.fareTable().parentWidget());
+        w.fareTable().viewport()->repaint();
+        paintAll();
+    }
+    w.pages().setCurrentIndex(0);
+    state.counters["stops"] = w.fareTable().model()->rowCount();
+    state.counters["goal_ms"] = 100;
+}
+BENCHMARK(BM_FareTable301StopsOpenedAndPainted)->Unit(benchmark::kMillisecond);
+
+// A stop inserted near the start of a 300-stop route numbered by fare zone
+// (eight stops a zone, 38 ticket numbers), as a zone of its own: every later
+// ticket number and the fare columns from it renumbered at every stop, then
+// the findings, the display and the grid repainted. Goal: 50 ms.
+void BM_StopInsertedWithItsRenumbering(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    auto route = hy3::readHy3(bench::longRouteBytes());
+    route.pop_back(); // room for the new stop
+    for (size_t k = 0; k < route.size(); ++k) {
+        route[k].ticket = static_cast<qint16>(k / 8 + 1);
+        route[k].columns.fill(0);
+        for (size_t b = 0; b < k; b += 8) // the first stop of each zone before
+            route[k].columns[b / 8] = static_cast<qint16>(150 + 10 * (k / 8 - b / 8));
+    }
+    w.model().reset(route);
+    w.grid().setCurrentIndex(w.model().index(15, edit::kNameColumn)); // the end of zone 2
+    w.refreshNow();
+    paintAll();
+    for (auto _ : state) {
+        w.insertStopWith(edit::NewStopTicket::Own);
+        w.refreshNow();
+        paintAll();
+        state.PauseTiming();
+        if (w.model().rowCount() != 300 + 1)
+            state.SkipWithError("the stop was not inserted");
+        w.model().undoStack().undo();
+        w.grid().setCurrentIndex(w.model().index(15, edit::kNameColumn));
+        w.refreshNow();
+        paintAll();
+        state.ResumeTiming();
+    }
+    state.counters["stops"] = 301;
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_StopInsertedWithItsRenumbering)->Unit(benchmark::kMillisecond);
+// The long route's announcements: the built-in template with an English
+// name for every stop, 604 entries.
+std::vector<TapeEntry> longRouteTape() {
+    announce::Route route;
+    for (const hy3::Record& r : hy3::readHy3(hy3::readHy3File(routeFile)))
+        route.stops << *Cp932::decode(r.name);
+    for (int k = 0; k < route.stops.size(); ++k)
+        route.words[WordsFile::key(route.stops[k])] = {
+            route.stops[k], {}, QStringLiteral("Stop %1").arg(k + 1), {}};
+    return announce::makeAnnouncements(route, announce::builtInTemplate()).entries;
+}
+
+void BM_Tape600EntriesOpenedAndPainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.pages().setCurrentWidget(&w.tapePage());
+    const std::vector<TapeEntry> entries = longRouteTape();
+    for (auto _ : state) {
+        // As the file is read into the page: every entry's stop found by the
+        // walk, the list laid out and painted.
+        w.tape().reset(entries);
+        paintAll();
+    }
+    state.counters["entries"] = w.tape().rowCount();
+    state.counters["last_stop"] = w.tape().stopOf(w.tape().rowCount() - 1);
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_Tape600EntriesOpenedAndPainted)->Unit(benchmark::kMillisecond);
+
+void BM_TapeEntryEditedToListRepainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.pages().setCurrentWidget(&w.tapePage());
+    w.tape().reset(longRouteTape());
+    w.tapePage().view().scrollTo(w.tape().index(300, edit::TapeModel::kTextColumn));
+    paintAll();
+    int v = 0;
+    for (auto _ : state) {
+        // The text, then the step flag: a flag moves the stops of every
+        // later entry, so that the walk runs again.
+        if (++v % 2)
+            w.tape().setText(300, QStringLiteral("次は、停留所%1です。").arg(v));
+        else
+            w.tape().setStep(301, v % 4 == 0);
+        paintAll();
+    }
+    state.counters["entries"] = w.tape().rowCount();
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_TapeEntryEditedToListRepainted)->Unit(benchmark::kMillisecond);
 // A paste of a 50 MB clipboard (ticket numbers and tabs, far more than any
 // route) is refused by its length before it is made into cells: the memory
 // it adds stays near the clipboard's own bytes. In use the clipboard's owner

@@ -8,8 +8,12 @@
 // of numbering by stop, and at most 300 MB for the command. Numbering by stop
 // takes 150 stops at most, so both are timed on stops 1-150 as well as zone
 // numbering on the whole trip.
+//
+// Listing a feed's routes (`import-gtfs --list`) of 200,000 stop times: at
+// most 1 s for the command.
 #include "GtfsFeed.h"
 #include "GtfsImport.h"
+#include "GtfsList.h"
 
 #include <QTemporaryDir>
 
@@ -221,6 +225,66 @@ void BM_ZoneNumberingOfALongTrip(benchmark::State& state) {
                        : "GOAL MISSED (<= 2x stop numbering, <= 300 MB)");
 }
 BENCHMARK(BM_ZoneNumberingOfALongTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kListRoutes = 20, kListTrips = 100, kListStops = 50; // × 2 directions: 200,000 rows
+
+QTemporaryDir* listFolder = nullptr;
+
+// A feed of 200,000 stop times to list: 20 routes, each 100 trips of 50
+// stops a direction.
+std::string listedFeed() {
+    if (listFolder)
+        return listFolder->path().toStdString();
+    listFolder = new QTemporaryDir;
+    const std::string dir = listFolder->path().toStdString();
+    std::string routes = "route_id,route_short_name,route_long_name\n", s = "stop_id,stop_name\n";
+    std::string trips = "route_id,service_id,trip_id,direction_id,trip_headsign\n";
+    std::string times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int r = 0; r < kListRoutes; ++r) {
+        routes +=
+            cat("R", std::to_string(r), ",", std::to_string(r), ",系統", std::to_string(r), "\n");
+        for (int d = 0; d < 2; ++d)
+            for (int t = 0; t < kListTrips; ++t) {
+                const std::string trip =
+                    cat("R", std::to_string(r), "-", std::to_string(d), "-", std::to_string(t));
+                trips += cat("R", std::to_string(r), ",WD,", trip, ",", std::to_string(d),
+                             d ? ",駅前\n" : ",終点\n");
+                for (int k = 0; k < kListStops; ++k) {
+                    const int stop = d ? kListStops - 1 - k : k;
+                    times += cat(trip, ",08:00:00,08:00:00,S", std::to_string(r), "-",
+                                 std::to_string(stop), ",", std::to_string(k + 1), "\n");
+                }
+            }
+        for (int k = 0; k < kListStops; ++k)
+            s += cat("S", std::to_string(r), "-", std::to_string(k), ",停留所", std::to_string(k),
+                     "\n");
+    }
+    writeText(dir + "/routes.txt", routes);
+    writeText(dir + "/stops.txt", s);
+    writeText(dir + "/trips.txt", trips);
+    writeText(dir + "/stop_times.txt", times);
+    return dir;
+}
+
+// import-gtfs --list of that feed, as users run it. Goal: at most 1 s.
+void BM_Hy3toolListFeed(benchmark::State& state) {
+    const std::string feed = listedFeed();
+    double worstMs = 0, worstRssMb = 0;
+    for (auto _ : state) {
+        double ms = 0, rssMb = 0;
+        if (!runHy3tool({"import-gtfs", feed, "--list"}, ms, rssMb))
+            state.SkipWithError("hy3tool failed");
+        worstMs = std::max(worstMs, ms);
+        worstRssMb = std::max(worstRssMb, rssMb);
+    }
+    const auto opened = gtfs::Feed::open(feed);
+    state.counters["choices"] = static_cast<double>(gtfs::listFeed(*opened).size());
+    state.counters["stop_times"] = 2.0 * kListRoutes * kListTrips * kListStops;
+    state.counters["worst_wall_ms"] = worstMs;
+    state.counters["peak_rss_mb"] = worstRssMb;
+    state.SetLabel(worstMs <= 1000 ? "goal met (<= 1000 ms)" : "GOAL MISSED (<= 1000 ms)");
+}
+BENCHMARK(BM_Hy3toolListFeed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

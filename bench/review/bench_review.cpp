@@ -1,4 +1,6 @@
-// hy3tool lint and rid860-shot --sheet on the longest route a fare file holds.
+// hy3tool lint, rid860-shot --sheet and hy3tool table's PDF on the longest
+// route a fare file holds.
+#include "FareTablePdf.h"
 #include "PngFile.h"
 #include "RouteLint.h"
 #include "RouteShot.h"
@@ -75,6 +77,30 @@ void BM_Sheet301Stops(benchmark::State& state) {
     state.counters["goal_s"] = 3;
 }
 BENCHMARK(BM_Sheet301Stops)->Unit(benchmark::kSecond)->Iterations(2);
+
+// The fare table of the route as a PDF of A4 pages (the more pages of the
+// two sizes), laid out and drawn as `hy3tool table` writes it. Goal: 3 s.
+void BM_FareTablePdf301Stops(benchmark::State& state) {
+    std::vector<hy3::Record> route;
+    try {
+        route = hy3::readHy3(hy3::readHy3File(routeFile));
+    } catch (const hy3::Error& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    faretable::PrintOptions options;
+    options.title = QStringLiteral("301");
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray pdf = faretable::tablePdf(route, options);
+        bytes = pdf.size();
+        benchmark::DoNotOptimize(pdf.constData());
+    }
+    state.counters["pages"] = faretable::tablePages(route, options);
+    state.counters["pdf_kb"] = double(bytes) / 1024;
+    state.counters["goal_ms"] = 3000;
+}
+BENCHMARK(BM_FareTablePdf301Stops)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

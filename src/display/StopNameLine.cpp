@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -230,12 +231,25 @@ float StopNameLine::leftAt(double ms) const {
     if (ms < 0)
         return float(Chimei::FrameWidth);
     double t = 0;
+    // Each time the name has left, the scroll starts again from the right
+    // edge exactly as the time before: from the second such start on, a time
+    // whole rounds later is the same moment. Half an hour is still added up
+    // cycle by cycle, as the window's timer does; a time beyond that (a day,
+    // a year) is taken back by whole rounds, so that it costs no more.
+    constexpr double kCountedMs = 30 * 60 * 1000;
+    std::optional<double> firstRound;
     ChimeiScroller::Step step = scroller.cycle(in);
     for (;;) {
         const double next = step.next == ChimeiScroller::Next::Frame ? t + ChimeiScroller::CycleMs
                                                                      : t + step.pauseMs;
         if (step.next == ChimeiScroller::Next::Ended || next > ms)
             return step.leftEdge;
+        if (step.next == ChimeiScroller::Next::Pause) {
+            if (!firstRound)
+                firstRound = next;
+            else if (const double round = next - *firstRound; round > 0 && ms - next > kCountedMs)
+                ms = next + std::fmod(ms - next, round);
+        }
         t = next;
         step = scroller.cycle(in);
     }

@@ -99,14 +99,17 @@ qint16 KTape::GetTapeSoundFlag(qint32 position) const {
     return table_[static_cast<size_t>(position - 1)].SoundFlag;
 }
 
-QString KTape::chimeForFlag(qint16 flag) const {
+QString KTape::ChimeFor(const OptionValues& options, qint16 flag, bool next) {
+    // Only next plays the fixed chime; back goes by the flag.
+    if (next && options.isSelected(OptId::Option2_2))
+        return options.text(OptId::txtSelectSound_3);
     switch (flag) {
     case 1:
-        return options_.text(OptId::txtSelectSound_4);
+        return options.text(OptId::txtSelectSound_4);
     case 2:
-        return options_.text(OptId::txtSelectSound_5);
+        return options.text(OptId::txtSelectSound_5);
     case 3:
-        return options_.text(OptId::txtSelectSound_6);
+        return options.text(OptId::txtSelectSound_6);
     default:
         return {};
     }
@@ -133,9 +136,7 @@ TapeCue KTape::TapeNext() {
         none.position = tapePos_;
         return none;
     }
-    return cue(options_.isSelected(OptId::Option2_2) ? options_.text(OptId::txtSelectSound_3)
-                                                     : chimeForFlag(GetTapeSoundFlag(tapePos_)),
-               QStringLiteral("S3"));
+    return cue(ChimeFor(options_, GetTapeSoundFlag(tapePos_), true), QStringLiteral("S3"));
 }
 
 TapeCue KTape::TapeBack() {
@@ -146,8 +147,7 @@ TapeCue KTape::TapeBack() {
         none.position = tapePos_;
         return none;
     }
-    // Back never plays the fixed chime of next.
-    return cue(chimeForFlag(GetTapeSoundFlag(tapePos_)), QStringLiteral("S2"));
+    return cue(ChimeFor(options_, GetTapeSoundFlag(tapePos_), false), QStringLiteral("S2"));
 }
 
 TapeSpeech KTape::SpeakTape(int position) {

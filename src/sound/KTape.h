@@ -59,8 +59,11 @@ public:
     // <folder><route>tp.csv, or <route>Tp.csv when only that exists.
     static QString tapeFilePath(const QString& folderPrefix, const QString& routeNumberText);
 
+    // The chime a press plays before the entry of sound flag `flag`: next
+    // (`next`) or back, as the options choose it; empty for none.
+    static QString ChimeFor(const OptionValues& options, qint16 flag, bool next);
+
 private:
-    QString chimeForFlag(qint16 flag) const;
     // The cue of a move to tapePos_ with `chime` on channel `key`.
     TapeCue cue(const QString& chime, const QString& key);
     void fail();

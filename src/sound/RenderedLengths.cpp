@@ -2,8 +2,8 @@
 
 #include "sound/KanaReader.h"
 
-RenderedLengths::RenderedLengths(SpeechSettings voice)
-    : reader_(KanaReader::create()), voice_(voice) {}
+RenderedLengths::RenderedLengths(SpeechSettings voice, const QString& wordsPath)
+    : reader_(KanaReader::create({}, nullptr, wordsPath)), voice_(voice) {}
 
 RenderedLengths::~RenderedLengths() = default;
 
@@ -23,11 +23,24 @@ qint64 RenderedLengths::soundMs(SoundKind kind, const QString& path) {
     return sounds_[key] = length;
 }
 
+void RenderedLengths::setRouteWordsFile(const QString& path) {
+    wordsFile_ = path;
+    if (reader_)
+        reader_->setRouteWords(KanaReader::readUserWords(path));
+}
+
+void RenderedLengths::setRouteStops(const QStringList& stops) {
+    stops_ = stops;
+    if (reader_)
+        reader_->setRouteStops(stops);
+}
+
 qint64 RenderedLengths::speechMs(const QString& text) {
-    if (const auto known = speeches_.find(text); known != speeches_.end())
+    const auto key = std::pair{wordsFile_ + u'\n' + stops_.join(u'\n'), text};
+    if (const auto known = speeches_.find(key); known != speeches_.end())
         return known->second;
     qint64 length = -1;
     if (reader_)
         length = ms(sound_.speech(*reader_, text, voice_));
-    return speeches_[text] = length >= 0 ? length : estimatedSpeechMs(text);
+    return speeches_[key] = length >= 0 ? length : estimatedSpeechMs(text);
 }

@@ -226,6 +226,7 @@ bool needsQuotes(const QString& text) {
 
 QString storableTapeText(const QString& text) {
     QString t = text;
+    t.remove(QChar(0xFEFF));
     for (QChar& c : t)
         if (isLineEnd(c))
             c = u' ';

@@ -58,7 +58,8 @@ TapeData parseTapeData(const QByteArray& bytes);
 qint32 countTapeLines(const QString& text);
 
 // `text` as an announcement file holds it and reads it back whole: a line
-// break becomes a blank (a line is an entry), and where the text must stand in
+// break becomes a blank (a line is an entry), a byte-order mark goes (the
+// reader takes one at the start of a file for the file's own), and where the text must stand in
 // quotes (it holds a comma, opens with a double quote or has blanks at either
 // end) each double quote becomes ”, since a quoted text ends at the next one.
 QString storableTapeText(const QString& text);

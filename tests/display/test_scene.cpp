@@ -107,6 +107,47 @@ TEST(StopNameLine, TheScrollTimeGivesWhereTheElementsScrollIs) {
     }
 }
 
+// A picture of the line any time later, however far (a shot's scroll time
+// of days, a long trip's last stop), comes at once and stands where the same
+// moment of an early round has it.
+TEST(StopNameLine, ATimeManyRoundsOnIsTheSameMomentOfAnEarlyRound) {
+    for (const qint16 speed : {200, 1000}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        Line element;
+        element.el.setSpeed(speed);
+        element.el.setScrollStartWait(100);
+        StopNameLine line;
+        line.setSpeed(speed);
+        line.setScrollStartWait(100);
+        ASSERT_EQ(line.SetChimei(kLongName), StopNameLine::Shown::Scrolls);
+        element.el.SetChimei(kLongName);
+        // Where the element stands between its wake-ups, and when the name
+        // came in from the right again.
+        std::vector<std::pair<double, float>> between;
+        std::vector<double> returns;
+        float last = element.el.textLeft();
+        while (returns.size() < 3 && element.clock->step()) {
+            const float left = element.el.textLeft();
+            if (left > last)
+                returns.push_back(element.clock->now);
+            last = left;
+            if (element.clock->pending)
+                between.emplace_back((element.clock->now + *element.clock->pending) / 2, left);
+        }
+        ASSERT_EQ(returns.size(), 3u);
+        const double round = returns[2] - returns[1];
+        ASSERT_NEAR(returns[1] - returns[0], round, 1e-6);
+        int checked = 0;
+        for (const auto& [at, left] : between) {
+            if (at < returns[0] || at > returns[1])
+                continue;
+            ASSERT_EQ(line.leftAt(at + 1e9 * round), left) << "at " << at;
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+    }
+}
+
 TEST(DisplayScene, AScaleMakesEachPixelASquareOfItsColour) {
     DisplayState s;
     DisplayStateWriter w(s);

@@ -28,7 +28,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # From the libraries the programs link (dpkg-shlibdeps) ...
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 \
-    libsdl2-mixer-2.0-0 libfluidsynth3 libespeak-ng1 libmecab2 libzip4; do
+    libsdl2-mixer-2.0-0 libfluidsynth3 libespeak-ng1 libmecab2 libzip4 libavcodec59 libavformat59; do
     [[ ", $depends," == *", $lib "[\(,]* || ", $depends," == *", $lib,"* ]] ||
         fail "Depends lacks $lib: $depends"
 done

@@ -215,6 +215,7 @@ TEST_F(Keys, InsertAndCtrlDeleteTakeAStopInAndOutInOneStep) {
 TEST_F(Keys, TheNamesStayInPlaceAtTheirWidthWhileTheFaresScroll) {
     ASSERT_TRUE(
         w.model().setCellText(2, kNameColumn, QStringLiteral("中町北ショッピングセンター前")));
+    QApplication::processEvents(); // measured at the next turn, once for all names changed
     const QFontMetrics fm = w.grid().fontMetrics();
     EXPECT_GE(w.grid().columnWidth(kNameColumn),
               fm.horizontalAdvance(QStringLiteral("中町北ショッピングセンター前")));
@@ -282,6 +283,8 @@ TEST_F(Keys, TheFareTableIsTypedIntoTurnedPastedAndPrinted) {
     press(Qt::Key_2, Qt::ControlModifier);
     FareTableView& table = w.fareTable();
     ASSERT_TRUE(table.hasFocus());
+    // Ready for the first fare to type: the second stop's from the first.
+    EXPECT_EQ(table.currentIndex(), table.model()->index(1, 0));
     // Alighting down: 終点 from 中町 is the route's fare under ticket 2 at stop 4.
     table.setCurrentIndex(table.model()->index(3, 1));
     type(QStringLiteral("260"));
@@ -290,6 +293,18 @@ TEST_F(Keys, TheFareTableIsTypedIntoTurnedPastedAndPrinted) {
     EXPECT_EQ(table.currentIndex(), table.model()->index(3, 1)); // the last row: it stays
     // The grid and the display follow to the stop the fare is paid at.
     EXPECT_EQ(w.grid().currentIndex().row(), 3);
+
+    // A row typed across with Tab: Return goes on to the next row where it
+    // began. Each value replaces the cell's, though the route's change before
+    // reaches the table while the next is typed.
+    table.setCurrentIndex(table.model()->index(2, 0));
+    type(QStringLiteral("240"));
+    press(Qt::Key_Tab);
+    type(QStringLiteral("190"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(2, f1), QStringLiteral("240"));
+    EXPECT_EQ(cell(2, f2), QStringLiteral("190"));
+    EXPECT_EQ(table.currentIndex(), table.model()->index(3, 0));
 
     press(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(w.fareTable().table().orientation(), faretable::Orientation::BoardingDown);

@@ -174,3 +174,43 @@ TEST(FareTableView, APastedTriangleFillsTheRouteInOneStepAndSaysWhatItFound) {
     EXPECT_TRUE(why.contains(QStringLiteral("停留所2、この路線は停留所3"))) << why.toStdString();
     EXPECT_EQ(m.undoStack().count(), 1);
 }
+
+TEST(FareTableView, ANewRouteTakesItsStopsFromAPastedTableOrItsNumbersFromTheFirstFare) {
+    // Copied with the names on the diagonal, into a window with nothing typed yet.
+    RouteModel m;
+    m.reset({hy3::Record{}});
+    FareTableModel t(m);
+    QString why, said;
+    ASSERT_TRUE(t.paste(parseTsv("駅前\n170\t中町（北側）\n210\t170\t終点\n"), &why, &said))
+        << why.toStdString();
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.cellText(1, kNameColumn), QStringLiteral("中町（北側）")); // as written
+    EXPECT_EQ(m.cellText(2, kNameColumn), QStringLiteral("終点"));
+    EXPECT_EQ(m.cellText(1, kTicketColumn), QStringLiteral("2"));
+    EXPECT_EQ(t.data(t.index(2, 0), Qt::DisplayRole).toString(), QStringLiteral("210"));
+    EXPECT_TRUE(said.contains(QStringLiteral("停留所は運賃表から"))) << said.toStdString();
+    m.undoStack().undo();
+    EXPECT_EQ(m.rowCount(), 1);
+
+    // The editor's own CSV, headed by ticket numbers and names, reads back so too.
+    m.reset({hy3::Record{}});
+    ASSERT_TRUE(
+        t.paste(parseTsv("降車＼乗車\t1 駅前\t2 中町\t3 終点\n1 駅前\t\t\t\n2 中町\t170\t\t\n"
+                         "3 終点\t210\t170\t\n"),
+                &why, &said))
+        << why.toStdString();
+    EXPECT_EQ(m.cellText(1, kNameColumn), QStringLiteral("中町"));
+
+    // Names typed, no ticket numbers: the first fare typed numbers them by stop.
+    std::vector<hy3::Record> named(3);
+    for (int k = 0; k < 3; ++k)
+        named[k].name = QByteArray("S") + QByteArray::number(k);
+    m.reset(named);
+    ASSERT_TRUE(t.flags(t.index(2, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(t.setData(t.index(2, 1), QStringLiteral("x"), Qt::EditRole));
+    ASSERT_TRUE(t.setData(t.index(2, 1), QStringLiteral("170"), Qt::EditRole));
+    EXPECT_EQ(m.undoStack().count(), 1);
+    EXPECT_EQ(m.cellText(2, kTicketColumn), QStringLiteral("3"));
+    EXPECT_EQ(m.cellText(2, gridColumnOf(2)), QStringLiteral("170"));
+    EXPECT_FALSE(t.flags(t.index(1, 2)) & Qt::ItemIsEditable); // above the diagonal
+}

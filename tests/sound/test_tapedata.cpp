@@ -150,6 +150,9 @@ TEST(TapeData, WrittenFilesReadBackAsTheyWereMade) {
         {"blanks around", " A ", " A ", "\" A \",1,2\r\n"},
         {"line breaks", "A\r\nB", "A  B", "A  B,1,2\r\n"},
         {"empty", "", "", ",1,2\r\n"},
+        // A byte-order mark inside a text (two files pasted together): the
+        // reader takes one at the file's start for the file's own.
+        {"byte-order mark", "\xEF\xBB\xBFご乗車\xEF\xBB\xBF前", "ご乗車前", "ご乗車前,1,2\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ const char kAnnounceUsage[] =
 
 const char kOptionsHelp[] =
     "  --template FILE    the words and flags of each kind of entry (UTF-8; see\n"
-    "                     template-example.txt beside the demo routes)\n"
+    "                     announce-template.txt beside the demo routes)\n"
     "                       e.g. --template my-template.txt\n"
     "  --destination TEXT the destination the opening names; the last stop\n"
     "                     when left out\n"

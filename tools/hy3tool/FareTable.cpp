@@ -2,6 +2,8 @@
 
 #include "companion/Cp932.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <limits>
 
@@ -43,7 +45,8 @@ Cell classify(const QString& raw) {
     const long long v = digits.toLongLong(&ok);
     if (ok && v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max())
         return {Kind::Number, static_cast<qint16>(v), s};
-    return {Kind::Text, 0, s};
+    // A name, as it was written (full-width brackets stay full-width).
+    return {Kind::Text, 0, raw.trimmed()};
 }
 
 using Matrix = std::vector<std::vector<Cell>>;
@@ -161,15 +164,22 @@ std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, i
     // Where the block's first cell stood, so that what is said points at the
     // cell the user pasted.
     int top = 0, left = 0;
+    std::vector<Cell> headingRow, headingColumn;
     if (!m.empty() && isHeading(m, true)) {
+        headingRow = m.front();
         m.erase(m.begin());
         top = 1;
     }
     if (!m.empty() && isHeading(m, false)) {
-        for (auto& row : m)
+        for (auto& row : m) {
+            headingColumn.push_back(row.empty() ? Cell{} : row.front());
             if (!row.empty())
                 row.erase(row.begin());
+        }
         left = 1;
+        // The corner over the heading column heads nothing.
+        if (!headingRow.empty())
+            headingRow.erase(headingRow.begin());
     }
     const int rows = static_cast<int>(m.size());
     const int cols = width(m);
@@ -191,15 +201,42 @@ std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, i
     // With the diagonal the stops' own cells are there (names, or nothing);
     // without it the first row or column already holds the second stop.
     const int withDiagonal = std::max(rows, cols);
-    const bool diagonal = !onDiagonal && withDiagonal == stops;
+    // Of a size of its own, a diagonal holding no fare is one of names or nothing.
+    const bool diagonal = !onDiagonal && (withDiagonal == stops || stops <= 0);
     t.stops = diagonal ? withDiagonal : std::max(rows, cols) + 1;
-    if (t.stops != stops)
+    if (stops <= 0 && t.stops < 2)
+        return refuse(QStringLiteral("運賃表には停留所が二つ以上要ります"));
+    if (stops > 0 && t.stops != stops)
         return refuse(QStringLiteral("貼り付けた運賃表は停留所%1、この路線は停留所%2です")
                           .arg(t.stops)
                           .arg(stops));
+    stops = t.stops;
     t.fares.assign(static_cast<size_t>(stops),
                    std::vector<std::optional<qint16>>(static_cast<size_t>(stops), std::nullopt));
     const int shift = diagonal ? 0 : 1;
+    // The names: on the diagonal, or heading the rows and the columns.
+    t.names = QStringList(stops, QString());
+    const bool down = t.orientation == Orientation::AlightingDown;
+    const auto name = [&](int stop, const Cell& c) {
+        if (c.kind == Kind::Text && stop >= 0 && stop < stops && t.names[stop].isEmpty())
+            t.names[stop] = c.text;
+    };
+    if (diagonal)
+        for (int i = 0; i < rows; ++i)
+            name(i, at(m, i, i));
+    for (size_t c = 0; c < headingRow.size(); ++c)
+        name(static_cast<int>(c) + (down ? 0 : shift), headingRow[c]);
+    for (size_t r = 0; r < headingColumn.size(); ++r)
+        name(static_cast<int>(r) + (down ? shift : 0), headingColumn[r]);
+    // The editor's own CSV heads each stop with its ticket number.
+    static const QRegularExpression numbered(QStringLiteral("^[0-9]+ (.+)$"));
+    const bool allNumbered = std::all_of(t.names.begin(), t.names.end(), [](const QString& n) {
+        return n.isEmpty() || numbered.match(n).hasMatch();
+    });
+    if (allNumbered)
+        for (QString& n : t.names)
+            if (!n.isEmpty())
+                n = numbered.match(n).captured(1);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const Cell& cell = at(m, r, c);
@@ -225,13 +262,29 @@ std::optional<Records> withTable(const Records& route, const PastedTable& table,
             *why = reason;
         return std::nullopt;
     };
-    const int n = static_cast<int>(route.size());
-    if (table.stops != n)
+    const bool blank = std::all_of(route.begin(), route.end(),
+                                   [](const hy3::Record& r) { return r == hy3::Record{}; });
+    if (static_cast<int>(route.size()) != table.stops && !blank)
         return refuse(QStringLiteral("運賃表の停留所の数が路線と違います"));
+    Records out = route;
+    if (blank) {
+        if (table.stops > hy3::kMaxRecords)
+            return refuse(QStringLiteral("停留所は%1までです").arg(hy3::kMaxRecords));
+        out.assign(static_cast<size_t>(table.stops), hy3::Record{});
+        for (int k = 0; k < table.stops && k < table.names.size(); ++k) {
+            const auto bytes = Cp932::encode(table.names[k]);
+            if (!bytes || bytes->size() > 0xFFFF)
+                return refuse(
+                    QStringLiteral("停留所%1の名前「%2」はシフトJIS（コードページ932）で書けません")
+                        .arg(k + 1)
+                        .arg(table.names[k]));
+            out[static_cast<size_t>(k)].name = *bytes;
+        }
+    }
+    const int n = static_cast<int>(out.size());
     const auto fare = [&](int b, int a) {
         return table.fares[static_cast<size_t>(b)][static_cast<size_t>(a)].value_or(0);
     };
-    Records out = route;
     const bool numbered =
         std::any_of(route.begin(), route.end(), [](const hy3::Record& r) { return r.ticket > 0; });
     if (!numbered && n > 0) {

@@ -61,12 +61,16 @@ QByteArray tableCsv(const std::vector<hy3::Record>& route, Orientation orientati
 struct PastedTable {
     Orientation orientation = Orientation::AlightingDown;
     int stops = 0;
+    // The stops' names where the block gives them (its diagonal or headings);
+    // empty ones where it does not.
+    QStringList names;
     // fares[b][a] for b < a: the fare, or nullopt for a blank cell.
     std::vector<std::vector<std::optional<qint16>>> fares;
 };
 
-// Reads `block` (rows of cells) as a triangle of `stops` stops; nullopt with
-// why (in Japanese) when it is none, or one of another number of stops.
+// Reads `block` (rows of cells) as a triangle of `stops` stops (0: of as many
+// as it holds, two at least); nullopt with why (in Japanese) when it is none,
+// or one of another number of stops.
 std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, int stops,
                                         QString* why);
 
@@ -76,6 +80,8 @@ std::optional<PastedTable> readTriangle(const std::vector<QStringList>& block, i
 // the stop before it when both have the same fares to every later stop.
 // nullopt with why when two boarding stops of one ticket number are given
 // different fares to the same stop, or a boarding stop issues no ticket.
+// A route with nothing in it yet (no name, no number) becomes the table's
+// stops, named as the table names them.
 std::optional<std::vector<hy3::Record>> withTable(const std::vector<hy3::Record>& route,
                                                   const PastedTable& table, QString* why);
 

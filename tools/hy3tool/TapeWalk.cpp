@@ -201,35 +201,20 @@ QString TapeFileBeside(const QString& fareFile) {
     return UserFile::exists(path) ? path : QString();
 }
 
-Walk WalkTape(const QString& fareFile, const QString& tapeFile,
-              const std::map<QString, QString>& english) {
+namespace {
+
+// The walk over the bytes of a fare file and an announcement file that
+// loads, `fareFile` naming the first in a message.
+Walk walkBytes(const QByteArray& fare, const QByteArray& tapeBytes, const QString& fareFile) {
     Walk w;
     // The two files as the program finds them: route 1's in one folder.
-    UserFile::Failure why;
-    const auto fare = UserFile::read(fareFile, FareFormat::kMaxUsefulBytes + 1, &why);
-    if (!fare) {
-        w.error = ShowControls(fareFile) + QStringLiteral(": ") + UserFile::describe(why);
-        return w;
-    }
-    const auto tapeBytes = UserFile::read(tapeFile, KTape::kMaxFileBytes, &why);
-    if (!tapeBytes) {
-        w.error = ShowControls(tapeFile) + QStringLiteral(": ") + UserFile::describe(why);
-        return w;
-    }
-    const TapeData parsed = parseTapeData(*tapeBytes);
-    if (!parsed.ok()) {
-        w.error = ShowControls(tapeFile) +
-                  QStringLiteral(": does not load (the announcement buttons stay off): ") +
-                  describeTapeError(parsed);
-        return w;
-    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         w.error = QStringLiteral("no temporary folder to walk in");
         return w;
     }
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("1.hy3"), &*fare},
-                                      std::pair{QStringLiteral("1tp.csv"), &*tapeBytes}})
+    for (const auto& [name, bytes] : {std::pair{QStringLiteral("1.hy3"), &fare},
+                                      std::pair{QStringLiteral("1tp.csv"), &tapeBytes}})
         if (const auto failed = writeFileAtomically(dir.filePath(name), *bytes)) {
             w.error = QStringLiteral("%1: %2").arg(dir.filePath(name), *failed);
             return w;
@@ -281,8 +266,63 @@ Walk WalkTape(const QString& fareFile, const QString& tapeFile,
         p.stop = trip.routeState().CurrentIndex + 1;
         w.presses.push_back(p);
     }
-    judge(w, english);
     return w;
+}
+
+} // namespace
+
+Walk WalkTape(const QString& fareFile, const QString& tapeFile,
+              const std::map<QString, QString>& english) {
+    UserFile::Failure why;
+    const auto fare = UserFile::read(fareFile, FareFormat::kMaxUsefulBytes + 1, &why);
+    if (!fare) {
+        Walk w;
+        w.error = ShowControls(fareFile) + QStringLiteral(": ") + UserFile::describe(why);
+        return w;
+    }
+    const auto tapeBytes = UserFile::read(tapeFile, KTape::kMaxFileBytes, &why);
+    if (!tapeBytes) {
+        Walk w;
+        w.error = ShowControls(tapeFile) + QStringLiteral(": ") + UserFile::describe(why);
+        return w;
+    }
+    const TapeData parsed = parseTapeData(*tapeBytes);
+    if (!parsed.ok()) {
+        Walk w;
+        w.error = ShowControls(tapeFile) +
+                  QStringLiteral(": does not load (the announcement buttons stay off): ") +
+                  describeTapeError(parsed);
+        return w;
+    }
+    Walk w = walkBytes(*fare, *tapeBytes, fareFile);
+    if (w.error.isEmpty())
+        judge(w, english);
+    return w;
+}
+
+std::vector<int> StopsOfEntries(int stopCount, const std::vector<TapeEntry>& entries) {
+    std::vector<int> stops(entries.size(), 0);
+    if (stopCount < 1 || stopCount > FareFormat::kMaxRecords)
+        return stops;
+    // Only the steps tell where the display is: the words are left out, so
+    // that an entry the file could not hold yet still has its stop, and so
+    // are the stops' names and fares, which the display would draw at each
+    // step for nothing.
+    std::vector<TapeEntry> steps;
+    steps.reserve(entries.size());
+    for (const TapeEntry& e : entries)
+        steps.push_back({QString(), e.StepFlag, 0});
+    const auto bytes = encodeTapeData(steps);
+    if (!bytes)
+        return stops;
+    QByteArray fare(FareFormat::kCountBytes + stopCount * FareFormat::kRecordFixedBytes, '\0');
+    fare[0] = static_cast<char>(stopCount & 0xFF);
+    fare[1] = static_cast<char>(stopCount >> 8);
+    const Walk w = walkBytes(fare, *bytes, QStringLiteral("the route"));
+    for (const WalkPress& p : w.presses)
+        if (p.entry >= 1 && p.entry <= static_cast<int>(stops.size()))
+            stops[static_cast<size_t>(p.entry - 1)] = p.stop;
+    return stops;
 }
 
 } // namespace review

@@ -7,6 +7,8 @@
 
 #include "RouteLint.h"
 
+#include "sound/TapeData.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +47,11 @@ struct Walk {
 // ("tape-no-stop").
 Walk WalkTape(const QString& fareFile, const QString& tapeFile,
               const std::map<QString, QString>& english = {});
+
+// For each of `entries`, the stop the display shows once it has been spoken
+// on a route of `stopCount` stops, by the same walk; 0 where it cannot be
+// told (no entry, no stop). Only the step flags and the number of stops count.
+std::vector<int> StopsOfEntries(int stopCount, const std::vector<TapeEntry>& entries);
 
 // The stops' English names (by WordsFile::key of the name) from the route's
 // words file beside `tapeFile` (<route>-words.txt), for WalkTape.

@@ -2,10 +2,12 @@
 // key is given explicitly: a standard key (QKeySequence::SaveAs, Redo) may
 // be empty, or bound twice, on a desktop without a platform theme.
 #include "EditorWindow.h"
+#include "TapePage.h"
 
 #include "FareTableView.h"
 #include "FindBar.h"
 #include "TsvBlock.h"
+#include "VideoExport.h"
 #include "companion/AtomicWriter.h"
 #include "companion/FareCells.h"
 #include "hy3tool/FareTablePdf.h"
@@ -69,6 +71,7 @@ void EditorWindow::buildMenus() {
         [this] { saveAs(); });
     add(file, QStringLiteral("運賃表を書き出す（PDF・CSV）(&T)..."), {ctrl(Qt::Key_P)},
         [this] { exportDialog({}); });
+    add(file, QStringLiteral("動画に書き出す(&V)..."), {}, [this] { exportVideo(); });
     file->addSeparator();
     add(file, QStringLiteral("閉じる(&C)"), {ctrl(Qt::Key_W)}, [this] { close(); });
     add(file, QStringLiteral("終了(&X)"), {ctrl(Qt::Key_Q)},
@@ -108,6 +111,10 @@ void EditorWindow::buildMenus() {
     add(view, QStringLiteral("運賃表(&2)"), {ctrl(Qt::Key_2)}, [this] {
         pages_->setCurrentWidget(fareTablePage_);
         fareTable().setFocus();
+    });
+    add(view, QStringLiteral("放送(&3)"), {ctrl(Qt::Key_3)}, [this] {
+        pages_->setCurrentWidget(tapePage_);
+        tapePage_->view().setFocus();
     });
     add(view, QStringLiteral("運賃表の縦と横を入れ替える(&T)"), {ctrl(Qt::Key_T)}, [this] {
         fareTableModel_.setOrientation(fareTableModel_.orientation() ==
@@ -340,6 +347,9 @@ void EditorWindow::paste() {
 }
 
 void EditorWindow::insertStop() {
+    // On the 放送 page the same key adds an announcement.
+    if (onTapePage())
+        return tapePage_->addEntry();
     const int row = currentRow();
     const std::vector<NewStopTicket> choices = ticketChoices(model_.records(), row);
     if (choices.size() == 1)
@@ -377,6 +387,8 @@ void EditorWindow::insertStopWith(NewStopTicket choice) {
 }
 
 void EditorWindow::removeStop() {
+    if (onTapePage())
+        return tapePage_->removeEntries();
     const int row = currentRow();
     const int column = std::max(grid_->currentIndex().column(), 0);
     if (model_.removeNumberedStop(row) && model_.rowCount() > 0) {
@@ -439,6 +451,26 @@ void EditorWindow::exportDialog(const QString& kind) {
     if (QFileInfo(path).suffix().isEmpty())
         path += chosen == csv ? QStringLiteral(".csv") : QStringLiteral(".pdf");
     exportTable(path, chosen == pdfA3 ? faretable::Paper::A3 : faretable::Paper::A4);
+}
+
+void EditorWindow::exportVideo() {
+    // The recording reads the route and its announcements from their files.
+    if (path_.isEmpty() || !model_.undoStack().isClean()) {
+        if (ask_(QStringLiteral("動画に書き出す"),
+                 QStringLiteral("動画は保存した路線から作ります。保存しますか？"),
+                 {QStringLiteral("保存"), QStringLiteral("キャンセル")}) != 0 ||
+            !save())
+            return;
+    }
+    auto* dialog = new VideoExportDialog(path_, settingsPath_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    videoDialog_ = dialog;
+    // Modal to this window only: the others stay at hand while it records.
+    dialog->open();
+}
+
+VideoExportDialog* EditorWindow::videoDialog() const {
+    return videoDialog_;
 }
 
 bool EditorWindow::exportTable(const QString& path, faretable::Paper paper) {

@@ -49,6 +49,7 @@ void EditorWindow::chooseSettings() {
     }
     settingsPath_ = path;
     preview_ = std::move(display);
+    showChimes();
     showStop();
 }
 

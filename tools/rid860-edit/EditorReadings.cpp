@@ -6,6 +6,7 @@
 
 #include "RouteFiles.h"
 #include "RouteWords.h"
+#include "TapePage.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
 #include "hy3tool/GtfsImport.h"
@@ -70,8 +71,7 @@ QWidget* EditorWindow::buildReadingsPanel() {
 }
 
 void EditorWindow::saveImportedReadings() {
-    if (path_.isEmpty() ||
-        (importedReadings_.empty() && importedEnglish_.empty() && !importedAnnouncements_))
+    if (path_.isEmpty() || (importedReadings_.empty() && importedEnglish_.empty()))
         return;
     const QString wordsPath = routeWordsPathOf(path_);
     UserFile::Failure e;
@@ -80,25 +80,17 @@ void EditorWindow::saveImportedReadings() {
         return say(QStringLiteral("%1 を読めないので読みを書きません: %2")
                        .arg(shownName(wordsPath), UserFile::describe(e.error)),
                    true);
-    QByteArray words = existing.value_or(QByteArray());
-    if (!importedReadings_.empty() || !importedEnglish_.empty()) {
-        std::vector<std::string> warnings;
-        words = gtfs::mergeWords(words, importedReadings_, warnings, importedEnglish_);
-        if (auto why = writeFileAtomically(wordsPath, words))
-            return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
-                       true);
-        importedReadings_.clear();
-        importedEnglish_.clear();
-        if (reader_)
-            reader_->setRouteWordsFile(wordsPath);
-        showReading();
-    }
-    if (importedAnnouncements_) {
-        importedAnnouncements_ = false;
-        const AnnouncementsWritten written =
-            writeRouteAnnouncements(path_, model_.records(), words);
-        say(written.said, written.failed);
-    }
+    std::vector<std::string> warnings;
+    const QByteArray words = gtfs::mergeWords(existing.value_or(QByteArray()), importedReadings_,
+                                              warnings, importedEnglish_);
+    if (auto why = writeFileAtomically(wordsPath, words))
+        return say(QStringLiteral("%1 に読みを書けません: %2").arg(shownName(wordsPath), *why),
+                   true);
+    importedReadings_.clear();
+    importedEnglish_.clear();
+    if (reader_)
+        reader_->setRouteWordsFile(wordsPath);
+    showReading();
 }
 
 SoundModuleFile& EditorWindow::sound() {
@@ -189,6 +181,8 @@ void EditorWindow::useVoice(std::unique_ptr<SpeechEngine> voice) {
 }
 
 void EditorWindow::speak() {
+    if (onTapePage())
+        return speakEntry(tapePage_->currentRow());
     const int row = currentRow();
     if (row < 0 || row >= model_.rowCount())
         return;
@@ -204,7 +198,12 @@ void EditorWindow::speak() {
     for (int i = 0; i < model_.rowCount(); ++i)
         names << model_.cellText(i, kNameColumn);
     voice_->setRouteStops(names);
-    // As the stop is announced on the way to it.
+    // As the stop is announced on the way to it: by its own entry of the
+    // announcements when they have one, the simulator's words.
+    for (int e = 0; e < tapeModel_.rowCount(); ++e)
+        if (tapeModel_.stopOf(e) == row + 1 &&
+            !tapeModel_.entries()[static_cast<size_t>(e)].Text.isEmpty())
+            return speakEntry(e);
     voice_->speak(QStringLiteral("次は、%1です。").arg(model_.cellText(row, kNameColumn)));
 }
 

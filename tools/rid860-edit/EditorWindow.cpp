@@ -10,11 +10,13 @@
 #include "GtfsRoute.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
+#include "TapePage.h"
 #include "companion/ControlText.h"
 #include "companion/FareCells.h"
 #include "companion/UserFile.h"
 #include "rid860-shot/HeadlessDisplay.h"
 #include "sound/NameReader.h"
+#include "sound/SndAPI.h"
 #include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
 
@@ -50,7 +52,8 @@ QList<EditorWindow*>& registry() {
 
 } // namespace
 
-EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableModel_(model_) {
+EditorWindow::EditorWindow(QWidget* parent)
+    : QMainWindow(parent), fareTableModel_(model_), tapeModel_(model_.undoStack()) {
     registry().append(this);
     ask_ = [this](const QString& title, const QString& text, const QStringList& buttons) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
@@ -72,6 +75,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
     pages_->setDocumentMode(true);
     pages_->addTab(grid_, QStringLiteral("停留所と運賃"));
     pages_->addTab(fareTablePage_, QStringLiteral("運賃表"));
+    buildTapePage();
     findBar_ = new FindBar;
     auto* sheets = new QWidget;
     auto* sheetsLayout = new QVBoxLayout(sheets);
@@ -129,6 +133,9 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
                 if (const auto at = fareTable().placeOf(current.row(), current.column()))
                     grid_->setCurrentIndex(model_.index(at->row, at->column));
             });
+    // Leaving the grid for another page leaves the stop Return added below
+    // the last one, when nothing was typed in it, behind too.
+    connect(pages_, &QTabWidget::currentChanged, this, [this] { grid_->dropUntouchedStop(); });
     connect(findBar_, &FindBar::findRequested, this, &EditorWindow::findNext);
     connect(findBar_, &FindBar::replaceRequested, this, &EditorWindow::replaceOne);
     connect(findBar_, &FindBar::replaceAllRequested, this, &EditorWindow::replaceAll);
@@ -160,6 +167,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent), fareTableMode
 
 EditorWindow::~EditorWindow() {
     registry().removeAll(this);
+    // The module tells the ends of plays to nobody once the window goes.
+    if (sound_ && sound_->isOpen())
+        sound_->backend().setEndListener(nullptr);
+    chimes_.reset();
     // The voice plays on the sound module's device, and the reader is the
     // module's: both go before it.
     voice_.reset();
@@ -234,10 +245,10 @@ void EditorWindow::newRoute() {
     watch_->forget();
     importedReadings_.clear();
     importedEnglish_.clear();
-    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWordsFile(QString());
     model_.reset({hy3::Record{}});
+    loadTape();
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
 }
@@ -259,10 +270,10 @@ bool EditorWindow::openFile(const QString& path) {
     watch_->follow(path_);
     importedReadings_.clear();
     importedEnglish_.clear();
-    importedAnnouncements_ = false;
     if (reader_)
         reader_->setRouteWordsFile(routeWordsPathOf(path_));
     model_.reset(std::move(*records));
+    loadTape();
     updateTitle();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(QStringLiteral("%1 を開きました（停留所 %2）").arg(shownName(path)).arg(model_.rowCount()));
@@ -298,10 +309,15 @@ void EditorWindow::openImported(ImportedRoute route) {
     // A new route, not yet saved anywhere: the title and the question before
     // leaving treat it as unsaved.
     newRoute();
+    // The stops and, when asked for, their announcements: one step.
+    model_.undoStack().beginMacro(QStringLiteral("GTFS-JPから取り込み"));
     model_.replaceAll(std::move(route.records), QStringLiteral("GTFS-JPから取り込み"));
     importedReadings_ = std::move(route.readings);
     importedEnglish_ = std::move(route.englishNames);
-    importedAnnouncements_ = route.announcements;
+    routeToTape();
+    if (route.announcements)
+        makeTapeFromStops(false);
+    model_.undoStack().endMacro();
     grid_->setCurrentIndex(model_.index(0, kNameColumn));
     say(route.warnings.isEmpty()
             ? QStringLiteral("停留所 %1 を取り込みました").arg(model_.rowCount())
@@ -358,6 +374,7 @@ bool EditorWindow::save() {
     updateTitle();
     say(QStringLiteral("%1 に保存しました").arg(shownName(path_)));
     saveImportedReadings();
+    saveTape();
     return true;
 }
 
@@ -451,6 +468,7 @@ void EditorWindow::routeChanged() {
 void EditorWindow::refreshNow() {
     checkPending_ = false;
     recheck();
+    routeToTape();
     showStop();
 }
 

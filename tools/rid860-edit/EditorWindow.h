@@ -15,9 +15,11 @@
 #include "RouteFileWatch.h"
 #include "RouteGrid.h"
 #include "RouteModel.h"
+#include "TapeModel.h"
 #include "hy3tool/FareTablePdf.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,8 @@
 class HeadlessDisplay;
 class NameReader;
 class SoundModuleFile;
+class SndAPI;
+class SoundEnds;
 class SpeechEngine;
 class QAction;
 class QCheckBox;
@@ -41,6 +45,8 @@ class ElidedLabel;
 class FareTablePage;
 class FareTableView;
 class FindBar;
+class VideoExportDialog;
+class TapePage;
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -85,9 +91,19 @@ public:
     QListWidget& findings() { return *findings_; }
     QLabel& displayView() { return *display_; }
     QLabel& status() { return *status_; }
-    // The pages of the route: the grid, the fare table, and a page more
-    // (announcements, say) added with addPage.
+    // The pages of the route: the grid, the fare table, the announcements
+    // (放送), and a page more added with addPage.
     QTabWidget& pages() { return *pages_; }
+    // The route's announcements (<route>tp.csv beside the route file),
+    // edited on the 放送 page and saved with the route.
+    TapeModel& tape() { return tapeModel_; }
+    TapePage& tapePage() { return *tapePage_; }
+    // Replaces the announcements with those made from the stops, as hy3tool
+    // announce makes them; asks first when there are some (`ask`). False when
+    // nothing was replaced.
+    bool makeTapeFromStops(bool ask = true);
+    // Speaks announcement `row` with its chime, as the simulator would.
+    void speakEntry(int row);
     int addPage(QWidget* page, const QString& title);
     // The display as last drawn, for the tests and the benchmark.
     QImage displayImage() const;
@@ -114,6 +130,10 @@ public:
     // The fare table as the view shows it, written to `path`: a PDF, or
     // CSV for a name ending in .csv.
     bool exportTable(const QString& path, faretable::Paper paper = faretable::Paper::A4);
+    // ファイル → 動画に書き出す…: the route saved first (it asks), then the
+    // recording's dialog; the dialog last opened, while it is open.
+    void exportVideo();
+    VideoExportDialog* videoDialog() const;
 
     // The voice the speak button uses, in place of the one the sound module
     // makes when it is first pressed.
@@ -128,6 +148,17 @@ private:
     QWidget* buildPreview();
     QWidget* buildReadingsPanel();
     void buildHistory();
+    void buildTapePage();
+    // The announcement file beside the route, read into the 放送 page.
+    void loadTape();
+    // Written beside the route when the list is not what the file holds.
+    void saveTape();
+    // The stop names the 放送 page shows, and its stops found anew when the
+    // number of stops changed.
+    void routeToTape();
+    bool onTapePage() const;
+    // The chimes' names on the 放送 page, from the settings the display is drawn with.
+    void showChimes();
 
     void newWindow();
     void newRoute();
@@ -160,6 +191,19 @@ private:
 
     RouteModel model_;
     FareTableModel fareTableModel_;
+    TapeModel tapeModel_;
+    TapePage* tapePage_ = nullptr;
+    // The file the announcements came from (or were last written to) and
+    // what it holds; `tapeError_` why a file there did not load.
+    QString tapePath_;
+    std::vector<TapeEntry> tapeSaved_;
+    QString tapeError_;
+    int tapeStops_ = -1; // the number of stops the list's stops were found for
+    std::unique_ptr<SndAPI> chimes_;
+    // The speech waiting for its chime to end, and the chime's play.
+    QString waitingText_;
+    quint64 waitingChime_ = 0;
+    std::unique_ptr<SoundEnds> soundEnds_;
     QTabWidget* pages_;
     RouteGrid* grid_;
     FareTablePage* fareTablePage_;
@@ -189,13 +233,13 @@ private:
     review::LintOptions lintOptions_;
     QString path_;
     QString settingsPath_;
+    QPointer<VideoExportDialog> videoDialog_;
     std::unique_ptr<HeadlessDisplay> preview_;
     bool checkPending_ = false;
     // What an imported route brings for its first save: the readings and
-    // English names for its words file, and whether to make its announcements.
+    // English names for its words file.
     std::vector<std::pair<QString, QString>> importedReadings_;
     std::vector<std::pair<QString, QString>> importedEnglish_;
-    bool importedAnnouncements_ = false;
     Ask ask_;
     // The route's file as last read or written, watched for changes.
     RouteFileWatch* watch_;

@@ -26,25 +26,40 @@ FareTableModel::FareTableModel(RouteModel& route, QObject* parent)
     // A value typed anywhere may be a fare of the table or a ticket number
     // that moves a whole row of it: the table is looked at anew, only the
     // cells on screen being asked again.
-    connect(&route_, &QAbstractItemModel::dataChanged, this, &FareTableModel::routeCellsChanged);
+    connect(&route_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        // The names and ticket numbers head the table's rows and columns.
+        headersChanged_ = headersChanged_ || topLeft.column() <= kTicketColumn;
+        // Many cells change in one go (a paste, the marks of the
+        // findings): the table is told once, at the next turn.
+        if (!changePending_) {
+            changePending_ = true;
+            QMetaObject::invokeMethod(this, &FareTableModel::routeCellsChanged,
+                                      Qt::QueuedConnection);
+        }
+    });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&route_, signal, this, [this] {
+            numbered_ = -1;
             beginResetModel();
             endResetModel();
         });
     connect(&route_, &QAbstractItemModel::modelReset, this, [this] {
+        numbered_ = -1;
         beginResetModel();
         endResetModel();
     });
 }
 
 void FareTableModel::routeCellsChanged() {
+    changePending_ = false;
     const int n = rowCount();
     if (n == 0)
         return;
     emit dataChanged(index(0, 0), index(n - 1, n - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, n - 1);
-    emit headerDataChanged(Qt::Vertical, 0, n - 1);
+    if (std::exchange(headersChanged_, false)) {
+        emit headerDataChanged(Qt::Horizontal, 0, n - 1);
+        emit headerDataChanged(Qt::Vertical, 0, n - 1);
+    }
 }
 
 void FareTableModel::setOrientation(Orientation orientation) {
@@ -60,8 +75,22 @@ std::optional<faretable::RouteCell> FareTableModel::routeCell(int row, int colum
     return faretable::cellOf(route_.records(), b, a);
 }
 
+bool FareTableModel::blank() const {
+    return std::all_of(route_.records().begin(), route_.records().end(),
+                       [](const hy3::Record& r) { return r == hy3::Record{}; });
+}
+
+bool FareTableModel::numbered() const {
+    if (numbered_ < 0)
+        numbered_ = std::any_of(route_.records().begin(), route_.records().end(),
+                                [](const hy3::Record& r) { return r.ticket > 0; });
+    return numbered_ > 0;
+}
+
 bool FareTableModel::paste(const CellBlock& block, QString* why, QString* said) {
-    const auto table = faretable::readTriangle(block, route_.rowCount(), why);
+    // A new route takes its stops from the table, of whatever size.
+    const bool empty = blank();
+    const auto table = faretable::readTriangle(block, empty ? 0 : route_.rowCount(), why);
     if (!table)
         return false;
     const auto filled = faretable::withTable(route_.records(), *table, why);
@@ -82,7 +111,8 @@ bool FareTableModel::paste(const CellBlock& block, QString* why, QString* said) 
                     .arg(table->stops)
                     .arg(fares)
                     .arg(numbered ? QString()
-                                  : QStringLiteral("。整理券番号は運賃の区間ごとに付けました"));
+                                  : QStringLiteral("。整理券番号は運賃の区間ごとに付けました")) +
+                (empty ? QStringLiteral("。停留所は運賃表から取りました") : QString());
     return true;
 }
 
@@ -100,10 +130,16 @@ QVariant FareTableModel::data(const QModelIndex& index, int role) const {
     const auto cell = routeCell(index.row(), index.column());
     const auto [b, a] = faretable::pairAt(orientation_, index.row(), index.column());
     if (!cell) {
-        if (role == Qt::BackgroundRole)
+        // A route without ticket numbers yet is typed into all the same
+        // (numbered by stop at its first fare).
+        const bool open = b < a && !numbered();
+        if (role == Qt::BackgroundRole && !open)
             return QBrush(b == a ? QColor(216, 216, 216) : QColor(238, 238, 238));
         if (role == Qt::ToolTipRole && b < a)
-            return QStringLiteral("停留所%1は整理券を発行しません").arg(b + 1);
+            return open ? QStringLiteral("最初の運賃で整理券番号を停留所ごとに付けます")
+                        : QStringLiteral("停留所%1は整理券を発行しません").arg(b + 1);
+        if (role == kCheckColumnRole && open)
+            return gridColumnOf(1);
         return {};
     }
     const qint16 fare = route_.records()[static_cast<size_t>(cell->stop)]
@@ -152,7 +188,8 @@ QVariant FareTableModel::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags FareTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (!routeCell(index.row(), index.column()))
+    const auto [b, a] = faretable::pairAt(orientation_, index.row(), index.column());
+    if (!routeCell(index.row(), index.column()) && !(b < a && !numbered()))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
@@ -161,9 +198,26 @@ bool FareTableModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     const auto cell = routeCell(index.row(), index.column());
-    if (!cell)
+    if (cell)
+        return route_.setCellText(cell->stop, gridColumnOf(cell->column), value.toString());
+    const auto [b, a] = faretable::pairAt(orientation_, index.row(), index.column());
+    if (b >= a || numbered())
         return false;
-    return route_.setCellText(cell->stop, gridColumnOf(cell->column), value.toString());
+    // The first fare of a route without ticket numbers: stop k issues
+    // ticket k, in the same step as the fare.
+    const CellVerdict v = checkCell(gridColumnOf(1), value.toString());
+    if (!v.value) {
+        emit route_.refused(a, gridColumnOf(b + 1), v.reason);
+        return false;
+    }
+    std::vector<hy3::Record> records = route_.records();
+    if (records.size() > static_cast<size_t>(hy3::kColumns))
+        return false;
+    for (size_t k = 0; k < records.size(); ++k)
+        records[k].ticket = static_cast<qint16>(k + 1);
+    records[static_cast<size_t>(a)].columns[static_cast<size_t>(b)] = v.value->number;
+    route_.changeTo(records, QStringLiteral("整理券番号（停留所ごと）と運賃"));
+    return true;
 }
 
 } // namespace edit

@@ -25,8 +25,9 @@ public:
     std::optional<faretable::RouteCell> routeCell(int row, int column) const;
 
     // Fills the route's fares from a pasted block; false with why (in
-    // Japanese) when the block is no triangle of this route. `said` tells
-    // what was found: its orientation, its stops and fares.
+    // Japanese) when the block is no triangle of this route. A new route
+    // with nothing in it takes the table's stops and their names. `said`
+    // tells what was found: its orientation, its stops and fares.
     bool paste(const CellBlock& block, QString* why, QString* said);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,9 +39,15 @@ public:
 
 private:
     void routeCellsChanged();
+    // A route with nothing in it yet; one whose stops issue ticket numbers.
+    bool blank() const;
+    bool numbered() const;
 
     RouteModel& route_;
     faretable::Orientation orientation_ = faretable::Orientation::AlightingDown;
+    bool changePending_ = false;
+    mutable int numbered_ = -1; // -1: not known since the last change
+    bool headersChanged_ = false;
 };
 
 // A stop's name written top to bottom, a character a line, as a posted

@@ -18,6 +18,23 @@ FareTableView::FareTableView(FareTableModel& table, QWidget* parent)
         fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 6);
     horizontalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(&table_, &QAbstractItemModel::modelReset, this, [this] {
+        if (isVisible())
+            startAtFirstFare();
+    });
+}
+
+void FareTableView::showEvent(QShowEvent* event) {
+    SheetView::showEvent(event);
+    startAtFirstFare();
+}
+
+void FareTableView::startAtFirstFare() {
+    if (currentIndex().isValid() || table_.rowCount() < 2)
+        return;
+    setCurrentIndex(table_.orientation() == faretable::Orientation::AlightingDown
+                        ? table_.index(1, 0)
+                        : table_.index(0, 1));
 }
 
 std::optional<CellPlace> FareTableView::placeOf(int row, int column) const {

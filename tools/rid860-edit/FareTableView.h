@@ -19,7 +19,14 @@ public:
     // Where each cell of the table lies in the route's grid.
     std::optional<CellPlace> placeOf(int row, int column) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // A table without a current cell (new, turned round, its route's stops
+    // changed) starts at its first fare: the cell to type first.
+    void startAtFirstFare();
+
     FareTableModel& table_;
 };
 

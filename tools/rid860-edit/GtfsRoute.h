@@ -21,7 +21,7 @@ struct ImportedRoute {
     std::vector<std::pair<QString, QString>> readings;
     std::vector<std::pair<QString, QString>> englishNames;
     QStringList warnings;
-    // Its announcement file is to be made from its stops at its first save.
+    // Its announcements are to be made from its stops, to be saved with it.
     bool announcements = false;
 };
 
@@ -32,18 +32,5 @@ std::optional<ImportedRoute> importGtfsRoute(const QString& feedPath,
 
 // <folder>/<route>tp.csv for the route file <folder>/<route>.hy3 (or .csv).
 QString routeTapePathOf(const QString& routeFile);
-
-// Writes the announcement file of the route saved at `routeFile` beside it,
-// made from its stops by the built-in template as `hy3tool announce` makes
-// it, with `words` (the route's words file) for the English entries. A file
-// already there is kept. Returns what to tell the user, and whether it is a
-// failure.
-struct AnnouncementsWritten {
-    QString said;
-    bool failed = false;
-};
-AnnouncementsWritten writeRouteAnnouncements(const QString& routeFile,
-                                             const std::vector<hy3::Record>& records,
-                                             const QByteArray& words);
 
 } // namespace edit

@@ -89,8 +89,43 @@ SheetView::SheetView(QWidget* parent) : QTableView(parent), delegate_(this) {
 
 void SheetView::moveDown() {
     const QModelIndex i = currentIndex();
-    if (i.isValid() && i.row() + 1 < model()->rowCount())
-        setCurrentIndex(model()->index(i.row() + 1, i.column()));
+    if (!i.isValid() || i.row() + 1 >= model()->rowCount())
+        return;
+    // After a row typed with Tab, Return goes to the next row where the
+    // typing began, as a spreadsheet does: a triangle is typed row by row.
+    const int column = tabRow_ == i.row() && tabStart_ >= 0 ? tabStart_ : i.column();
+    tabStart_ = tabRow_ = -1;
+    setCurrentIndex(model()->index(i.row() + 1, column));
+}
+
+void SheetView::noteTab() {
+    const QModelIndex i = currentIndex();
+    if (!i.isValid())
+        return;
+    if (tabRow_ != i.row()) {
+        tabRow_ = i.row();
+        tabStart_ = i.column();
+    }
+    tabbing_ = true;
+}
+
+void SheetView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                            const QList<int>& roles) {
+    // While a value is typed the cells around it may change (the findings'
+    // marks, the fare table told of the route's change at the next turn):
+    // repainted, but the value being typed is the user's, never put back.
+    if (state() == EditingState) {
+        viewport()->update();
+        return;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Any other move ends the row being typed.
+    if (!std::exchange(tabbing_, false) && current.row() != tabRow_)
+        tabStart_ = tabRow_ = -1;
 }
 
 void SheetView::keyPressEvent(QKeyEvent* event) {
@@ -99,14 +134,17 @@ void SheetView::keyPressEvent(QKeyEvent* event) {
         moveDown();
         return;
     }
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier)
+        noteTab();
     QTableView::keyPressEvent(event);
+    tabbing_ = false;
 }
 
 void SheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
-    QTableView::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache ||
-        hint == QAbstractItemDelegate::RevertModelCache)
-        editorClosed(hint);
+    // Tab moves on without opening the next cell's value: typing replaces
+    // it, as everywhere else.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    editorClosed(hint);
 }
 
 void SheetView::editorClosed(QAbstractItemDelegate::EndEditHint hint) {
@@ -120,7 +158,9 @@ void SheetView::editorClosed(QAbstractItemDelegate::EndEditHint hint) {
         emit delegate_.checked({});
         break;
     case QAbstractItemDelegate::EditNextItem:
+        noteTab();
         setCurrentIndex(moveCursor(MoveNext, Qt::NoModifier));
+        tabbing_ = false;
         break;
     case QAbstractItemDelegate::EditPreviousItem:
         setCurrentIndex(moveCursor(MovePrevious, Qt::NoModifier));
@@ -176,6 +216,14 @@ protected:
         grid_.setFocus();
         grid_.editorClosed(hint);
     }
+    // As the grid's own cells: a name being typed is never put back.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles) override {
+        if (state() == EditingState)
+            viewport()->update();
+        else
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+    }
 
 private:
     RouteGrid& grid_;
@@ -217,17 +265,29 @@ void RouteGrid::setModel(QAbstractItemModel* m) {
         return;
     connect(m, &QAbstractItemModel::modelReset, this, [this] {
         frozen_->hideTheRest();
-        fitNameColumn();
+        fitLater();
     });
-    connect(m, &QAbstractItemModel::rowsInserted, this, &RouteGrid::fitNameColumn);
-    connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
-        if (topLeft.column() <= kNameColumn)
-            fitNameColumn();
-    });
+    connect(m, &QAbstractItemModel::rowsInserted, this, &RouteGrid::fitLater);
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
+                // A mark's colour or tip changes no name.
+                if (topLeft.column() <= kNameColumn &&
+                    (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
+                    fitLater();
+            });
     fitNameColumn();
 }
 
+void RouteGrid::fitLater() {
+    // Measured once for all the names a paste or an undo changes.
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(this, &RouteGrid::fitNameColumn, Qt::QueuedConnection);
+}
+
 void RouteGrid::fitNameColumn() {
+    fitPending_ = false;
     if (!model())
         return;
     const QFontMetrics fm = fontMetrics();

@@ -2,7 +2,8 @@
 
 // The editor's tables, which behave as a spreadsheet at the keyboard. Typing
 // replaces a cell's value, F2 edits it in place, Return commits and moves
-// down, Escape drops the value; while a value is typed it is checked, and
+// down (after values typed across with Tab, to the next row where they
+// began), Escape drops the value; while a value is typed it is checked, and
 // `checked` tells the window why it would be refused (empty when it would not).
 
 #include <QStyledItemDelegate>
@@ -44,10 +45,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     virtual void moveDown();
 
 private:
+    // Tab is about to move right: the row being typed, from where it began.
+    void noteTab();
+
     CellDelegate delegate_;
+    int tabRow_ = -1, tabStart_ = -1;
+    bool tabbing_ = false;
 };
 
 class FrozenColumns;
@@ -82,8 +91,10 @@ protected:
 
 private:
     void placeFrozen();
+    void fitLater();
 
     FrozenColumns* frozen_;
+    bool fitPending_ = false;
     int added_ = -1;  // the stop Return added below the last one
     int addedAt_ = 0; // the undo stack's index just after it was added
 };

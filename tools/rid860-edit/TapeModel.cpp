@@ -36,7 +36,7 @@ TapeModel::TapeModel(QUndoStack& undo, QObject* parent)
 void TapeModel::reset(std::vector<TapeEntry> entries) {
     beginResetModel();
     entries_ = std::move(entries);
-    findStops();
+    findStops(true);
     endResetModel();
     emit tapeChanged();
 }
@@ -44,7 +44,15 @@ void TapeModel::reset(std::vector<TapeEntry> entries) {
 void TapeModel::setRoute(QStringList stopNames, StopsOf stopsOf) {
     stopNames_ = std::move(stopNames);
     stopsOf_ = std::move(stopsOf);
-    findStops();
+    findStops(true);
+    if (!entries_.empty())
+        emit dataChanged(index(0, kStopColumn), index(rowCount() - 1, kStopColumn));
+}
+
+void TapeModel::setStopNames(QStringList stopNames) {
+    if (stopNames == stopNames_)
+        return;
+    stopNames_ = std::move(stopNames);
     if (!entries_.empty())
         emit dataChanged(index(0, kStopColumn), index(rowCount() - 1, kStopColumn));
 }
@@ -55,9 +63,18 @@ void TapeModel::setChimeNames(QStringList names) {
         emit dataChanged(index(0, kChimeColumn), index(rowCount() - 1, kChimeColumn));
 }
 
-void TapeModel::findStops() {
+bool TapeModel::findStops(bool always) {
+    // Only the step flags tell the stops: an edited text keeps them.
+    std::vector<qint16> steps;
+    steps.reserve(entries_.size());
+    for (const TapeEntry& e : entries_)
+        steps.push_back(e.StepFlag);
+    if (!always && steps == steps_)
+        return false;
+    steps_ = std::move(steps);
     stops_ = stopsOf_ ? stopsOf_(entries_) : std::vector<int>();
     stops_.resize(entries_.size(), 0);
+    return true;
 }
 
 void TapeModel::push(int first, int count, std::vector<TapeEntry> with, const QString& text) {
@@ -78,10 +95,11 @@ void TapeModel::splice(int first, int count, const std::vector<TapeEntry>& with)
         entries_.insert(entries_.begin() + first + count, with.begin() + count, with.end());
         endInsertRows();
     }
-    // A step flag moves every later entry's stop: the stop column anew.
-    findStops();
-    if (!entries_.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumns - 1));
+    if (common > 0)
+        emit dataChanged(index(first, 0), index(first + common - 1, kColumns - 1));
+    // A step flag moves every later entry's stop: their stop column anew.
+    if (findStops() && first < rowCount())
+        emit dataChanged(index(first, kStopColumn), index(rowCount() - 1, kStopColumn));
     emit tapeChanged();
 }
 

@@ -35,6 +35,8 @@ public:
 
     // The route's stop names, for the stop column, and how its stops are found.
     void setRoute(QStringList stopNames, StopsOf stopsOf);
+    // New names for the same stops: the stops of the entries stay.
+    void setStopNames(QStringList stopNames);
     // The chimes' file names for the sound flags 1..3, as the options name them.
     void setChimeNames(QStringList names);
 
@@ -79,11 +81,14 @@ signals:
 
 private:
     void push(int first, int count, std::vector<TapeEntry> with, const QString& text);
-    void findStops();
+    // `always`: the route changed too, not only the entries. Whether the
+    // stops were found anew.
+    bool findStops(bool always = false);
 
     QUndoStack& undo_;
     std::vector<TapeEntry> entries_;
     std::vector<int> stops_;
+    std::vector<qint16> steps_; // the step flags the stops were found for
     QStringList stopNames_;
     StopsOf stopsOf_;
     QStringList chimeNames_;

@@ -200,6 +200,11 @@ std::vector<TripEvent> HeadlessDisplay::settle(size_t from, bool* settled) {
 std::vector<TripEvent> HeadlessDisplay::setRouteOnKeypad(const QString& route,
                                                          const QString& section) {
     const size_t from = events_.size();
+    keyInRoute(route, section);
+    return settle(from);
+}
+
+void HeadlessDisplay::keyInRoute(const QString& route, const QString& section) {
     panel_.KeypadKey(ControlPanel::kKeyRouteMode);
     for (QChar c : route)
         if (c.isDigit())
@@ -209,7 +214,6 @@ std::vector<TripEvent> HeadlessDisplay::setRouteOnKeypad(const QString& route,
         if (c.isDigit())
             panel_.KeypadKey(c.digitValue());
     panel_.RouteSet(1);
-    return settle(from);
 }
 
 std::vector<TripEvent> HeadlessDisplay::press(void (ControlPanel::*button)(), bool* settled) {

@@ -113,6 +113,8 @@ public:
     // set from the folders the options name, run until it has settled (the
     // lamp test over, the first stop shown). The events from the first key on.
     std::vector<TripEvent> setRouteOnKeypad(const QString& route, const QString& section);
+    // The same keys and リセット, left to run as the trip's clock is moved.
+    void keyInRoute(const QString& route, const QString& section);
     // A press of the panel, e.g. &ControlPanel::TapeNextPressed, run until
     // everything it started has ended; its events. False in `settled` when
     // the trip never settles.

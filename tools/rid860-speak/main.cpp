@@ -54,7 +54,8 @@ const char kUsage[] =
     "                dictionary, guess), and ok or check, tab-separated: check the\n"
     "                readings marked check and put the right ones in the route's\n"
     "                words file.\n"
-    "                FILE.txt: stop names, one a line (UTF-8), read as one route\n"
+    "                FILE.txt: stop names, one a line (UTF-8 or code page 932),\n"
+    "                read as one route\n"
     "  --walk ROUTE.hy3 ROUTEtp.csv\n"
     "                the route set and every press of 送り to the last entry, run by\n"
     "                the control panel's own logic without windows or sound: one line\n"
@@ -152,9 +153,10 @@ int walk(const QString& fareFile, const QString& tapeFile) {
     return w.findings.empty() ? 0 : 1;
 }
 
-// A list of stop names, one a line (UTF-8), read as one route of any length:
-// a feed's or a survey's names, checked before they become fare files of at
-// most 301 stops each.
+// A list of stop names, one a line, read as one route of any length: a
+// feed's or a survey's names, checked before they become fare files of at
+// most 301 stops each. Saved on Windows it is often code page 932, which an
+// announcement file may be too: it is read as they are.
 constexpr qint64 kMaxNameListBytes = 16 * 1024 * 1024;
 
 std::optional<QStringList> nameList(const QString& file, QString* why) {
@@ -165,7 +167,7 @@ std::optional<QStringList> nameList(const QString& file, QString* why) {
         return std::nullopt;
     }
     QStringList names;
-    for (const QString& line : QString::fromUtf8(*bytes).split(u'\n')) {
+    for (const QString& line : decodeTapeText(*bytes).split(u'\n')) {
         const QString name = line.trimmed();
         if (!name.isEmpty())
             names << name;
@@ -284,6 +286,7 @@ int main(int argc, char** argv) {
     QString csvFile;
     // --route: the stops of the route the texts are read on.
     std::optional<Route> route;
+    QString routeFile;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == u"-h" || a == u"--help") {
@@ -323,7 +326,8 @@ int main(int argc, char** argv) {
                 err(QStringLiteral("--route needs a fare file"));
                 return 2;
             }
-            route = loadRoute(args[++i]);
+            routeFile = args[++i];
+            route = loadRoute(routeFile);
             if (!route)
                 return 1;
         } else if (a == u"-o" || a == u"--csv") {
@@ -367,11 +371,17 @@ int main(int argc, char** argv) {
             texts << a;
         }
     }
-    if (UserFile::sameFile(csvFile, output)) {
-        err(QStringLiteral("--csv %1 and -o %2 are the same file: -o needs a file of its own")
-                .arg(ShowControls(csvFile), ShowControls(output)));
-        return 2;
-    }
+    // Every file the texts are read with: a WAV written over one of them
+    // would lose it.
+    const QStringList inputs{csvFile, routeFile,
+                             routeWords.isEmpty() && route ? route->wordsPath : routeWords,
+                             SpeechSettings::defaultPath(), SpeechSettings::defaultWordsPath()};
+    for (const QString& input : inputs)
+        if (UserFile::sameFile(input, output)) {
+            err(QStringLiteral("%1 and -o %2 are the same file: -o needs a file of its own")
+                    .arg(ShowControls(input), ShowControls(output)));
+            return 2;
+        }
     if (texts.isEmpty()) {
         std::fprintf(stderr, kUsage, SpeechSettings::defaultPath().toLocal8Bit().constData(),
                      SpeechSettings::defaultWordsPath().toLocal8Bit().constData());
