@@ -4,6 +4,7 @@
 #include "EditorWindow.h"
 #include "VideoExport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -49,9 +50,12 @@ TEST_F(VideoExport, TheRouteIsRecordedWithTheChoicesMadeWhileTheWindowGoesOn) {
     d.dwell().setValue(0.5);
     EXPECT_EQ(d.arguments().mid(0, 9), (QStringList{window.path(), "-o", out, "--scale", "2",
                                                     "--fps", "60", "--dwell", "0.5"}));
+    d.panel().setChecked(true);
+    EXPECT_TRUE(d.arguments().contains(QStringLiteral("--panel")));
     // Recorded small, for the test's time.
     d.scale().setValue(1);
     d.fps().setCurrentIndex(0);
+    d.panel().setChecked(false);
     // The window's own timers run while it records.
     int ticks = 0;
     QTimer tick;

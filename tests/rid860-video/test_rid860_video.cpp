@@ -81,8 +81,8 @@ int peak(const std::vector<std::int16_t>& s, qint64 fromMs, qint64 toMs) {
 }
 
 // Frames `numbers` of the video (in rising order), decoded in one pass.
-std::vector<QImage> framesOf(const QString& file, const std::vector<qint64>& numbers,
-                             const QTemporaryDir& dir) {
+std::vector<QImage> framesOf(const QString& file, const std::vector<qint64>& numbers) {
+    const QTemporaryDir dir;
     QStringList select;
     for (qint64 n : numbers)
         select << QStringLiteral("eq(n\\,%1)").arg(n);
@@ -216,6 +216,29 @@ QString settingsWithSounds(const QTemporaryDir& dir) {
     });
 }
 
+// The control panel beside the display: the same trip, the same display, and
+// the button of each press held down for a moment.
+TEST_F(DemoTrip, ThePanelBesideTheDisplayShowsEachPress) {
+    const QString file = dir->filePath(QStringLiteral("panel.mkv"));
+    const ToolRun r =
+        video({kDemo + "/7.hy3", "-o", file, "--dwell", "1", "--subtitles", "--panel"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<Cue> cues = cuesOf(file);
+    ASSERT_EQ(cues.size(), cuesOf(first).size());
+    EXPECT_EQ(cues[1].from, cuesOf(first)[1].from);
+    // Stop 2 is shown as 送り is pressed; a second later it is up again.
+    const qint64 pressed = (cues[1].from * 30 + 999) / 1000 + 1;
+    const std::vector<QImage> withPanel = framesOf(file, {pressed, pressed + 30});
+    const std::vector<QImage> alone = framesOf(first, {pressed});
+    ASSERT_GT(withPanel[0].width(), 624 + 300);
+    const QRect display(0, 0, 624, 341);
+    EXPECT_EQ(imageDifference(withPanel[0].copy(display), alone[0]), QString());
+    const QRect panel(624, 0, withPanel[0].width() - 624, withPanel[0].height());
+    EXPECT_NE(imageDifference(withPanel[0].copy(panel), withPanel[1].copy(panel)), QString())
+        << "the button held down";
+    EXPECT_EQ(imageDifference(withPanel[0].copy(display), withPanel[1].copy(display)), QString());
+}
+
 // The gaps between the stops from the demo feed's trip, 3 minutes each, sped
 // up 30 times: each press that leaves a stop 6 s after the one before.
 TEST(TripVideo, ATimetableGivesTheGapsBetweenTheStops) {
@@ -267,7 +290,7 @@ TEST(TripVideo, AFrameWhileAStopIsShownIsTheShotToolsStill) {
     std::vector<qint64> numbers;
     for (const Frame& f : frames)
         numbers.push_back(f.number);
-    const std::vector<QImage> decoded = framesOf(file, numbers, dir);
+    const std::vector<QImage> decoded = framesOf(file, numbers);
     ASSERT_EQ(frames[3].stop, 13);
     EXPECT_NE(imageDifference(decoded[3], decoded[4]), QString()) << "stop 13's long name moves";
     for (size_t i = 0; i < frames.size(); ++i) {

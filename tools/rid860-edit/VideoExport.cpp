@@ -50,6 +50,8 @@ VideoExportDialog::VideoExportDialog(const QString& route, const QString& settin
     form->addRow(QStringLiteral("停留所ごとの時間（放送の後）"), dwell_);
     subtitles_ = new QCheckBox(QStringLiteral("停留所名の字幕を付ける"));
     form->addRow(QString(), subtitles_);
+    panel_ = new QCheckBox(QStringLiteral("操作盤を横に付ける（押したボタンを見せる）"));
+    form->addRow(QString(), panel_);
     timetable_ = new QLineEdit;
     timetable_->setPlaceholderText(QStringLiteral("GTFS の zip かフォルダ（なければ上の時間）"));
     form->addRow(QStringLiteral("時刻表"), timetable_);
@@ -107,6 +109,8 @@ QStringList VideoExportDialog::arguments() const {
                   QStringLiteral("--progress-lines")};
     if (subtitles_->isChecked())
         a << QStringLiteral("--subtitles");
+    if (panel_->isChecked())
+        a << QStringLiteral("--panel");
     if (!settings_.isEmpty())
         a << QStringLiteral("--settings") << settings_;
     if (!timetable_->text().isEmpty())

@@ -47,6 +47,7 @@ public:
     QComboBox& fps() { return *fps_; }
     QDoubleSpinBox& dwell() { return *dwell_; }
     QCheckBox& subtitles() { return *subtitles_; }
+    QCheckBox& panel() { return *panel_; }
     QLineEdit& timetable() { return *timetable_; }
     QLineEdit& trip() { return *trip_; }
     QDoubleSpinBox& speed() { return *speed_; }
@@ -71,6 +72,7 @@ private:
     QComboBox* fps_;
     QDoubleSpinBox* dwell_;
     QCheckBox* subtitles_;
+    QCheckBox* panel_;
     QLineEdit* timetable_;
     QLineEdit* trip_;
     QDoubleSpinBox* speed_;

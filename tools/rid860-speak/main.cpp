@@ -8,6 +8,7 @@
 #include "companion/SystemErrorText.h"
 #include "companion/UserFile.h"
 #include "fare/DataIo.h"
+#include "fare/FareFormat.h"
 #include "fare/StopTable.h"
 #include "sound/EspeakSpeechEngine.h"
 #include "sound/EspeakVoice.h"
@@ -167,8 +168,20 @@ std::optional<QStringList> nameList(const QString& file, QString* why) {
         return std::nullopt;
     }
     QStringList names;
+    int number = 0;
     for (const QString& line : decodeTapeText(*bytes).split(u'\n')) {
+        ++number;
         const QString name = line.trimmed();
+        // No fare file holds a longer name, and the reading of a single name
+        // of megabytes would take the memory of hundreds of routes.
+        if (name.size() > FareFormat::kMaxNameBytes) {
+            *why = QStringLiteral("line %1 holds %2 characters, longer than any stop name a fare "
+                                  "file can hold (%3 bytes)")
+                       .arg(number)
+                       .arg(name.size())
+                       .arg(FareFormat::kMaxNameBytes);
+            return std::nullopt;
+        }
         if (!name.isEmpty())
             names << name;
     }

@@ -1,4 +1,5 @@
 #include "TripRecorder.h"
+#include "TripPanel.h"
 
 #include "display/DisplayScene.h"
 
@@ -12,8 +13,26 @@ namespace {
 constexpr int kMixFrames = 4096;
 } // namespace
 
-QSize FrameCanvas::frameSize(int scale, bool even) {
-    QSize s = DisplayScene::kSize * scale;
+void CopyScaled(const QImage& source, const QRect& area, QImage& target, QPoint at, int scale) {
+    const QRect r = area & source.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int dy = 0; dy < scale; ++dy) {
+            const int row = at.y() + y * scale + dy;
+            if (row >= target.height())
+                break;
+            auto* out = reinterpret_cast<QRgb*>(target.scanLine(row)) + at.x();
+            const int last = std::min(r.right(), (target.width() - at.x()) / scale - 1);
+            for (int x = r.left(); x <= last; ++x)
+                std::fill_n(out + x * scale, scale, in[x]);
+        }
+    }
+}
+
+QSize FrameCanvas::frameSize(int scale, bool even, QSize beside) {
+    QSize s(DisplayScene::kSize.width() + beside.width(),
+            std::max(DisplayScene::kSize.height(), beside.height()));
+    s *= scale;
     if (even)
         s = QSize((s.width() + 1) / 2 * 2, (s.height() + 1) / 2 * 2);
     return s;
@@ -36,30 +55,20 @@ void FrameCanvas::draw(const DisplayState& state, const QRegion& area) {
         p.setClipRegion(inside);
         DisplayScene::paint(p, state, inside);
     }
-    // Each pixel a square of its own colour, never a blend.
-    for (const QRect& r : inside) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(one_.constScanLine(y));
-            for (int dy = 0; dy < scale_; ++dy) {
-                auto* out = reinterpret_cast<QRgb*>(frame_.scanLine(y * scale_ + dy));
-                for (int x = r.left(); x <= r.right(); ++x)
-                    std::fill_n(out + x * scale_, scale_, in[x]);
-            }
-        }
-    }
+    for (const QRect& r : inside)
+        CopyScaled(one_, r, frame_, QPoint(), scale_);
 }
 
-TripRecorder::TripRecorder(VideoEncoder& encoder, int sampleRate)
-    : encoder_(encoder), sound_(sampleRate),
-      buffer_(static_cast<size_t>(kMixFrames) * OfflineSound::kOutChannels) {}
+TripRecorder::TripRecorder(int sampleRate)
+    : sound_(sampleRate), buffer_(static_cast<size_t>(kMixFrames) * OfflineSound::kOutChannels) {}
 
 void TripRecorder::mixTo(std::int64_t frame) {
-    while (!failed_ && sound_.position() < frame) {
+    while (encoder_ && !failed_ && sound_.position() < frame) {
         const int n =
             static_cast<int>(std::min<std::int64_t>(kMixFrames, frame - sound_.position()));
         sound_.mix(buffer_.data(), n);
-        if (!encoder_.writeAudio(buffer_.data(), n))
-            failed_ = encoder_.error();
+        if (!encoder_->writeAudio(buffer_.data(), n))
+            failed_ = encoder_->error();
     }
 }
 
@@ -75,17 +84,25 @@ void TripRecorder::cut(int channel) {
     sound_.play(channel, nullptr);
 }
 
-std::optional<QString> TripRecorder::record(TripRig& rig, const TripPlan& plan,
-                                            const QString& routeText, const FrameChoices& c,
+std::optional<QString> TripRecorder::record(TripRig& rig, VideoEncoder& encoder,
+                                            const TripPlan& plan, const QString& routeText,
+                                            const FrameChoices& c, TripPanel* panel,
                                             const Progress& progress,
                                             const volatile std::sig_atomic_t& cancel) {
     HeadlessDisplay& d = rig.display;
     SimulatedClock& clock = d.tripClock();
     clock_ = &clock;
+    encoder_ = &encoder;
     for (const TripPress& p : plan.presses)
-        clock.schedule(p.atMs, [&d, p, &routeText] { MakePress(d, p, routeText); });
+        clock.schedule(p.atMs, [&d, p, &routeText, panel, &clock] {
+            if (panel)
+                panel->pressed(p, clock.nowMs());
+            MakePress(d, p, routeText);
+        });
 
-    FrameCanvas canvas(c.scale, FrameCanvas::frameSize(c.scale, c.evenSize));
+    FrameCanvas canvas(
+        c.scale, FrameCanvas::frameSize(c.scale, c.evenSize, panel ? panel->size() : QSize(0, 0)));
+    const QPoint panelAt(DisplayScene::kSize.width() * c.scale, 0);
     d.takeChanged();
     canvas.draw(d.state(), QRect(QPoint(), DisplayScene::kSize));
     const qint64 frames = framesOf(plan.endMs, c.fps);
@@ -100,8 +117,10 @@ std::optional<QString> TripRecorder::record(TripRig& rig, const TripPlan& plan,
         mixTo(i * rate / c.fps);
         d.scrollToTripTime(t);
         canvas.draw(d.state(), d.takeChanged());
-        if (!failed_ && !encoder_.writeFrame(canvas.frame()))
-            failed_ = encoder_.error();
+        if (panel)
+            panel->draw(canvas.frame(), panelAt, c.scale, static_cast<qint64>(t));
+        if (!failed_ && !encoder.writeFrame(canvas.frame()))
+            failed_ = encoder.error();
         if (failed_)
             return failed_;
         if (progress)

@@ -3,6 +3,7 @@
 // simulated clock without a window or a sound card and faster than the trip
 // lasts.
 #include "Timetable.h"
+#include "TripPanel.h"
 #include "TripPlan.h"
 #include "TripRecorder.h"
 #include "TripRig.h"
@@ -18,10 +19,10 @@
 #include "settings/SettingsFile.h"
 #include "sound/TapeData.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -37,7 +38,7 @@ namespace {
 const char kUsage[] =
     "usage: rid860-video ROUTE.hy3 -o TRIP.mp4 [--tape FILE] [--dwell SECONDS]\n"
     "                    [--timetable FEED --trip ID [--speed N]] [--settings FILE.in4]\n"
-    "                    [--scale N] [--fps 30|60] [--subtitles] [--progress-lines]\n"
+    "                    [--scale N] [--fps 30|60] [--panel] [--subtitles] [--progress-lines]\n"
     "  -o FILE           the video: .mp4 (H.264 and AAC), .webm (VP9 and Opus) or .mkv\n"
     "                    (lossless FFV1 and PCM, for checking frames exactly)\n"
     "  --tape FILE       the announcements pressed through (ROUTEtp.csv beside the route);\n"
@@ -48,6 +49,7 @@ const char kUsage[] =
     "  --settings FILE   the colours, sounds, scroll and backlight of settings file FILE\n"
     "  --scale N         each pixel of the display as N x N pixels (1 to 4; 1)\n"
     "  --fps N           30 or 60 frames a second (30)\n"
+    "  --panel           the control panel beside the display, each button shown as pressed\n"
     "  --subtitles       a subtitle track naming each stop while it is shown (chapters are\n"
     "                    always written)\n"
     "  --progress-lines  one line \"progress DONE_MS TOTAL_MS STOP\" on stdout as it goes\n"
@@ -86,6 +88,7 @@ struct Request {
     double speed = 10;
     QString scale = QStringLiteral("1"), fps = QStringLiteral("30");
     bool subtitles = false;
+    bool panel = false;
     bool progressLines = false;
 };
 
@@ -114,6 +117,8 @@ bool parse(const QStringList& args, Request& r) {
             r.fps = args[++i];
         else if (a == QLatin1String("--subtitles"))
             r.subtitles = true;
+        else if (a == QLatin1String("--panel"))
+            r.panel = true;
         else if (a == QLatin1String("--progress-lines"))
             r.progressLines = true;
         else if (r.route.isEmpty() && !a.startsWith(u'-'))
@@ -203,10 +208,11 @@ void quietHandler(QtMsgType type, const QMessageLogContext&, const QString& mess
 int main(int argc, char** argv) {
     qInstallMessageHandler(quietHandler);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QString::fromLatin1(kName));
+    // Widgets for the control panel's window, drawn offscreen with --panel.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kName));
 
-    const QStringList args = QGuiApplication::arguments();
+    const QStringList args = QApplication::arguments();
     if (args.size() == 2 &&
         (args[1] == QLatin1String("-h") || args[1] == QLatin1String("--help"))) {
         std::fputs(kUsage, stdout);
@@ -360,10 +366,18 @@ int main(int argc, char** argv) {
     if (cancelled)
         return fail(r.out, QStringLiteral("cancelled: nothing written"));
 
+    TripRecorder recorder(48000);
+    TripRig rig(r.settings, folder.path(), lengths, &recorder.sound(), &recorder);
+    std::unique_ptr<TripPanel> panel;
+    if (r.panel)
+        panel = std::make_unique<TripPanel>(rig.display.panel());
+
     VideoSettings video;
     video.container = container;
-    video.size = FrameCanvas::frameSize(frames.scale, frames.evenSize);
+    video.size =
+        FrameCanvas::frameSize(frames.scale, frames.evenSize, panel ? panel->size() : QSize(0, 0));
     video.fps = frames.fps;
+    video.sampleRate = recorder.sound().rate();
     ReplacingFileSink sink(out);
     QString error;
     auto encoder = VideoEncoder::create(video, trip.stops, r.subtitles, sink, &error);
@@ -371,22 +385,18 @@ int main(int argc, char** argv) {
         return fail(r.out, out.error().value_or(error));
 
     ProgressShown progress(trip.endMs, stops, r.progressLines);
-    TripRecorder recorder(*encoder, video.sampleRate);
-    {
-        TripRig rig(r.settings, folder.path(), lengths, &recorder.sound(), &recorder);
-        const auto bad = recorder.record(
-            rig, trip, plan.routeText, frames,
-            [&](qint64 doneMs, int stop) { progress(doneMs, stop); }, cancelled);
-        progress.done();
-        if (cancelled)
-            return fail(r.out, QStringLiteral("cancelled: nothing written"));
-        if (bad)
-            return fail(r.out, out.error().value_or(*bad));
-    }
+    const auto bad = recorder.record(
+        rig, *encoder, trip, plan.routeText, frames, panel.get(),
+        [&](qint64 doneMs, int stop) { progress(doneMs, stop); }, cancelled);
+    progress.done();
+    if (cancelled)
+        return fail(r.out, QStringLiteral("cancelled: nothing written"));
+    if (bad)
+        return fail(r.out, out.error().value_or(*bad));
     if (!encoder->finish())
         return fail(r.out, out.error().value_or(encoder->error()));
-    if (const auto bad = out.commit())
-        return fail(r.out, *bad);
+    if (const auto unplaced = out.commit())
+        return fail(r.out, *unplaced);
 
     const qint64 frameCount = TripRecorder::framesOf(trip.endMs, frames.fps);
     say(QStringLiteral("%1: %2 of the trip, %3 frames, %4 stops shown, written in %5 s")
