@@ -2,6 +2,7 @@
 #include "AnnounceCommand.h"
 #include "EditorWindow.h"
 #include "FareTableView.h"
+#include "ReadingsColumn.h"
 #include "TapeModel.h"
 #include "TapePage.h"
 
@@ -219,6 +220,58 @@ void BM_TapeEntryEditedToListRepainted(benchmark::State& state) {
     state.counters["goal_ms"] = 16;
 }
 BENCHMARK(BM_TapeEntryEditedToListRepainted)->Unit(benchmark::kMillisecond);
+// The 読み column of the 301-stop route painted: after the words file
+// changed (a reading corrected, or undone), the rows in sight read anew and
+// drawn (goal 16 ms, one frame), and painted again from what was read, as
+// when it scrolls. Each reading is of a name of random kanji, slower to read
+// than a real one.
+void BM_ReadingsColumn301StopsPainted(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    w.pages().setCurrentIndex(0);
+    w.grid().setCurrentIndex(w.model().index(150, edit::kNameColumn));
+    w.refreshNow();
+    paintAll();
+    if (!w.readings().reading(150)) {
+        state.SkipWithError("no reader");
+        return;
+    }
+    const bool readAgain = state.range(0) != 0;
+    QWidget* cells = w.readingsColumn().viewport();
+    for (auto _ : state) {
+        if (readAgain)
+            w.readings().setWordsFile(w.readings().wordsFile());
+        cells->repaint();
+    }
+    const QTableView& column = w.readingsColumn();
+    state.counters["rows_shown"] = column.rowAt(cells->height() - 1) - column.rowAt(0) + 1;
+    state.counters["goal_ms"] = 16;
+}
+BENCHMARK(BM_ReadingsColumn301StopsPainted)
+    ->ArgName("read_again")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+
+// What reading every stop of the 301 at once would cost the window's thread
+// after each change of the words or of a name: why the column reads only
+// the rows in sight.
+void BM_Readings301StopsAllRead(benchmark::State& state) {
+    edit::EditorWindow& w = window();
+    w.openFile(routeFile);
+    if (!w.readings().reading(0)) {
+        state.SkipWithError("no reader");
+        return;
+    }
+    for (auto _ : state) {
+        w.readings().setWordsFile(w.readings().wordsFile());
+        for (int r = 0; r < w.readings().rowCount(); ++r)
+            benchmark::DoNotOptimize(w.readings().reading(r));
+    }
+    state.counters["stops"] = w.readings().rowCount();
+}
+BENCHMARK(BM_Readings301StopsAllRead)->Unit(benchmark::kMillisecond);
+
 // A paste of a 50 MB clipboard (ticket numbers and tabs, far more than any
 // route) is refused by its length before it is made into cells: the memory
 // it adds stays near the clipboard's own bytes. In use the clipboard's owner

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "PeakMemory.h"
 #include "SoundFixtures.h"
 #include "support/FirstSample.h"
 #include <algorithm>
@@ -366,6 +367,82 @@ void CreateReader(benchmark::State& state) {
         benchmark::DoNotOptimize(KanaReader::create());
 }
 BENCHMARK(CreateReader)->Unit(benchmark::kMillisecond);
+
+// The largest MIDI file read (8 MB): 2.8 million note events, three bytes
+// each by running status, rendered block by block as a channel plays it.
+void LargestMidiFileMemory(benchmark::State& state) {
+    QByteArray track("\x00\x90\x24\x64", 4);
+    while (track.size() < MidiRenderer::kMaxFileBytes - 64)
+        track +=
+            QByteArray("\x00", 1) + char(36 + track.size() % 60) + char(track.size() % 2 ? 100 : 0);
+    track += QByteArray("\x00\xFF\x2F\x00", 4);
+    QByteArray midi("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0MTrk", 18);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        midi += char((track.size() >> shift) & 0xFF);
+    midi += track;
+    MidiRenderer r(48000);
+    r.setRenderBudgetMs(2000);
+    const bench::PeakMemory peak;
+    for (auto _ : state) {
+        std::int16_t block[MidiRenderer::kBlockFrames * 2];
+        if (r.begin(midi))
+            while (r.nextBlock(block))
+                benchmark::DoNotOptimize(block);
+        r.end();
+    }
+    peak.report(state);
+    state.counters["file_MB"] = static_cast<double>(midi.size()) / 1e6;
+    state.counters["events_M"] = static_cast<double>(track.size() / 3) / 1e6;
+}
+BENCHMARK(LargestMidiFileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The longest WAV played (just under 300 s) at 8 kHz, 8 bits: 2.4 MB of file
+// opened on a channel, as a press of a button opens it.
+void LongestWavOpenMemory(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("long.wav");
+    QByteArray pcm(8000 * 299, '\x80');
+    for (qsizetype i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<char>(128 + 60 * std::sin(i * 0.3));
+    QByteArray bytes("RIFF", 4);
+    const auto le32 = [](quint32 v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(b, 4);
+    };
+    bytes += le32(static_cast<quint32>(36 + pcm.size())) + "WAVEfmt " + le32(16) +
+             QByteArray("\x01\x00\x01\x00", 4) + le32(8000) + le32(8000) +
+             QByteArray("\x01\x00\x08\x00", 4) + "data" + le32(static_cast<quint32>(pcm.size())) +
+             pcm;
+    QFile f(wav);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    MixerDevice device;
+    // What a press costs the window thread: the first open and play of the
+    // file, and each one after it (the decoded sound is kept).
+    double firstMs = 0, againMs = 0;
+    const bench::PeakMemory peak;
+    for (auto _ : state) {
+        MixerChannels channels(device);
+        for (double* ms : {&firstMs, &againMs}) {
+            const auto t0 = Clock::now();
+            channels.close(0);
+            channels.openWave(0, wav);
+            channels.play(0);
+            *ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            // The decoding's own peak, off the window thread.
+            while (channels.openLengthMs(0) == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        channels.close(0);
+    }
+    peak.report(state);
+    state.counters["first_press_ms"] = firstMs;
+    state.counters["next_press_ms"] = againMs;
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+    state.counters["device_Hz"] = device.rate();
+}
+BENCHMARK(LongestWavOpenMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "ticket/TicketHost.h"
 #include "ticket/TicketRenderer.h"
 
+#include "PeakMemory.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -73,11 +75,13 @@ void BM_HeavyTicketDraw(benchmark::State& state) {
     QImage surface(p->width(), p->height(), QImage::Format_RGB32);
     TicketFields f;
     f.stopName = QString(int(state.range(1)), QChar(state.range(2) ? 0x99C5 : 'i'));
+    const bench::PeakMemory peak;
     for (auto _ : state) {
         surface.fill(Qt::white);
         QPainter painter(&surface);
         drawTicket(painter, *p, f);
     }
+    peak.report(state);
     state.counters["texts"] = texts;
 }
 BENCHMARK(BM_HeavyTicketDraw)
@@ -85,6 +89,35 @@ BENCHMARK(BM_HeavyTicketDraw)
     ->ArgsProduct({{12, 40, 64, 100, 200}, {100, 32767}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The reader on the largest plugin file it reads (64 KiB): every element a
+// bar code or a text of the longest template, what the fuzz target meets at
+// its worst.
+void BM_LargestPluginRead(benchmark::State& state) {
+    QByteArray s = "RID860-TICKET 1\n[info]\nwidth = 1000\nheight = 1000\nroute = 1\nstop = 1\n"
+                   "barcode = 1\nbarcodes = 16\n[companies]\n";
+    for (int i = 0; i < TicketPlugin::kMaxCompanies; ++i)
+        s += "会社" + QByteArray::number(i) + "\n";
+    s += "[draw]\n";
+    for (int i = 0; s.size() < TicketPlugin::kMaxFileBytes - 300 && i < TicketPlugin::kMaxElements;
+         ++i)
+        s += i < TicketPlugin::kMaxBarcodes
+                 ? QByteArray("barcode x=40 y=") + QByteArray::number(i * 40) +
+                       " h=32 module=2 type=nw7 data=\"A{route:3}B\"\n"
+                 : QByteArray("text x=980 y=") + QByteArray::number(i % 900) + " size=12 text=\"" +
+                       QByteArray("{route}").repeated(20) + "\"\n";
+    std::optional<TicketPlugin> p;
+    const bench::PeakMemory peak;
+    for (auto _ : state) {
+        TicketPluginError err;
+        p = parseTicketPlugin(s, &err);
+        benchmark::DoNotOptimize(p);
+    }
+    peak.report(state);
+    state.counters["file_KB"] = static_cast<double>(s.size()) / 1024;
+    state.counters["elements"] = p ? static_cast<double>(p->elements.size()) : 0;
+}
+BENCHMARK(BM_LargestPluginRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

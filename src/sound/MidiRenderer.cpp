@@ -1,5 +1,7 @@
 #include "sound/MidiRenderer.h"
 
+#include "sound/MidiThinning.h"
+
 #include "companion/UserFile.h"
 
 #include <QFile>
@@ -105,8 +107,15 @@ bool MidiRenderer::begin(const QByteArray& midi) {
     second_ = -1;
     inSecond_ = 0;
     held_.fill(0);
+    // A file of more events than could ever be played is thinned first: the
+    // player reads every event into memory before the first note.
+    MidiThinning::Limits limits;
+    limits.eventsPerSecond = kMaxEventsPerSecond;
+    limits.seconds = kMaxSeconds;
+    limits.thinAbove = qint64{2} * kMaxEventsPerSecond * kMaxSeconds;
+    const QByteArray song = MidiThinning::thinned(midi, limits);
     if (fluid_player_set_playback_callback(player_, &MidiRenderer::onEvent, this) != FLUID_OK ||
-        fluid_player_add_mem(player_, midi.constData(), static_cast<size_t>(midi.size())) !=
+        fluid_player_add_mem(player_, song.constData(), static_cast<size_t>(song.size())) !=
             FLUID_OK ||
         fluid_player_play(player_) != FLUID_OK) {
         end();

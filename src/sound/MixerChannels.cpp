@@ -2,9 +2,17 @@
 
 #include "companion/UserFile.h"
 #include "sound/MixerDevice.h"
+#include "sound/SdlThread.h"
 #include "sound/WavFile.h"
+#include "sound/WaveDecode.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include <SDL_mixer.h>
 
@@ -14,18 +22,46 @@ namespace {
 constexpr int kWaitSlackMs = 2000;
 } // namespace
 
+// What a channel keeps of a WAV file: which file it was, to know it again,
+// and its sound once decoded.
+struct MixerChannels::Wave {
+    QString path;
+    UserFile::Identity identity;
+    qint64 size = 0;
+    QDateTime modified;
+
+    std::mutex mutex;
+    bool done = false;
+    std::vector<std::int16_t> pcm; // the device's format
+    Mix_Chunk chunk{};             // over pcm, the wave's own: never freed by the mixer
+    std::uint64_t waiting = 0;     // the play that starts when the decoding is done
+    std::atomic<bool> cancel{false};
+};
+
 MixerChannels::MixerChannels(MixerDevice& device) : device_(device) {}
 
 MixerChannels::~MixerChannels() {
-    for (int ch = 0; ch < 4; ++ch)
+    for (int ch = 0; ch < 4; ++ch) {
         close(ch);
+        dropWave(slots_[ch], ch);
+    }
+}
+
+void MixerChannels::dropWave(Slot& s, int channel) {
+    if (s.wave)
+        s.wave->cancel = true;
+    if (s.worker.joinable())
+        s.worker.join();
+    // Halted first: nothing may play from the samples as they go.
+    device_.halt(channel);
+    s.wave.reset();
+    s.waveOpen = false;
 }
 
 void MixerChannels::close(int channel) {
     Slot& s = slots_[channel];
     device_.halt(channel);
-    device_.freeChunk(s.chunk);
-    s.chunk = nullptr;
+    s.waveOpen = false;
     s.midi.clear();
     if (s.stream)
         s.stream->clear();
@@ -36,15 +72,44 @@ void MixerChannels::openWave(int channel, const QString& path) {
     if (!device_.isOpen())
         return;
     Slot& s = slots_[channel];
-    auto bytes = UserFile::read(path, kMaxWaveBytes);
+    UserFile::Failure why;
+    auto file = UserFile::Stream::open(path, kMaxWaveBytes, &why);
+    if (!file)
+        return dropWave(s, channel);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    // The same file, unchanged since it was decoded: its sound is at hand.
+    if (s.wave && s.wave->path == path && s.wave->identity == file->identity() &&
+        s.wave->size == file->size() && s.wave->modified == modified) {
+        s.waveOpen = true;
+        return;
+    }
+    dropWave(s, channel);
+    auto bytes = file->readAll();
     if (!bytes || !WavHeaderPlausible(*bytes, MidiRenderer::kMaxSeconds))
         return;
     WavClampDataSize(*bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size()));
-    if (!rw)
-        return;
-    // LoadWAV converts into memory of its own; the file's bytes may go after.
-    s.chunk = device_.loadWav(rw);
+    auto wave = std::make_shared<Wave>();
+    wave->path = path;
+    wave->identity = file->identity();
+    wave->size = file->size();
+    wave->modified = modified;
+    s.wave = wave;
+    s.waveOpen = true;
+    // Off the window thread: a long file takes a good part of a second.
+    s.worker = sdlThread([this, channel, wave, bytes = std::move(*bytes)]() mutable {
+        std::vector<std::int16_t> pcm =
+            DecodeWaveForMixer(std::move(bytes), device_.rate(), &wave->cancel);
+        ++decoded_;
+        std::lock_guard lock(wave->mutex);
+        wave->pcm = std::move(pcm);
+        wave->chunk.allocated = 0;
+        wave->chunk.abuf = reinterpret_cast<Uint8*>(wave->pcm.data());
+        wave->chunk.alen = static_cast<Uint32>(wave->pcm.size() * sizeof(std::int16_t));
+        wave->chunk.volume = MIX_MAX_VOLUME;
+        wave->done = true;
+        if (const std::uint64_t play = std::exchange(wave->waiting, 0))
+            device_.startReserved(channel, play, wave->pcm.empty() ? nullptr : &wave->chunk);
+    });
 }
 
 void MixerChannels::openMidi(int channel, const QString& path) {
@@ -65,9 +130,10 @@ void MixerChannels::openMidi(int channel, const QString& path) {
 
 int MixerChannels::openLengthMs(int channel) const {
     const Slot& s = slots_[channel];
-    if (!s.chunk || device_.rate() <= 0)
+    if (!s.waveOpen || !s.wave || device_.rate() <= 0)
         return 0;
-    const qint64 frames = s.chunk->alen / (sizeof(std::int16_t) * MixerDevice::kOutChannels);
+    std::lock_guard lock(s.wave->mutex);
+    const qint64 frames = static_cast<qint64>(s.wave->pcm.size()) / MixerDevice::kOutChannels;
     return static_cast<int>(frames * 1000 / device_.rate());
 }
 
@@ -80,9 +146,19 @@ SoundPlay MixerChannels::play(int channel) {
             s.stream->start(s.midi);
         p.id = device_.playStream(channel, s.stream.get());
         p.boundMs = MidiRenderer::kMaxSeconds * 1000 + MidiRenderer::kTailMs + kWaitSlackMs;
-    } else if (s.chunk) {
-        p.id = device_.play(channel, s.chunk);
-        p.boundMs = openLengthMs(channel) + kWaitSlackMs;
+    } else if (s.waveOpen && s.wave) {
+        Wave& w = *s.wave;
+        std::unique_lock lock(w.mutex);
+        if (!w.done) {
+            // It starts when its decoding ends; until then its length is
+            // only known to be within the longest.
+            w.waiting = p.id = device_.reserve(channel);
+            p.boundMs = MidiRenderer::kMaxSeconds * 1000 + kWaitSlackMs;
+        } else if (!w.pcm.empty()) {
+            p.id = device_.play(channel, &w.chunk);
+            lock.unlock();
+            p.boundMs = openLengthMs(channel) + kWaitSlackMs;
+        }
     }
     return p;
 }

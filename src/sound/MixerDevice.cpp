@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -223,25 +224,6 @@ void MixerDevice::serveDevice() {
     deactivate();
 }
 
-Mix_Chunk* MixerDevice::loadWav(SDL_RWops* rw) {
-    std::lock_guard lock(deviceMutex_);
-    if (!ensureActive()) {
-        SDL_RWclose(rw);
-        return nullptr;
-    }
-    // Closed here rather than by the mixer: SDL_mixer 2.6 leaves the source
-    // open when it knows no format in the bytes.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
-    SDL_RWclose(rw);
-    return chunk;
-}
-
-void MixerDevice::freeChunk(Mix_Chunk* chunk) {
-    std::lock_guard lock(deviceMutex_);
-    if (chunk)
-        Mix_FreeChunk(chunk);
-}
-
 std::uint64_t MixerDevice::play(int channel, Mix_Chunk* chunk) {
     std::lock_guard lock(deviceMutex_);
     const bool on = ensureActive();
@@ -301,16 +283,49 @@ void MixerDevice::streamEffect(int chan, void* stream, int len, void* self) {
     }
 }
 
+std::uint64_t MixerDevice::reserve(int channel) {
+    std::lock_guard lock(deviceMutex_);
+    halt(channel);
+    std::uint64_t gen;
+    {
+        std::lock_guard endLock(endMutex_);
+        gen = nextGeneration_++;
+        playingGeneration_[channel] = gen;
+    }
+    if (channel >= 0 && channel < kSoundChannels)
+        reserved_[channel] = gen;
+    else
+        ended(channel, gen);
+    return gen;
+}
+
+void MixerDevice::startReserved(int channel, std::uint64_t generation, Mix_Chunk* chunk) {
+    std::lock_guard lock(deviceMutex_);
+    if (channel < 0 || channel >= kSoundChannels || reserved_[channel] != generation ||
+        generation == 0)
+        return;
+    reserved_[channel] = 0;
+    if (!ensureActive() || !chunk || Mix_PlayChannel(channel, chunk, 0) < 0)
+        ended(channel, generation);
+}
+
 void MixerDevice::halt(int channel) {
     std::lock_guard lock(deviceMutex_);
     if (active_)
         Mix_HaltChannel(channel);
-    if (channel >= 0 && channel < kSoundChannels)
+    if (channel >= 0 && channel < kSoundChannels) {
         streams_[channel].source = nullptr;
+        // A play still waiting for its sound ends with the halt.
+        if (const std::uint64_t waiting = std::exchange(reserved_[channel], 0))
+            ended(channel, waiting);
+    }
 }
 
 bool MixerDevice::playing(int channel) const {
     std::lock_guard lock(deviceMutex_);
+    // A play waiting for its sound is under way: it starts as soon as it can.
+    if (channel >= 0 && channel < kSoundChannels && reserved_[channel] != 0)
+        return true;
     if (channel >= 0 && channel < kSoundChannels && streams_[channel].source &&
         streams_[channel].ended)
         return false;

@@ -14,7 +14,6 @@
 
 class SoundEnds;
 struct Mix_Chunk;
-struct SDL_RWops;
 struct SDL_Thread;
 class StreamSource;
 
@@ -45,11 +44,7 @@ public:
     void setIdleCloseMs(int ms);
     static constexpr int kIdleCloseMs = 3000;
 
-    // Decodes a sound file into the device's format (opening the device),
-    // and frees one; under the device's lock, so that a close cannot come
-    // between.
-    Mix_Chunk* loadWav(SDL_RWops* rw);
-    void freeChunk(Mix_Chunk* chunk);
+    // The device's rate, which a sound is converted to before it plays.
     int rate() const { return rate_; }
     // The SDL audio driver in use ("pulseaudio", "dummy", "disk", ...).
     QString driver() const { return driver_; }
@@ -62,8 +57,15 @@ public:
     // drained; `source` must outlive the play (a halt ends it). Returns the
     // play's generation as play does.
     std::uint64_t playStream(int channel, StreamSource* source);
+    // A play of a sound still being decoded: the channel halts and the play
+    // has its generation from now on, as play gives it. startReserved plays
+    // `chunk` for it once the sound is there, unless a halt or another play
+    // on the channel came first: the reserved play has ended then.
+    std::uint64_t reserve(int channel);
+    void startReserved(int channel, std::uint64_t generation, Mix_Chunk* chunk);
     // Halts `channel`; its play ends.
     void halt(int channel);
+    // Whether a play is under way on `channel`, a reserved one included.
     bool playing(int channel) const;
 
     // Told once of each play's end (played out, halted, replaced or never
@@ -137,6 +139,7 @@ private:
     SoundEnds* listener_ = nullptr;
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t playingGeneration_[kSoundChannels + 1] = {};
+    std::uint64_t reserved_[kSoundChannels + 1] = {}; // a play waiting for its sound; 0: none
     std::uint64_t endedGeneration_[kSoundChannels + 1] = {};
 
     // A streamed play: its source, and whether the audio thread saw it end

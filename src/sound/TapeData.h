@@ -41,9 +41,9 @@ struct TapeData {
 // Why a file did not load, with its line, in English for the command line.
 QString describeTapeError(const TapeData& d);
 
-// The text of an announcement file: UTF-8 when it starts with the UTF-8 byte
-// order mark or is well-formed UTF-8 throughout (files written on Linux),
-// else code page 932.
+// The text of an announcement file, or of a words file beside it: UTF-8 when
+// it starts with the UTF-8 byte order mark or is well-formed UTF-8 throughout
+// (files written on Linux), else code page 932.
 QString decodeTapeText(const QByteArray& bytes);
 
 // Reads an announcement file's bytes (see decodeTapeText). Fields are read three

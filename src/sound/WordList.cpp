@@ -1,7 +1,9 @@
 #include "sound/WordList.h"
 
+#include "companion/ControlText.h"
 #include "companion/UserFile.h"
 #include "sound/GazetteerData.h"
+#include "sound/TapeData.h"
 #include "sound/WordsFile.h"
 
 #include <QCoreApplication>
@@ -60,14 +62,15 @@ Words readWordsFile(const QString& path) {
     const auto say = [&](const QString& why) {
         std::fprintf(stderr, "%s: %s: %s\n",
                      QCoreApplication::applicationName().toLocal8Bit().constData(),
-                     QFile::encodeName(path).constData(), why.toLocal8Bit().constData());
+                     ShowControls(path).toLocal8Bit().constData(), why.toLocal8Bit().constData());
     };
     if (!bytes) {
         if (failure.error != UserFile::Error::Missing)
             say(UserFile::describe(failure));
         return words;
     }
-    const QString text = QString::fromUtf8(*bytes);
+    // A list kept on Windows is in code page 932, as its announcement files are.
+    const QString text = decodeTapeText(*bytes);
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const auto line = WordsFile::parseLine(raw);
         if (!line || line->kana.isEmpty())

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,12 @@ TEST_F(TapeWalk, HandMadeFaultsAreFoundAtTheirStop) {
         const review::Walk w = walk(c.tape);
         ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
         EXPECT_EQ(kinds(w), c.found);
+        // The editor shows each in Japanese: no English word in that text.
+        for (const review::Finding& f : w.findings) {
+            EXPECT_FALSE(f.messageJa.isEmpty()) << f.kind.toStdString();
+            EXPECT_FALSE(f.messageJa.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+                << f.messageJa.toStdString();
+        }
     }
     // The English entry checked by its name: a step on it shows C台 while it
     // names B町.

@@ -12,6 +12,7 @@ hy3tool=$2
 demo=$3
 
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/status_line.sh"
 require_tools Xvfb xdotool xdpyinfo import convert
 open_session rid860-edit
 with_xvfb 1280x1024
@@ -24,15 +25,6 @@ route=$work/25.hy3
 field() { "$hy3tool" dump "$1" | sed -n "$(($2 + 1))p" | cut -d, -f"$3"; }
 stops() { "$hy3tool" check "$1" | sed 's/.*: \([0-9]*\) records/\1/'; }
 wait_check() { kill -0 "$app_pid" 2>/dev/null || fail "the editor ended"; }
-# red_in_status: the pixels of the status line (the window's last 22 rows)
-# drawn in the red of a refused value's message.
-red_in_status() {
-    import -display "$DISPLAY" -window "$win" "$work/shot.png"
-    local h
-    h=$(identify -format '%h' "$work/shot.png")
-    convert "$work/shot.png" -crop "x22+0+$((h - 22))" +repage -fuzz 12% -fill black \
-        +opaque '#b00000' -fill white -opaque '#b00000' -format '%[fx:round(mean*w*h)]' info:
-}
 
 "$editor" "$route" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -69,8 +61,8 @@ route=$work/copy.hy3
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.3
 
-# 3. Alt+R opens the 読み menu, whose 読みを修正 (E) puts the cursor in the
-# reading's field; the reading typed there goes into the route's words file,
+# 3. Alt+R opens the 読み menu, whose 読みを修正 (E) opens the stop's reading in the
+# 読み column; the reading typed there goes into the route's words file,
 # and nothing typed lands in the grid.
 keys ctrl+Home alt+r e
 type_text 'みなとだい'

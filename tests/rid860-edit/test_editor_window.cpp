@@ -3,11 +3,10 @@
 // their cells.
 #include "EditorWindow.h"
 #include "GtfsDialog.h"
+#include "HeardVoice.h"
 #include "RouteFiles.h"
 
 #include "companion/Cp932.h"
-#include "sound/SpeechEngine.h"
-#include "sound/SpeechSettings.h"
 #include "sound/TapeData.h"
 
 #include <QCheckBox>
@@ -104,25 +103,6 @@ TEST_F(Window, AFindingMarksItsCellAndLeadsToIt) {
     EXPECT_EQ(w.findings().count(), before);
     EXPECT_TRUE(w.model().markOf(2, gridColumnOf(2)).isEmpty());
 }
-
-namespace {
-
-// What the speak button hands the voice.
-struct HeardVoice : SpeechEngine {
-    QStringList stops;
-    QStringList spoken;
-    quint64 speak(const QString& text) override {
-        spoken << text;
-        return static_cast<quint64>(spoken.size());
-    }
-    void stop() override {}
-    SpeechSettings settings() const override { return {}; }
-    void setSettings(const SpeechSettings&) override {}
-    void setRouteStops(const QStringList& s) override { stops = s; }
-    bool saveSettings() const override { return true; }
-};
-
-} // namespace
 
 // The stop is spoken on its route, with the route's stops, as the reading
 // shown beside the button is made: 八橋 of an Akita route is heard やばせ.

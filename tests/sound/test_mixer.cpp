@@ -103,6 +103,33 @@ TEST_F(Mixer, TwoChannelsAreHeardTogether) {
     EXPECT_LT(none, b / 10);
 }
 
+// A press opens its sound each time: the file is decoded once, off the
+// window thread, and again only when it changed; a play pressed before the
+// decoding is done starts when it is, and its end is told.
+TEST_F(Mixer, AWaveIsDecodedOnceAndPlaysWhenItIsReady) {
+    const QString chime = file("chime.wav", Fixtures::sineWav(660, 200));
+    std::vector<std::uint64_t> plays;
+    for (int press = 0; press < 3; ++press) {
+        const SoundPlay p = snd.PlaySnd(chime, QStringLiteral("S2"), true);
+        ASSERT_TRUE(p.plays());
+        EXPECT_TRUE(device.playing(1));
+        plays.push_back(p.id);
+        ASSERT_GE(ends.soundAt(p.id), 0) << "no end told";
+    }
+    EXPECT_EQ(channels.wavesDecoded(), 1);
+    // Another sound on the channel between presses keeps nothing stale.
+    Fixtures::writeFile(chime, Fixtures::sineWav(440, 300));
+    playOut(chime, QStringLiteral("S2"));
+    EXPECT_EQ(channels.wavesDecoded(), 2);
+    EXPECT_EQ(channels.openLengthMs(1), 300);
+    // A play halted before its sound is there ends at once.
+    const QString other = file("other.wav", Fixtures::sineWav(500, 2000));
+    const SoundPlay halted = snd.PlaySnd(other, QStringLiteral("S2"), false);
+    snd.CloseSndAll();
+    ASSERT_GE(ends.soundAt(halted.id), 0) << "no end told";
+    EXPECT_FALSE(device.playing(1));
+}
+
 TEST_F(Mixer, MissingFileLetsTheEarlierSoundPlayOnWhileTextCutsIt) {
     snd.PlaySnd(file("long.wav", Fixtures::sineWav(500, 3000)), QStringLiteral("S2"), false);
     ASSERT_TRUE(device.playing(1));

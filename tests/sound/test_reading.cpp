@@ -1,6 +1,7 @@
 // The kana the voice is given: numbers by our own rules, the rest by MeCab
 // and the user dictionary.
 #include "SoundFixtures.h"
+#include "companion/ControlText.h"
 #include "companion/Cp932.h"
 #include "sound/KanaReader.h"
 #include "sound/NameRules.h"
@@ -275,6 +276,12 @@ TEST(KanaReader, UsersOwnWordsComeFirst) {
     EXPECT_EQ(r->reading(QStringLiteral("出口")), QStringLiteral("いでぐち"))
         << "over the built-in word";
     EXPECT_TRUE(KanaReader::readUserWords(dir.filePath("none.txt")).empty());
+    // The same list kept on Windows: code page 932, CR LF.
+    const QString windows = dir.filePath("WORDS.TXT");
+    Fixtures::writeFile(windows, *Cp932::encode(QStringLiteral("みなと台,みなとだい\r\n"
+                                                               "星見ヶ原\tホシミガハラ\r\n"
+                                                               "出口,いでぐち\r\n")));
+    EXPECT_EQ(KanaReader::readUserWords(windows), words);
 }
 
 // Speech goes on without the words, but a file that is there and cannot be
@@ -286,6 +293,9 @@ TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
     const QString huge = dir.filePath("huge.txt");
     ASSERT_TRUE(QFile(huge).open(QIODevice::WriteOnly));
     ASSERT_TRUE(QFile(huge).resize(5 << 20));
+    // A name that would drive the terminal is shown, not obeyed.
+    const QString escape = dir.filePath(QStringLiteral("e\x1b[31mx.txt"));
+    ASSERT_TRUE(QDir().mkdir(escape));
     const QString many = dir.filePath("many.txt");
     QByteArray lines;
     for (int i = 0; i <= KanaReader::kMaxUserWords; ++i)
@@ -299,6 +309,7 @@ TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
         {dir.filePath("none.txt"), "", 0},
         {folder, "ファイルではなくフォルダーです", 0},
         {huge, "ファイルが大きすぎます", 0},
+        {escape, "ファイルではなくフォルダーです", 0},
         {many, "最初の 10000 語だけを読みます", 10000},
     };
     for (const auto& c : cases) {
@@ -310,7 +321,8 @@ TEST(KanaReader, AWordsFileThatCannotBeUsedSaysSoInOneLine) {
             continue;
         }
         EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(ShowControls(c.path))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QChar(0x1b))) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
     }
 }

@@ -277,8 +277,7 @@ QString levelWordJa(Level level) {
 } // namespace
 
 QString messageIn(const Finding& f, Language language) {
-    // A finding made without a Japanese text (the announcements' walk) keeps
-    // its English one.
+    // A finding made without a Japanese text keeps its English one.
     return language == Language::Japanese && !f.messageJa.isEmpty() ? f.messageJa : f.message;
 }
 

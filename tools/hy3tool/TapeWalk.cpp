@@ -77,12 +77,14 @@ std::optional<QString> announced(const QString& text, bool english, bool* next =
     return std::nullopt;
 }
 
-Finding finding(const Walk& w, const QString& kind, int stop, const QString& message) {
+Finding finding(const Walk& w, const QString& kind, int stop, const QString& message,
+                const QString& messageJa) {
     Finding f;
     f.kind = kind;
     f.stop = stop;
     f.name = w.stops.value(stop - 1);
     f.message = message;
+    f.messageJa = messageJa;
     return f;
 }
 
@@ -121,16 +123,22 @@ void judge(Walk& w, const std::map<QString, QString>& english) {
         if (w.shown[static_cast<size_t>(k - 1)] == 0)
             w.findings.push_back(finding(w, QStringLiteral("tape-never-shown"), k,
                                          QStringLiteral("no press of 送り shows this stop: no "
-                                                        "entry steps the display to it")));
+                                                        "entry steps the display to it"),
+                                         QStringLiteral("送りを押してもこの停留所は表示されません"
+                                                        "（表示をここへ進める放送がありません）")));
     // The presses whose 次は announces each stop: one is right, a second one
     // shows the stop where the display has already gone on, or not yet come.
     std::map<int, QStringList> nextOf;
     for (const WalkPress& p : w.presses) {
         const QString where = QStringLiteral("press %1 (entry %2)").arg(p.press).arg(p.entry);
+        const QString whereJa =
+            QStringLiteral("%1 回目の送り（放送 %2）").arg(p.press).arg(p.entry);
         if (p.step && p.stopBefore == n)
             w.findings.push_back(finding(w, QStringLiteral("tape-step-past-last"), n,
                                          where + QStringLiteral(" steps at the last stop: the "
-                                                                "display stays there")));
+                                                                "display stays there"),
+                                         whereJa + QStringLiteral("が終点で表示を進めます"
+                                                                  "（表示は終点のままです）")));
         bool next = false;
         // English entries are checked where the stops have English names.
         const auto rest = announced(p.text, !english.empty(), &next);
@@ -147,13 +155,20 @@ void judge(Walk& w, const std::map<QString, QString>& english) {
                 w, QStringLiteral("tape-no-stop"), p.stop,
                 where + QStringLiteral(" announces \"%1\", which begins with no stop name of the "
                                        "route, while the display shows this stop")
-                            .arg(ShowControls(rest->left(30)))));
+                            .arg(ShowControls(rest->left(30))),
+                whereJa + QStringLiteral("の「%1」は系統のどの停留所名でも始まりません"
+                                         "（表示はこの停留所です）")
+                              .arg(ShowControls(rest->left(30)))));
         } else if (std::find(named.begin(), named.end(), p.stop) == named.end()) {
             w.findings.push_back(finding(w, QStringLiteral("tape-other-stop"), p.stop,
                                          where + QStringLiteral(" announces %1 (stop %2), while "
                                                                 "the display shows this stop")
                                                      .arg(ShowControls(said))
-                                                     .arg(named.front())));
+                                                     .arg(named.front()),
+                                         whereJa + QStringLiteral("は「%1」（停留所 %2）を案内"
+                                                                  "しますが、表示はこの停留所です")
+                                                       .arg(ShowControls(said))
+                                                       .arg(named.front())));
         }
     }
     for (const auto& [stop, presses] : nextOf)
@@ -161,7 +176,10 @@ void judge(Walk& w, const std::map<QString, QString>& english) {
             w.findings.push_back(finding(w, QStringLiteral("tape-shown-twice"), stop,
                                          QStringLiteral("the 次は of presses %1 all announce "
                                                         "this stop")
-                                             .arg(presses.join(QStringLiteral(", ")))));
+                                             .arg(presses.join(QStringLiteral(", "))),
+                                         QStringLiteral("%1 回目の送りの「次は」がどれもこの"
+                                                        "停留所を案内しています")
+                                             .arg(presses.join(QStringLiteral("、")))));
     std::stable_sort(w.findings.begin(), w.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.stop < b.stop; });
 }

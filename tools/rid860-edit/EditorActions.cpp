@@ -2,6 +2,7 @@
 // key is given explicitly: a standard key (QKeySequence::SaveAs, Redo) may
 // be empty, or bound twice, on a desktop without a platform theme.
 #include "EditorWindow.h"
+#include "ReadingsColumn.h"
 #include "TapePage.h"
 
 #include "FareTableView.h"
@@ -141,10 +142,8 @@ void EditorWindow::buildMenus() {
     add(view, QStringLiteral("表示の設定ファイル(&S)..."), {}, [this] { chooseSettings(); });
 
     QMenu* voice = menuBar()->addMenu(QStringLiteral("読み(&R)"));
-    add(voice, QStringLiteral("読みを修正(&E)"), {ctrlShift(Qt::Key_R)}, [this] {
-        readingEdit_->setFocus();
-        readingEdit_->selectAll();
-    });
+    add(voice, QStringLiteral("読みを修正(&E)"), {ctrlShift(Qt::Key_R)},
+        [this] { correctReading(); });
     add(voice, QStringLiteral("読み上げ(&S)"), {K(Qt::Key_F5)}, [this] { speak(); });
 
     // The routes open in this instance, to go to one.
@@ -219,6 +218,8 @@ bool EditorWindow::apply(const std::vector<CellEdit>& edits, const QString& text
 }
 
 void EditorWindow::copy() {
+    if (inReadings())
+        return copyReadings();
     SheetView& view = sheet();
     const CellRange r = selection(view);
     if (r.bottom < r.top)
@@ -237,6 +238,10 @@ void EditorWindow::copy() {
 }
 
 void EditorWindow::cut() {
+    if (inReadings()) {
+        copyReadings();
+        return clearReadings();
+    }
     SheetView& view = sheet();
     const CellRange r = selection(view);
     if (r.bottom < r.top)
@@ -249,6 +254,8 @@ void EditorWindow::cut() {
 }
 
 void EditorWindow::clearCells() {
+    if (inReadings())
+        return clearReadings();
     SheetView& view = sheet();
     const CellRange r = selection(view);
     if (r.bottom < r.top)
@@ -260,6 +267,8 @@ void EditorWindow::clearCells() {
 }
 
 void EditorWindow::fillDown() {
+    if (inReadings())
+        return say(QStringLiteral("読みの列は埋められません"));
     SheetView& view = sheet();
     const CellRange r = selection(view);
     if (!apply(filledDown(*view.model(), placeOf(view), r), QStringLiteral("下へ埋める"),
@@ -269,6 +278,8 @@ void EditorWindow::fillDown() {
 }
 
 void EditorWindow::fillRight() {
+    if (inReadings())
+        return say(QStringLiteral("読みの列は埋められません"));
     SheetView& view = sheet();
     const CellRange r = selection(view);
     if (!apply(filledRight(*view.model(), placeOf(view), r), QStringLiteral("右へ埋める"),
@@ -277,12 +288,12 @@ void EditorWindow::fillRight() {
             "埋める値がありません（範囲の一列目か、一列だけならその左の値で埋めます）"));
 }
 
-void EditorWindow::paste() {
+std::optional<CellBlock> EditorWindow::clipboardBlock() {
     // The clipboard's bytes are measured before they become text, and the
     // text is read only as far as a route's sheets could use it.
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!mime || !mime->hasText())
-        return;
+        return std::nullopt;
     const TsvLimits limits;
     const QString format = mime->formats().contains(QStringLiteral("text/plain;charset=utf-8"))
                                ? QStringLiteral("text/plain;charset=utf-8")
@@ -296,19 +307,28 @@ void EditorWindow::paste() {
         units += (u & 0xC0) != 0x80 ? 1 : 0; // a character starts
         units += u >= 0xF0 ? 1 : 0;          // beyond the BMP: a surrogate pair
     }
-    if (units > limits.totalChars)
-        return say(QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
-                       .arg(units)
-                       .arg(limits.totalChars),
-                   true);
+    if (units > limits.totalChars) {
+        say(QStringLiteral("クリップボードの文字が多すぎます（%1文字。路線には%2文字まで）")
+                .arg(units)
+                .arg(limits.totalChars),
+            true);
+        return std::nullopt;
+    }
     QString refused;
-    const auto parsed =
+    auto parsed =
         parseTsv(bytes.isEmpty() ? mime->text() : QString::fromUtf8(bytes), limits, &refused);
     if (!parsed)
-        return say(refused, true);
-    const CellBlock& block = *parsed;
-    if (block.empty())
+        say(refused, true);
+    return parsed;
+}
+
+void EditorWindow::paste() {
+    if (inReadings())
+        return pasteReadings();
+    const auto parsed = clipboardBlock();
+    if (!parsed || parsed->empty())
         return;
+    const CellBlock& block = *parsed;
     if (onFareTable()) {
         // A whole triangle fills the route; a smaller block goes where it is
         // pasted, as in the grid.
@@ -455,7 +475,7 @@ void EditorWindow::exportDialog(const QString& kind) {
 
 void EditorWindow::exportVideo() {
     // The recording reads the route and its announcements from their files.
-    if (path_.isEmpty() || !model_.undoStack().isClean()) {
+    if (path_.isEmpty() || unsaved()) {
         if (ask_(QStringLiteral("動画に書き出す"),
                  QStringLiteral("動画は保存した路線から作ります。保存しますか？"),
                  {QStringLiteral("保存"), QStringLiteral("キャンセル")}) != 0 ||

@@ -1,19 +1,22 @@
-// The reading the voice gives the selected stop's name, its correction into
-// the route's words file, and the stop spoken as it is announced.
+// The reading the voice gives the selected stop's name, the readings of the
+// 読み column corrected, copied and pasted, and the stop spoken as it is
+// announced, or its reading alone.
 #include "EditorWindow.h"
 
 #include "FittedLabels.h"
 
+#include "ReadingsColumn.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "TapePage.h"
 #include "companion/AtomicWriter.h"
 #include "companion/UserFile.h"
 #include "hy3tool/GtfsImport.h"
-#include "sound/NameReader.h"
 #include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,26 +27,6 @@
 
 namespace edit {
 
-namespace {
-
-QString sourceText(ReadingSource source) {
-    switch (source) {
-    case ReadingSource::Route:
-        return QStringLiteral("この路線の読み");
-    case ReadingSource::Words:
-        return QStringLiteral("利用者の読み");
-    case ReadingSource::Gazetteer:
-        return QStringLiteral("市区町村名の一覧");
-    case ReadingSource::Dictionary:
-        return QStringLiteral("辞書");
-    case ReadingSource::Guess:
-        return QStringLiteral("推測");
-    }
-    return {};
-}
-
-} // namespace
-
 QWidget* EditorWindow::buildReadingsPanel() {
     auto* readings = new QGroupBox(QStringLiteral("読み"));
     auto* form = new QFormLayout(readings);
@@ -52,20 +35,17 @@ QWidget* EditorWindow::buildReadingsPanel() {
     reading_ = new ElidedLabel;
     reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     readingSource_ = new ElidedLabel;
-    readingEdit_ = new QLineEdit;
-    readingEdit_->setPlaceholderText(QStringLiteral("正しい読み（ひらがな）"));
-    readingSave_ = new QPushButton(QStringLiteral("読みを登録(&K)"));
     speakButton_ = new QPushButton(QStringLiteral("読み上げ(&P)"));
     form->addRow(QStringLiteral("音声の読み:"), reading_);
     form->addRow(QStringLiteral("出どころ:"), readingSource_);
-    form->addRow(QStringLiteral("修正(&Y):"), readingEdit_);
+    // Corrected in the grid's 読み column, where every stop's reading is in sight.
+    auto* correct = new QPushButton(QStringLiteral("読みを修正(&Y)"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(readingSave_);
+    buttons->addWidget(correct);
     buttons->addWidget(speakButton_);
     buttons->addStretch();
     form->addRow(buttons);
-    connect(readingSave_, &QPushButton::clicked, this, &EditorWindow::saveReading);
-    connect(readingEdit_, &QLineEdit::returnPressed, this, &EditorWindow::saveReading);
+    connect(correct, &QPushButton::clicked, this, &EditorWindow::correctReading);
     connect(speakButton_, &QPushButton::clicked, this, &EditorWindow::speak);
     return readings;
 }
@@ -88,9 +68,7 @@ void EditorWindow::saveImportedReadings() {
                    true);
     importedReadings_.clear();
     importedEnglish_.clear();
-    if (reader_)
-        reader_->setRouteWordsFile(wordsPath);
-    showReading();
+    readings_.setWordsFile(wordsPath);
 }
 
 SoundModuleFile& EditorWindow::sound() {
@@ -99,81 +77,75 @@ SoundModuleFile& EditorWindow::sound() {
     return *sound_;
 }
 
-NameReader* EditorWindow::reader() {
-    if (!reader_ && readerError_.isEmpty()) {
-        reader_ = sound().backend().makeNameReader(&readerError_);
-        if (!reader_ && readerError_.isEmpty())
-            readerError_ = QStringLiteral("辞書を読み込めません");
-        if (reader_)
-            reader_->setRouteWordsFile(routeWordsPathOf(path_));
-    }
-    return reader_.get();
-}
-
 void EditorWindow::showReading() {
     const int row = currentRow();
     if (row < 0 || row >= model_.rowCount())
         return;
-    const QString name = model_.cellText(row, kNameColumn);
-    NameReader* r = reader();
-    if (!r) {
-        reading_->setFullText(QStringLiteral("（読みを作れません: %1）").arg(readerError_));
+    const NameReading* nr = readings_.reading(row);
+    if (!nr) {
+        reading_->setFullText(
+            QStringLiteral("（読みを作れません: %1）").arg(readings_.readerError()));
         readingSource_->setFullText({});
         return;
     }
-    if (name.isEmpty()) {
+    if (nr->written.isEmpty()) {
         reading_->setFullText({});
         readingSource_->setFullText({});
         return;
     }
-    // As the program will read it: with the place names of the whole route,
-    // which tell where it runs.
-    QStringList names;
-    for (int i = 0; i < model_.rowCount(); ++i)
-        names << model_.cellText(i, kNameColumn);
-    if (names != readerStops_) {
-        r->setRouteStops(names);
-        readerStops_ = std::move(names);
-    }
-    const NameReading nr = r->nameReading(name);
-    reading_->setFullText(nr.written);
+    reading_->setFullText(nr->written);
     // A reading to check is marked as such, whatever its source.
-    readingSource_->setFullText(nr.check ? sourceText(nr.source) + QStringLiteral("（要確認）")
-                                         : sourceText(nr.source));
-    readingSource_->setStyleSheet(nr.check ? QStringLiteral("color: #b00000;") : QString());
+    const QString source = ReadingsModel::sourceText(nr->source);
+    readingSource_->setFullText(nr->check ? source + QStringLiteral("（要確認）") : source);
+    readingSource_->setStyleSheet(nr->check ? QStringLiteral("color: #b00000;") : QString());
 }
 
-void EditorWindow::saveReading() {
-    const int row = currentRow();
-    if (row < 0 || row >= model_.rowCount())
+void EditorWindow::correctReading() {
+    pages_->setCurrentIndex(0);
+    readingsColumn_->editCurrent();
+}
+
+bool EditorWindow::inReadings() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == readingsColumn_ || readingsColumn_->isAncestorOf(focus));
+}
+
+void EditorWindow::copyReadings() {
+    CellBlock block;
+    for (int row : readingsColumn_->selectedRows())
+        block.push_back({readings_.data(readings_.index(row, 0), Qt::DisplayRole).toString()});
+    if (block.empty())
         return;
-    const QString name = model_.cellText(row, kNameColumn);
-    const QString kana = readingEdit_->text();
-    if (name.isEmpty())
-        return say(QStringLiteral("停留所名がないので読みを登録できません"), true);
-    if (path_.isEmpty())
-        return say(
-            QStringLiteral("先に路線を保存してください（読みは路線のファイルの隣に書きます）"),
-            true);
-    if (auto why = checkReading(kana))
-        return say(*why, true);
-    const QString wordsPath = routeWordsPathOf(path_);
-    UserFile::Failure e;
-    auto existing = UserFile::read(wordsPath, 4 * 1024 * 1024, &e);
-    if (!existing && e.error != UserFile::Error::Missing)
-        return say(QStringLiteral("%1 を読めません: %2")
-                       .arg(shownName(wordsPath), UserFile::describe(e.error)),
+    QApplication::clipboard()->setText(formatTsv(block));
+    say(QStringLiteral("読み%1件をコピーしました").arg(block.size()));
+}
+
+void EditorWindow::clearReadings() {
+    std::vector<std::pair<int, QString>> rows;
+    for (int row : readingsColumn_->selectedRows())
+        rows.emplace_back(row, QString());
+    const int steps = model_.undoStack().count();
+    if (readings_.setReadings(rows) && model_.undoStack().count() == steps)
+        say(QStringLiteral("消す読みはありません（この路線の読みファイルにない読みです）"));
+}
+
+void EditorWindow::pasteReadings() {
+    const auto block = clipboardBlock();
+    if (!block || block->empty())
+        return;
+    const int first = std::max(readingsColumn_->currentIndex().row(), 0);
+    if (first + static_cast<int>(block->size()) > model_.rowCount())
+        return say(QStringLiteral("貼り付ける読み%1件が最後の停留所を越えます（あと%2件）")
+                       .arg(block->size())
+                       .arg(model_.rowCount() - first),
                    true);
-    if (auto why = writeFileAtomically(wordsPath,
-                                       setWordReading(existing.value_or(QByteArray()), name, kana)))
-        return say(QStringLiteral("%1 に書けません: %2").arg(shownName(wordsPath), *why), true);
-    if (reader_)
-        reader_->setRouteWordsFile(wordsPath);
-    readingEdit_->clear();
-    showReading();
-    say(QStringLiteral("「%1」の読みを %2 に登録しました").arg(name, shownName(wordsPath)));
-    // The reading is done with: the keys go back to the stops.
-    grid_->setFocus();
+    std::vector<std::pair<int, QString>> rows;
+    for (const QStringList& cells : *block) {
+        if (cells.size() > 1)
+            return say(QStringLiteral("読みの列には一列だけ貼り付けられます"), true);
+        rows.emplace_back(first + static_cast<int>(rows.size()), cells.value(0));
+    }
+    readings_.setReadings(rows);
 }
 
 void EditorWindow::useVoice(std::unique_ptr<SpeechEngine> voice) {
@@ -198,6 +170,15 @@ void EditorWindow::speak() {
     for (int i = 0; i < model_.rowCount(); ++i)
         names << model_.cellText(i, kNameColumn);
     voice_->setRouteStops(names);
+    // In the 読み column, the reading alone: the one being typed when it is
+    // kana, else the one shown.
+    if (inReadings()) {
+        const auto* typed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (typed && !typed->text().trimmed().isEmpty() && !checkReading(typed->text()))
+            return void(voice_->speak(typed->text().trimmed()));
+        if (const NameReading* nr = readings_.reading(row); nr && !nr->kana.isEmpty())
+            return void(voice_->speak(nr->kana));
+    }
     // As the stop is announced on the way to it: by its own entry of the
     // announcements when they have one, the simulator's words.
     for (int e = 0; e < tapeModel_.rowCount(); ++e)

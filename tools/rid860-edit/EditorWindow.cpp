@@ -8,6 +8,7 @@
 #include "FindBar.h"
 #include "GtfsDialog.h"
 #include "GtfsRoute.h"
+#include "ReadingsColumn.h"
 #include "RouteFiles.h"
 #include "RouteWords.h"
 #include "TapePage.h"
@@ -15,7 +16,6 @@
 #include "companion/FareCells.h"
 #include "companion/UserFile.h"
 #include "rid860-shot/HeadlessDisplay.h"
-#include "sound/NameReader.h"
 #include "sound/SndAPI.h"
 #include "sound/SoundModuleFile.h"
 #include "sound/SpeechEngine.h"
@@ -53,7 +53,9 @@ QList<EditorWindow*>& registry() {
 } // namespace
 
 EditorWindow::EditorWindow(QWidget* parent)
-    : QMainWindow(parent), fareTableModel_(model_), tapeModel_(model_.undoStack()) {
+    : QMainWindow(parent), fareTableModel_(model_), tapeModel_(model_.undoStack()),
+      readings_(model_,
+                [this](QString* error) { return sound().backend().makeNameReader(error); }) {
     registry().append(this);
     ask_ = [this](const QString& title, const QString& text, const QStringList& buttons) {
         QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
@@ -68,6 +70,7 @@ EditorWindow::EditorWindow(QWidget* parent)
     connect(watch_, &RouteFileWatch::changed, this, &EditorWindow::fileChangedOnDisk);
     grid_ = new RouteGrid;
     grid_->setModel(&model_);
+    readingsColumn_ = new ReadingsColumn(*grid_, readings_);
     fareTablePage_ = new FareTablePage(fareTableModel_);
     // The pages of the route, each a tab; another (announcements, say) is
     // one addPage away.
@@ -120,12 +123,20 @@ EditorWindow::EditorWindow(QWidget* parent)
     connect(&model_, &RouteModel::routeChanged, this, &EditorWindow::routeChanged);
     connect(&model_, &RouteModel::refused, this,
             [this](int, int, const QString& reason) { say(reason, true); });
-    for (SheetView* view : {static_cast<SheetView*>(grid_), static_cast<SheetView*>(&fareTable())})
-        connect(&view->delegate(), &CellDelegate::checked, this, [this](const QString& reason) {
+    for (CellDelegate* checks : {&grid_->delegate(), &fareTable().delegate(),
+                                 static_cast<CellDelegate*>(&readingsColumn_->readingDelegate())})
+        connect(checks, &CellDelegate::checked, this, [this](const QString& reason) {
             // Typing on clears what was said against a value, and only that.
             if (!reason.isEmpty() || statusIsError_)
                 say(reason, !reason.isEmpty());
         });
+    connect(&readings_, &ReadingsModel::refused, this,
+            [this](int, const QString& reason) { say(reason, true); });
+    connect(&readings_, &ReadingsModel::writeFailed, this,
+            [this](const QString& reason) { say(reason, true); });
+    connect(&readings_, &ReadingsModel::readingsChanged, this, &EditorWindow::showReading);
+    connect(&readings_, &ReadingsModel::corrected, this,
+            [this](const QString& what) { say(what); });
     // A cell of the fare table is a fare at its alighting stop: the display
     // and the grid follow it there.
     connect(fareTable().selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -141,6 +152,8 @@ EditorWindow::EditorWindow(QWidget* parent)
     connect(findBar_, &FindBar::replaceAllRequested, this, &EditorWindow::replaceAll);
     connect(findBar_, &FindBar::closed, this, [this] { sheet().setFocus(); });
     connect(&model_.undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::updateTitle);
+    // A corrected reading, done or undone, leaves the route's file as it is.
+    connect(&model_.undoStack(), &QUndoStack::indexChanged, this, &EditorWindow::updateTitle);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showStop(); });
     connect(findings_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
@@ -174,7 +187,7 @@ EditorWindow::~EditorWindow() {
     // The voice plays on the sound module's device, and the reader is the
     // module's: both go before it.
     voice_.reset();
-    reader_.reset();
+    readings_.dropReader();
 }
 
 QList<EditorWindow*> EditorWindow::windows() {
@@ -237,7 +250,19 @@ void EditorWindow::say(const QString& text, bool error) {
 void EditorWindow::updateTitle() {
     const QString name = path_.isEmpty() ? QStringLiteral("新しい路線") : shownName(path_);
     setWindowTitle(QStringLiteral("%1[*] - rid860-edit").arg(name));
-    setWindowModified(!model_.undoStack().isClean());
+    setWindowModified(unsaved());
+}
+
+bool EditorWindow::unsaved() const {
+    const QUndoStack& steps = model_.undoStack();
+    if (steps.cleanIndex() < 0)
+        return true;
+    const int from = std::min(steps.cleanIndex(), steps.index());
+    const int to = std::max(steps.cleanIndex(), steps.index());
+    for (int i = from; i < to; ++i)
+        if (!isReadingStep(steps.command(i)))
+            return true;
+    return false;
 }
 
 void EditorWindow::newRoute() {
@@ -245,8 +270,7 @@ void EditorWindow::newRoute() {
     watch_->forget();
     importedReadings_.clear();
     importedEnglish_.clear();
-    if (reader_)
-        reader_->setRouteWordsFile(QString());
+    readings_.setWordsFile(QString());
     model_.reset({hy3::Record{}});
     loadTape();
     updateTitle();
@@ -270,8 +294,7 @@ bool EditorWindow::openFile(const QString& path) {
     watch_->follow(path_);
     importedReadings_.clear();
     importedEnglish_.clear();
-    if (reader_)
-        reader_->setRouteWordsFile(routeWordsPathOf(path_));
+    readings_.setWordsFile(routeWordsPathOf(path_));
     model_.reset(std::move(*records));
     loadTape();
     updateTitle();
@@ -409,14 +432,12 @@ bool EditorWindow::saveAs(const QString& path) {
         updateTitle();
         return false;
     }
-    if (reader_)
-        reader_->setRouteWordsFile(routeWordsPathOf(path_));
-    showReading();
+    readings_.setWordsFile(routeWordsPathOf(path_));
     return true;
 }
 
 bool EditorWindow::mayLeave() {
-    if (model_.undoStack().isClean())
+    if (!unsaved())
         return true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("保存の確認"),
                     QStringLiteral("%1 への変更を保存しますか？")
@@ -435,7 +456,7 @@ bool EditorWindow::mayLeave() {
 }
 
 void EditorWindow::fileChangedOnDisk() {
-    if (!model_.undoStack().isClean()) {
+    if (unsaved()) {
         say(QStringLiteral("%1 が他で変更されました（保存するときに確かめます）")
                 .arg(shownName(path_)),
             true);

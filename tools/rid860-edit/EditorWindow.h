@@ -11,6 +11,7 @@
 #include "CellEdits.h"
 #include "FareTableModel.h"
 #include "GtfsRoute.h"
+#include "ReadingsModel.h"
 #include "RouteChecks.h"
 #include "RouteFileWatch.h"
 #include "RouteGrid.h"
@@ -23,9 +24,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HeadlessDisplay;
-class NameReader;
 class SoundModuleFile;
 class SndAPI;
 class SoundEnds;
@@ -45,6 +46,7 @@ class ElidedLabel;
 class FareTablePage;
 class FareTableView;
 class FindBar;
+class ReadingsColumn;
 class VideoExportDialog;
 class TapePage;
 
@@ -86,6 +88,9 @@ public:
 
     RouteModel& model() { return model_; }
     RouteGrid& grid() { return *grid_; }
+    // The stops' readings, and the 読み column beside the names that shows them.
+    ReadingsModel& readings() { return readings_; }
+    ReadingsColumn& readingsColumn() { return *readingsColumn_; }
     FareTableView& fareTable();
     FindBar& findBar() { return *findBar_; }
     QListWidget& findings() { return *findings_; }
@@ -174,10 +179,22 @@ private:
     void updateTitle();
     // The reading the voice gives the selected stop's name, and where it came from.
     void showReading();
-    void saveReading();
+    // The 読み column's editor opened at the selected stop.
+    void correctReading();
     void speak();
-    NameReader* reader();
     SoundModuleFile& sound();
+    // The keys are in the 読み column (or the reading typed there): the
+    // commands of the cells act on the readings.
+    bool inReadings() const;
+    void copyReadings();
+    void clearReadings();
+    void pasteReadings();
+    // The clipboard's text as a block of cells, or nullopt when it holds
+    // none or one too large (said in the status line).
+    std::optional<CellBlock> clipboardBlock();
+    // Changes not saved yet: the route's file would change. A corrected
+    // reading is in its words file already.
+    bool unsaved() const;
     void say(const QString& text, bool error = false);
     // The display with the settings file chosen, made at its first use.
     HeadlessDisplay& preview();
@@ -217,17 +234,12 @@ private:
     QAction* wideColumns_ = nullptr;
     ElidedLabel* reading_;
     ElidedLabel* readingSource_;
-    QLineEdit* readingEdit_;
-    QPushButton* readingSave_;
     QPushButton* speakButton_;
+    ReadingsColumn* readingsColumn_;
     // Opened at the first reading or voice: the readings and the voice are
     // the module's, and go before it.
     std::unique_ptr<SoundModuleFile> sound_;
-    std::unique_ptr<NameReader> reader_;
-    // The stop names last handed to the reader, which finds the route's
-    // prefecture from them only when they change.
-    QStringList readerStops_;
-    QString readerError_;
+    ReadingsModel readings_;
     std::unique_ptr<SpeechEngine> voice_;
     RouteChecks checks_;
     review::LintOptions lintOptions_;

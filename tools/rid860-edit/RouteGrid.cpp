@@ -30,8 +30,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return w;
 }
 
-void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const {
+void CellDelegate::paintGround(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
     const QVariant mark = index.data(Qt::BackgroundRole);
@@ -39,19 +39,28 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->fillRect(option.rect, pal.brush(QPalette::Highlight));
     else if (mark.canConvert<QBrush>())
         painter->fillRect(option.rect, mark.value<QBrush>());
+    painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+}
+
+void CellDelegate::paintFocus(QPainter* painter, const QStyleOptionViewItem& option) {
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    paintGround(painter, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect r = option.rect.adjusted(3, 0, -3, 0);
     const QFontMetrics& fm = option.fontMetrics;
     const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(r, align | Qt::TextSingleLine,
                       fm.horizontalAdvance(text) > r.width()
                           ? fm.elidedText(text, Qt::ElideRight, r.width())
                           : text);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
-        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-    }
+    paintFocus(painter, option);
 }
 
 bool CellDelegate::eventFilter(QObject* editor, QEvent* event) {
@@ -172,7 +181,7 @@ void SheetView::editorClosed(QAbstractItemDelegate::EndEditHint hint) {
 
 namespace {
 
-// The name column stays in place; a readings column beside it would too.
+// The name column stays in place, and a view beside it (the readings) with it.
 constexpr int kFrozenColumns = kNameColumn + 1;
 
 } // namespace
@@ -238,7 +247,8 @@ RouteGrid::RouteGrid(QWidget* parent) : SheetView(parent), frozen_(new FrozenCol
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int section, int, int size) {
                 if (section < kFrozenColumns) {
-                    frozen_->setColumnWidth(section, size);
+                    frozen_->setColumnWidth(section,
+                                            size - (section == kNameColumn ? besideWidth_ : 0));
                     placeFrozen();
                 }
             });
@@ -260,7 +270,7 @@ void RouteGrid::setModel(QAbstractItemModel* m) {
     frozen_->setSelectionModel(selectionModel());
     frozen_->hideTheRest();
     for (int c = 0; c < kFrozenColumns; ++c)
-        frozen_->setColumnWidth(c, columnWidth(c));
+        frozen_->setColumnWidth(c, columnWidth(c) - (c == kNameColumn ? besideWidth_ : 0));
     if (!m)
         return;
     connect(m, &QAbstractItemModel::modelReset, this, [this] {
@@ -297,10 +307,26 @@ void RouteGrid::fitNameColumn() {
         width = std::max(
             width, fm.horizontalAdvance(model()->index(r, kNameColumn).data().toString()) + 12);
     // Never so wide that no fare is left to see beside it.
-    if (viewport()->width() > 200)
+    int beside = besideWanted_;
+    if (viewport()->width() > 200) {
         width = std::min(width, viewport()->width() / 2);
-    if (width != columnWidth(kNameColumn))
-        setColumnWidth(kNameColumn, width);
+        beside = std::min(beside, viewport()->width() / 3);
+    }
+    const bool besideChanged = std::exchange(besideWidth_, beside) != beside;
+    if (width + beside != columnWidth(kNameColumn))
+        setColumnWidth(kNameColumn, width + beside);
+    else if (besideChanged)
+        frozen_->setColumnWidth(kNameColumn, width);
+    placeFrozen();
+}
+
+void RouteGrid::setBesideNames(QWidget* view, int width) {
+    beside_ = view;
+    besideWanted_ = width;
+    view->setParent(frozen_);
+    view->raise();
+    view->show();
+    fitNameColumn();
 }
 
 void RouteGrid::placeFrozen() {
@@ -310,11 +336,16 @@ void RouteGrid::placeFrozen() {
             width += columnWidth(c);
     frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
                          viewport()->height() + horizontalHeader()->height());
+    if (beside_)
+        beside_->setGeometry(frozen_->columnWidth(kNameColumn), 0, besideWidth_, frozen_->height());
 }
 
 void RouteGrid::resizeEvent(QResizeEvent* event) {
     SheetView::resizeEvent(event);
     placeFrozen();
+    // The room the names and the readings may take is the viewport's.
+    if (beside_)
+        fitLater();
 }
 
 void RouteGrid::updateGeometries() {

@@ -29,6 +29,11 @@ protected:
     // Return on a value that would be refused keeps the editor open, with
     // the value, so that it can be put right.
     bool eventFilter(QObject* editor, QEvent* event) override;
+    // A cell's ground (selected, or its mark's colour), and the pen for its
+    // text; then the dotted frame of the cell with the keys.
+    static void paintGround(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index);
+    static void paintFocus(QPainter* painter, const QStyleOptionViewItem& option);
 };
 
 // A table with the spreadsheet's keys.
@@ -78,6 +83,11 @@ public:
     QTableView& frozen();
     // Widens or narrows the name column to its longest name.
     void fitNameColumn();
+    // `view` shown beside the names and frozen with them (the readings),
+    // `width` wide where the grid has the room: the name column widens by
+    // it, so that the fares start right of it. Keeping its rows in step with
+    // the grid's is the view's own business.
+    void setBesideNames(QWidget* view, int width);
     // Takes the value of an open editor, here or in the frozen columns.
     void commitEditor();
 
@@ -94,6 +104,9 @@ private:
     void fitLater();
 
     FrozenColumns* frozen_;
+    QWidget* beside_ = nullptr;
+    int besideWanted_ = 0; // the width it asks for
+    int besideWidth_ = 0;  // the width it has
     bool fitPending_ = false;
     int added_ = -1;  // the stop Return added below the last one
     int addedAt_ = 0; // the undo stack's index just after it was added

@@ -43,17 +43,30 @@ std::optional<QString> checkReading(const QString& kana) {
 }
 
 QByteArray setWordReading(const QByteArray& existing, const QString& word, const QString& kana) {
-    const QString want = WordsFile::key(word);
-    QStringList lines = QString::fromUtf8(existing).split(u'\n');
     // The word's other columns (its English name, its stop's own line) stay.
     WordsFile::Line columns{word.trimmed(), kana.trimmed(), {}, {}};
-    for (const QString& l : lines)
-        if (const auto held = WordsFile::parseLine(l); held && WordsFile::key(held->word) == want) {
-            columns.english = held->english;
-            columns.extra = held->extra;
-            break;
+    if (const auto held = wordLineOf(existing, word))
+        if (const auto line = WordsFile::parseLine(*held)) {
+            columns.english = line->english;
+            columns.extra = line->extra;
         }
-    const QString line = WordsFile::formatLine(columns);
+    return setWordLine(existing, word, WordsFile::formatLine(columns));
+}
+
+std::optional<QString> wordLineOf(const QByteArray& existing, const QString& word) {
+    const QString want = WordsFile::key(word);
+    if (want.isEmpty())
+        return std::nullopt;
+    for (const QString& l : QString::fromUtf8(existing).split(u'\n'))
+        if (wordOfLine(l) == want)
+            return l;
+    return std::nullopt;
+}
+
+QByteArray setWordLine(const QByteArray& existing, const QString& word,
+                       const std::optional<QString>& line) {
+    const QString want = WordsFile::key(word);
+    QStringList lines = QString::fromUtf8(existing).split(u'\n');
     const bool endsWithBreak = !existing.isEmpty() && existing.endsWith('\n');
     if (endsWithBreak || existing.isEmpty())
         lines.removeLast();
@@ -63,13 +76,14 @@ QByteArray setWordReading(const QByteArray& existing, const QString& word, const
         if (wordOfLine(l) != want || want.isEmpty()) {
             out << l;
         } else if (!placed) {
-            out << line;
+            if (line)
+                out << *line;
             placed = true;
         }
     }
-    if (!placed)
-        out << line;
-    return (out.join(u'\n') + u'\n').toUtf8();
+    if (!placed && line)
+        out << *line;
+    return out.isEmpty() ? QByteArray() : (out.join(u'\n') + u'\n').toUtf8();
 }
 
 } // namespace edit

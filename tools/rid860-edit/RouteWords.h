@@ -24,4 +24,13 @@ std::optional<QString> checkReading(const QString& kana);
 // at the end. Every other line, comments and blank ones too, stays as it was.
 QByteArray setWordReading(const QByteArray& existing, const QString& word, const QString& kana);
 
+// The line of `existing` that gives `word`, as it is written there; nullopt
+// when none does.
+std::optional<QString> wordLineOf(const QByteArray& existing, const QString& word);
+// The file `existing` with the word's line replaced by `line`, or taken out
+// for nullopt; added at the end when there was none. Any further lines for
+// the word are dropped; every other line stays as it was.
+QByteArray setWordLine(const QByteArray& existing, const QString& word,
+                       const std::optional<QString>& line);
+
 } // namespace edit
