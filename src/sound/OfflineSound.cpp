@@ -158,10 +158,10 @@ std::unique_ptr<OfflineClip> OfflineSound::wave(const QString& path, QString* wh
     }
     WavClampDataSize(*bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->constData(), static_cast<int>(bytes->size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         if (why)
             *why = QStringLiteral("the WAV file does not decode: %1")
                        .arg(QString::fromUtf8(SDL_GetError()));
@@ -169,7 +169,7 @@ std::unique_ptr<OfflineClip> OfflineSound::wave(const QString& path, QString* wh
     }
     std::vector<std::uint8_t> source(buffer, buffer + length);
     SDL_FreeWAV(buffer);
-    return std::make_unique<ConvertedClip>(std::move(source), spec.format, spec.channels, spec.freq,
+    return std::make_unique<ConvertedClip>(std::move(source), wav.format, wav.channels, wav.freq,
                                            rate_);
 }
 

@@ -10,29 +10,29 @@ std::vector<std::int16_t> DecodeWaveForMixer(QByteArray bytes, int rate,
     if (rate <= 0)
         return out;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    const bool decoded = rw && SDL_LoadWAV_RW(rw, 1, &spec, &samples, &length);
+    const bool decoded = rw && SDL_LoadWAV_RW(rw, 1, &wav, &samples, &length);
     bytes = QByteArray();
     if (!decoded)
         return out;
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
     // What SDL read may not be what the header check read (a second "fmt "
     // chunk): a rate or a channel count no card has is refused here too,
     // before the converter sizes its buffers by it.
     const bool plausible =
-        spec.freq >= 1000 && spec.freq <= 384000 && spec.channels >= 1 && spec.channels <= 8;
+        wav.freq >= 1000 && wav.freq <= 384000 && wav.channels >= 1 && wav.channels <= 8;
     SDL_AudioStream* stream =
         plausible && frameBytes > 0
-            ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, rate)
+            ? SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_S16SYS, 2, rate)
             : nullptr;
     if (!stream) {
         SDL_FreeWAV(samples);
         return out;
     }
     // The result's length, and a little for the converter's rounding.
-    const std::int64_t frames = static_cast<std::int64_t>(length / frameBytes) * rate / spec.freq;
+    const std::int64_t frames = static_cast<std::int64_t>(length / frameBytes) * rate / wav.freq;
     out.reserve(static_cast<size_t>(frames + 4096) * 2);
     constexpr Uint32 kPiece = 64 * 1024;
     bool ok = true;
@@ -61,8 +61,8 @@ std::vector<std::int16_t> DecodeWaveForMixer(QByteArray bytes, int rate,
         // flush does not give them all: a tenth of a second of silence after
         // the sound brings them out, and the result is cut to the sound's
         // own length.
-        const std::vector<Uint8> silence(static_cast<size_t>(spec.freq / 10 * frameBytes),
-                                         spec.silence);
+        const std::vector<Uint8> silence(static_cast<size_t>(wav.freq / 10 * frameBytes),
+                                         wav.silence);
         ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size())) == 0;
         SDL_AudioStreamFlush(stream);
         drain();
