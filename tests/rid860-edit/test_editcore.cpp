@@ -414,6 +414,24 @@ TEST(EditWords, ACorrectedReadingReplacesTheWordsLineAndKeepsTheRest) {
     }
 }
 
+// A words file kept on Windows stays in its form: code page 932 and CR LF,
+// its other lines untouched; one line code page 932 cannot hold turns the
+// file to UTF-8 with its byte-order mark, which the reader tells apart.
+TEST(EditWords, AFileKeptOnWindowsKeepsItsForm) {
+    const QByteArray windows =
+        *Cp932::encode(QStringLiteral("# 路線25\r\n駅前,えきまえ\r\n港町,こうちょう\r\n"));
+    EXPECT_EQ(setWordReading(windows, QStringLiteral("港町"), QStringLiteral("みなとまち")),
+              *Cp932::encode(QStringLiteral("# 路線25\r\n駅前,えきまえ\r\n港町,みなとまち\r\n")));
+    EXPECT_EQ(setWordReading(windows, QStringLiteral("終点"), QStringLiteral("しゅうてん")),
+              *Cp932::encode(QStringLiteral(
+                  "# 路線25\r\n駅前,えきまえ\r\n港町,こうちょう\r\n終点,しゅうてん\r\n")));
+    EXPECT_EQ(setWordReading(windows, QStringLiteral("鷗外前"), QStringLiteral("おうがいまえ")),
+              QByteArray("\xEF\xBB\xBF") +
+                  QStringLiteral(
+                      "# 路線25\r\n駅前,えきまえ\r\n港町,こうちょう\r\n鷗外前,おうがいまえ\r\n")
+                      .toUtf8());
+}
+
 TEST(EditWords, TheVoiceReadsTheWrittenLineBack) {
     QTemporaryDir dir;
     const QString path = routeWordsPathOf(dir.filePath("25.hy3"));

@@ -1,5 +1,7 @@
 #include "RouteWords.h"
 
+#include "companion/Cp932.h"
+#include "sound/TapeData.h"
 #include "sound/WordsFile.h"
 
 #include <QDir>
@@ -9,6 +11,47 @@
 namespace edit {
 
 namespace {
+
+// A words file's text and the form it is kept in: a file kept on Windows is
+// code page 932 with CR LF, and a line written into it must be too, or the
+// rest of it would no longer read.
+struct WordsText {
+    QStringList lines; // without their line ends
+    bool cp932 = false;
+    bool bom = false;
+    bool crlf = false;
+    bool endsWithBreak = false;
+};
+
+WordsText decodeWords(const QByteArray& bytes) {
+    WordsText t;
+    t.bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QString text = decodeTapeText(bytes);
+    t.cp932 = !t.bom && !bytes.isEmpty() && text.toUtf8() != bytes;
+    t.crlf = bytes.contains("\r\n");
+    t.endsWithBreak = bytes.endsWith('\n');
+    t.lines = text.split(u'\n');
+    if (t.endsWithBreak || bytes.isEmpty())
+        t.lines.removeLast();
+    for (QString& l : t.lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return t;
+}
+
+// `lines` in the form of `like`; a text code page 932 cannot hold is written
+// in UTF-8 with its byte-order mark, which the reader tells apart.
+QByteArray encodeWords(const QStringList& lines, const WordsText& like) {
+    if (lines.isEmpty())
+        return {};
+    const QString eol = like.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString text = lines.join(eol) + eol;
+    if (like.cp932)
+        if (const auto bytes = Cp932::encode(text))
+            return *bytes;
+    const bool bom = like.bom || like.cp932;
+    return (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+}
 
 // The word of a line as the voice's reader takes it, or empty.
 QString wordOfLine(const QString& raw) {
@@ -57,7 +100,7 @@ std::optional<QString> wordLineOf(const QByteArray& existing, const QString& wor
     const QString want = WordsFile::key(word);
     if (want.isEmpty())
         return std::nullopt;
-    for (const QString& l : QString::fromUtf8(existing).split(u'\n'))
+    for (const QString& l : decodeWords(existing).lines)
         if (wordOfLine(l) == want)
             return l;
     return std::nullopt;
@@ -66,13 +109,10 @@ std::optional<QString> wordLineOf(const QByteArray& existing, const QString& wor
 QByteArray setWordLine(const QByteArray& existing, const QString& word,
                        const std::optional<QString>& line) {
     const QString want = WordsFile::key(word);
-    QStringList lines = QString::fromUtf8(existing).split(u'\n');
-    const bool endsWithBreak = !existing.isEmpty() && existing.endsWith('\n');
-    if (endsWithBreak || existing.isEmpty())
-        lines.removeLast();
+    const WordsText held = decodeWords(existing);
     bool placed = false;
     QStringList out;
-    for (const QString& l : lines) {
+    for (const QString& l : held.lines) {
         if (wordOfLine(l) != want || want.isEmpty()) {
             out << l;
         } else if (!placed) {
@@ -83,7 +123,7 @@ QByteArray setWordLine(const QByteArray& existing, const QString& word,
     }
     if (!placed && line)
         out << *line;
-    return out.isEmpty() ? QByteArray() : (out.join(u'\n') + u'\n').toUtf8();
+    return encodeWords(out, held);
 }
 
 } // namespace edit
