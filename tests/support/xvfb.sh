@@ -5,7 +5,12 @@
 # The server has no D-Bus session bus beside it, and the programs are told
 # so: without an address, D-Bus (through Qt and SDL) would try to start a bus
 # for the new display, or reach the developer's own desktop, and the buffers
-# of that failed start stay behind as leaks under the sanitizers.
+# of that failed start stay behind as leaks under the sanitizers. Even so,
+# Qt's X11 platform starts a D-Bus thread of its own, and a program that ends
+# while it is still connecting leaves its objects (seen on a loaded machine):
+# under the sanitizers a program on the server is checked for memory errors
+# but not for leaks at its end, which the tests that run the same code in
+# process, offscreen, do check.
 #
 # Display numbers are drawn at random far from :0 rather than left to
 # -displayfd: tests run side by side, and a server shutting down on :0 can
@@ -25,6 +30,7 @@ start_xvfb() {
             if xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 export DBUS_SESSION_BUS_ADDRESS=disabled:
+                export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
                 return 0
             fi
             sleep 0.1
