@@ -9,9 +9,9 @@ import tempfile
 import unittest
 
 SCRIPT = sys.argv.pop(1)
-spec = importlib.util.spec_from_file_location("measure", SCRIPT)
-measure = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(measure)
+found = importlib.util.spec_from_file_location("measure", SCRIPT)
+measure = importlib.util.module_from_spec(found)
+found.loader.exec_module(measure)
 
 # Reads each list as one route: "name<TAB>kana<TAB>source<TAB>mark" from a
 # table of readings, and notes the routes it was given.
